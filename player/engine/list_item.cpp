@@ -1,0 +1,16 @@
+#include "list_item.h"
+
+namespace engine {
+
+std::u16string ListItem(std::u16string_view list, int index) {
+  if (index < 0) return {};
+  std::size_t start = 0;
+  for (int count = 0;; ++count) {
+    const std::size_t comma = list.find(u',', start);
+    if (count == index) return std::u16string(list.substr(start, comma - start));
+    if (comma == std::u16string_view::npos) return {};
+    start = comma + 1;
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// The item numbered `index` (from 0) of a comma-separated list, as it stands, spaces included;
+// empty when the list has no such item or the index is negative.
+std::u16string ListItem(std::u16string_view list, int index);
+
+}  // namespace engine

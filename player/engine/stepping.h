@@ -1,0 +1,27 @@
+#pragma once
+// The stepping engine: reads the story one line at a time and applies the line's markers.
+//
+// A line is read as: [label] display text >> jump :: commands ?? choices. Each part runs to the
+// end of what is left of the line when it is taken off, from the choice part backwards.
+
+#include <cstdint>
+
+#include "story_state.h"
+#include "title_sink.h"
+
+namespace engine {
+
+// Shows the line at state.ScriptPos in the title, applies its markers, and returns the position
+// from which the next step reads: the next line, the line break in front of a jump's target, or
+// 0 when the story stops or there is nothing to read. The caller stores it in ScriptPos.
+std::int32_t StepScript(StoryState& state, TitleSink& title);
+
+// Answers the pending choice with its item numbered `index` (0 for the digit 1): continues the
+// story behind that target's text in its line. A missing or empty item, or one that starts no
+// line of the script, changes nothing and leaves the choice pending.
+void ChooseItem(StoryState& state, TitleSink& title, int index);
+
+// The 1-based position of the first CR LF in `text` that is followed by `target`, or 0.
+std::int32_t FindTarget(std::u16string_view text, std::u16string_view target);
+
+}  // namespace engine

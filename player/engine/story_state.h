@@ -1,0 +1,31 @@
+#pragma once
+// The player's story state: the decoded script, where the next step reads, the pending choice
+// and the five story flags. One instance lives as long as the player; a test starts from a fresh one.
+
+#include <cstdint>
+#include <string>
+
+namespace engine {
+
+inline constexpr std::int16_t kFlagOn = -1;
+inline constexpr std::int16_t kFlagOff = 0;
+
+struct StoryState {
+  // The whole story, each source line followed by CR LF.
+  std::u16string ScriptText;
+  // 1-based position in ScriptText from which the next step reads; 0 once the story has stopped
+  // or before it has started.
+  std::int32_t ScriptPos = 0;
+  // The targets of the pending choice, comma-separated; empty when no choice is pending.
+  std::u16string ChoiceList;
+  std::int16_t FlagA = kFlagOff;
+  std::int16_t FlagB = kFlagOff;
+  std::int16_t FlagC = kFlagOff;
+  std::int16_t FlagD = kFlagOff;
+  std::int16_t FlagE = kFlagOff;
+
+  bool IsStoryLoaded() const { return !ScriptText.empty(); }
+  bool IsChoicePending() const { return !ChoiceList.empty(); }
+};
+
+}  // namespace engine

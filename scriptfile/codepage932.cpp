@@ -1,0 +1,22 @@
+#include "codepage932.h"
+
+namespace scriptfile {
+namespace {
+#include "codepage932_tables.inc"
+}  // namespace
+
+static_assert(kDefaultChar == kUndecodableChar);
+
+std::int16_t CodeOf(char16_t ch) noexcept {
+  const std::int16_t page = kCodePageIndex[ch >> 8];
+  return page < 0 ? kUnmappableCode : kCodePages[page][ch & 0xFF];
+}
+
+char16_t CharOf(std::int32_t code) noexcept {
+  const auto bytes = static_cast<std::uint16_t>(code);
+  if (bytes < 0x100) return kSingleByteChars[bytes];
+  const std::int8_t row = kLeadRow[bytes >> 8];
+  return row < 0 ? kDefaultChar : kDoubleByteChars[row][bytes & 0xFF];
+}
+
+}  // namespace scriptfile

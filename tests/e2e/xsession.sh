@@ -1,0 +1,98 @@
+# Sourced by the end-to-end tests: a private X server with openbox, and ways to see and drive
+# windows the way a person would. Every function fails loudly after a bounded wait.
+#
+#   source tests/e2e/xsession.sh
+#   start_x_session                 # Xvfb on a free display, openbox on it, DISPLAY exported
+#   win=$(window_of_pid "$pid")     # the program's top-level window, by _NET_WM_PID
+#   title_of "$win"                 # its _NET_WM_NAME exactly as the X server holds it
+#   wait_title "$win" "text"        # until the title is exactly that
+#   press Down                      # one key, through the normal input path (no --window)
+
+set -u
+export LC_ALL=C.UTF-8
+
+_xsession_pids=()
+
+stop_x_session() {
+  local pid
+  for pid in "${_xsession_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${_xsession_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  _xsession_pids=()
+}
+
+# Keeps a background process to be ended with the session.
+remember_pid() { _xsession_pids=("$1" "${_xsession_pids[@]}"); }
+
+start_x_session() {
+  local fdfile
+  fdfile=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$fdfile" >/dev/null 2>&1 &
+  remember_pid $!
+  trap stop_x_session EXIT
+  local i
+  for i in $(seq 100); do [ -s "$fdfile" ] && break; sleep 0.05; done
+  [ -s "$fdfile" ] || { echo "Xvfb did not start" >&2; return 1; }
+  export DISPLAY=":$(head -n1 "$fdfile")"
+  rm -f "$fdfile"
+  openbox --sm-disable >/dev/null 2>&1 &
+  remember_pid $!
+  for i in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.05
+  done
+  xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || { echo "openbox did not start" >&2; return 1; }
+  xdotool mousemove 1270 790  # keep the pointer out of the way of menus
+}
+
+# The first mapped top-level window whose _NET_WM_PID is $1, within ~10 s.
+window_of_pid() {
+  local pid=$1 i win
+  for i in $(seq 200); do
+    win=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1)
+    [ -n "$win" ] && { echo "$win"; return 0; }
+    sleep 0.05
+  done
+  echo "no window for pid $pid" >&2
+  return 1
+}
+
+# _NET_WM_NAME of a window, byte for byte as the X server stores it (UTF-8), without a newline.
+title_of() {
+  python3 - "$1" <<'PY'
+import ctypes, ctypes.util, sys
+x = ctypes.cdll.LoadLibrary(ctypes.util.find_library('X11'))
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long,
+    ctypes.c_long, ctypes.c_int, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+    ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong),
+    ctypes.POINTER(ctypes.c_void_p)]
+d = x.XOpenDisplay(None)
+if not d:
+    sys.exit("cannot open display")
+name = x.XInternAtom(d, b'_NET_WM_NAME', 0)
+t, f, n, a, p = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p()
+if x.XGetWindowProperty(d, int(sys.argv[1], 0), name, 0, 1 << 24, 0, 0, ctypes.byref(t),
+                        ctypes.byref(f), ctypes.byref(n), ctypes.byref(a), ctypes.byref(p)) != 0:
+    sys.exit("no such window")
+sys.stdout.buffer.write(ctypes.string_at(p, n.value) if p.value else b'')
+PY
+}
+
+# Waits (~5 s) until the title of window $1 is exactly $2; prints both on failure.
+wait_title() {
+  local win=$1 want=$2 i got=""
+  for i in $(seq 100); do
+    got=$(title_of "$win") && [ "$got" = "$want" ] && return 0
+    sleep 0.05
+  done
+  printf 'title of %s: want [%s], got [%s]\n' "$win" "$want" "$got" >&2
+  return 1
+}
+
+# Sends keys as a person types them, to whatever window has the focus.
+press() { xdotool key --delay 60 "$@"; sleep 0.15; }
+
+# WM_STATE of a window: 1 normal, 3 iconic.
+wm_state_of() { xprop -id "$1" WM_STATE 2>/dev/null | sed -n 's/.*window state: //p'; }
