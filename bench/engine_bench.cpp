@@ -1,0 +1,51 @@
+// Steps of the engine on a small and on a huge story: a step must cost its line, and a jump
+// its search for the target, never a copy of the script.
+
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+
+#include "bench_stories.h"
+#include "stepping.h"
+
+namespace {
+
+class DiscardedTitle : public engine::TitleSink {
+ public:
+  void SetTitle(std::u16string_view title) override { m_length = title.size(); }
+  std::size_t m_length = 0;
+};
+
+engine::StoryState LoadedState(std::int64_t characters) {
+  engine::StoryState story;
+  story.ScriptText = bench::StoryOf(characters).text;
+  return story;
+}
+
+void BM_StepPlainLine(benchmark::State& state) {
+  engine::StoryState story = LoadedState(state.range(0));
+  const std::int32_t line = bench::StoryOf(state.range(0)).plainLine;
+  DiscardedTitle title;
+  for (auto _ : state) {
+    story.ScriptPos = line;
+    story.ScriptPos = engine::StepScript(story, title);
+    benchmark::DoNotOptimize(title.m_length);
+  }
+}
+BENCHMARK(BM_StepPlainLine)->Apply(bench::BothSizes)->Unit(benchmark::kNanosecond);
+
+// The jump into the story's last chapter: its label search runs through nearly the whole script.
+void BM_StepFarthestJump(benchmark::State& state) {
+  engine::StoryState story = LoadedState(state.range(0));
+  const std::int32_t line = bench::StoryOf(state.range(0)).lastJumpLine;
+  DiscardedTitle title;
+  for (auto _ : state) {
+    story.ScriptPos = line;
+    story.ScriptPos = engine::StepScript(story, title);
+    benchmark::DoNotOptimize(story.ScriptPos);
+  }
+  if (story.ScriptPos == 0) state.SkipWithError("the jump found no target");
+}
+BENCHMARK(BM_StepFarthestJump)->Apply(bench::BothSizes);
+
+}  // namespace
