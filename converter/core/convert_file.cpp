@@ -1,0 +1,74 @@
+#include "convert_file.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "scriptcodec.h"
+#include "story_files.h"
+#include "story_name.h"
+#include "story_text.h"
+
+namespace storyconvert {
+namespace {
+
+// The common causes in the user's words; anything rarer keeps the system's own description.
+std::string CauseOf(int error) {
+  switch (error) {
+    case ENOENT: return "ファイルが見つかりません。";
+    case ENOTDIR: return "フォルダーが見つかりません。";
+    case EACCES:
+    case EPERM: return "アクセスが許可されていません。";
+    case EISDIR: return "フォルダーです。";
+    case EROFS: return "読み取り専用の場所です。";
+    case ENOSPC:
+    case EDQUOT: return "ディスクの空きが足りません。";
+    case EFBIG: return "ファイルが大きすぎます。";
+    case ENAMETOOLONG: return "名前が長すぎます。";
+    case EIO: return "入出力エラーが発生しました。";
+    default: return std::string(std::strerror(error));
+  }
+}
+
+}  // namespace
+
+std::string FailureMessage(const ConvertFailure& failure) {
+  switch (failure.kind) {
+    case ConvertFailure::Kind::ReadFailed:
+      return "ファイルを読み込めません。\n" + failure.path + "\n" + CauseOf(failure.error);
+    case ConvertFailure::Kind::LineTooLong:
+      return "ファイルを変換できません。\n" + failure.path + "\n" + std::to_string(failure.line) +
+             " 行目が長すぎます（1 行は " + std::to_string(scriptfile::kMaxEncodeLength - 2) +
+             " 文字まで）。";
+    case ConvertFailure::Kind::WriteFailed:
+      return "ファイルを書き込めません。\n" + failure.path + "\n" + CauseOf(failure.error);
+  }
+  return {};
+}
+
+bool ConvertFile(const std::string& path, ConvertPrompts& prompts) {
+  if (!IsStoryTextName(path)) {
+    prompts.ShowMessage(kNotTextMessage);
+    return false;
+  }
+  const std::string scriptPath = ScriptPathFor(path);
+  if (OutputExists(scriptPath) && !prompts.AskYesNo(kOverwriteQuestion)) return false;
+
+  std::string bytes;
+  if (const FileResult read = ReadWholeFile(path, bytes); !read) {
+    prompts.ReportFailure({ConvertFailure::Kind::ReadFailed, path, read.error, 0});
+    return false;
+  }
+  EncodedStory story = EncodeStory(bytes);
+  if (!story.ok) {
+    prompts.ReportFailure({ConvertFailure::Kind::LineTooLong, path, 0, story.longLine});
+    return false;
+  }
+  bytes = {};  // the text is no longer needed while the .tvn is written
+  if (const FileResult written = WriteFileAtomically(scriptPath, story.script); !written) {
+    prompts.ReportFailure({ConvertFailure::Kind::WriteFailed, scriptPath, written.error, 0});
+    return false;
+  }
+  return true;
+}
+
+}  // namespace storyconvert

@@ -1,0 +1,151 @@
+#include "story_text.h"
+
+#include <array>
+#include <cstdint>
+
+#include "codepage932.h"
+#include "scriptcodec.h"
+
+namespace storyconvert {
+namespace {
+
+constexpr char16_t kReplacementChar = u'\uFFFD';
+
+constexpr bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+constexpr bool IsTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+constexpr bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+bool StartsWithByteOrderMark(std::string_view bytes) {
+  return bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
+         static_cast<unsigned char>(bytes[1]) == 0xBB && static_cast<unsigned char>(bytes[2]) == 0xBF;
+}
+
+// Decodes UTF-8 into `out`. A malformed sequence (overlong, surrogate, beyond U+10FFFF,
+// truncated) becomes one U+FFFD per byte it spoils when `lenient`, and otherwise stops the
+// decoding with false. Sets `sawNonAscii` when any byte is 80 or above.
+bool DecodeUtf8(std::string_view bytes, bool lenient, std::u16string& out, bool& sawNonAscii) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const unsigned char* const end = p + bytes.size();
+  out.resize(bytes.size());  // never more units than bytes
+  char16_t* o = out.data();
+  sawNonAscii = false;
+  while (p < end) {
+    const unsigned char b = *p;
+    if (b < 0x80) {
+      *o++ = b;
+      ++p;
+      continue;
+    }
+    sawNonAscii = true;
+    std::uint32_t cp = 0;
+    std::size_t length = 0;
+    std::uint32_t min = 0;
+    if (b >= 0xC2 && b <= 0xDF) {
+      cp = b & 0x1Fu, length = 2, min = 0x80;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      cp = b & 0x0Fu, length = 3, min = 0x800;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      cp = b & 0x07u, length = 4, min = 0x10000;
+    }
+    bool valid = length != 0 && static_cast<std::size_t>(end - p) >= length;
+    for (std::size_t k = 1; valid && k < length; ++k) {
+      if (!IsContinuation(p[k])) {
+        valid = false;
+      } else {
+        cp = (cp << 6) | (p[k] & 0x3Fu);
+      }
+    }
+    if (valid && (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) valid = false;
+    if (!valid) {
+      if (!lenient) return false;
+      *o++ = kReplacementChar;
+      ++p;
+      continue;
+    }
+    p += length;
+    if (cp < 0x10000) {
+      *o++ = static_cast<char16_t>(cp);
+    } else {
+      cp -= 0x10000;
+      *o++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+      *o++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    }
+  }
+  out.resize(static_cast<std::size_t>(o - out.data()));
+  return true;
+}
+
+std::u16string DecodeCodePage932(std::string_view bytes) {
+  static const std::array<char16_t, 256> singleByte = [] {
+    std::array<char16_t, 256> table{};
+    for (int b = 0; b < 256; ++b) table[static_cast<std::size_t>(b)] = scriptfile::CharOf(b);
+    return table;
+  }();
+  std::u16string out;
+  out.resize(bytes.size());
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const unsigned char* const end = p + bytes.size();
+  char16_t* o = out.data();
+  while (p < end) {
+    const unsigned char b = *p++;
+    if (IsLeadByte(b) && p < end && IsTrailByte(*p)) {
+      *o++ = scriptfile::CharOf(b * 256 + *p++);
+    } else {
+      *o++ = singleByte[b];
+    }
+  }
+  out.resize(static_cast<std::size_t>(o - out.data()));
+  return out;
+}
+
+}  // namespace
+
+std::u16string DecodeStoryText(std::string_view bytes) {
+  std::u16string text;
+  bool sawNonAscii = false;
+  if (StartsWithByteOrderMark(bytes)) {
+    DecodeUtf8(bytes.substr(3), true, text, sawNonAscii);
+    return text;
+  }
+  // Valid UTF-8: with a non-ASCII character it is UTF-8, and pure ASCII reads the same either way.
+  if (DecodeUtf8(bytes, false, text, sawNonAscii)) return text;
+  return DecodeCodePage932(bytes);
+}
+
+std::vector<std::u16string_view> SplitStoryLines(std::u16string_view text) {
+  std::vector<std::u16string_view> lines;
+  std::size_t start = 0;
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (text[i] != u'\r') continue;
+    lines.push_back(text.substr(start, i - start));
+    if (i + 1 < n && text[i + 1] == u'\n') ++i;
+    start = i + 1;
+  }
+  if (start < n) lines.push_back(text.substr(start));
+  return lines;
+}
+
+EncodedStory EncodeStory(std::string_view bytes) {
+  const std::u16string text = DecodeStoryText(bytes);
+  const std::vector<std::u16string_view> lines = SplitStoryLines(text);
+  constexpr std::u16string_view kLineEnd = u"\r\n";
+  EncodedStory story;
+  // Most characters of a story are double-byte (7 characters a token) or ASCII (3 or 4).
+  story.script.reserve(text.size() * 5 + lines.size() * kLineEnd.size() * 3);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    // The line and its CR LF are one EncodeText call; the CR LF is encoded on its own only to
+    // spare copying the line, so the length is checked here against the same limit.
+    if (lines[i].size() + kLineEnd.size() > scriptfile::kMaxEncodeLength ||
+        !scriptfile::EncodeText(lines[i], story.script) ||
+        !scriptfile::EncodeText(kLineEnd, story.script)) {
+      story.script.clear();
+      story.longLine = i + 1;
+      return story;
+    }
+  }
+  story.ok = true;
+  return story;
+}
+
+}  // namespace storyconvert

@@ -1,0 +1,38 @@
+#pragma once
+// A story text file's bytes as lines of characters, and the .tvn text that they encode to.
+//
+// Encoding of the bytes: a file that begins with the UTF-8 byte order mark, or that is valid
+// UTF-8 and holds at least one non-ASCII character, is UTF-8 (the mark is dropped, and in a
+// marked file a malformed sequence reads as U+FFFD, which has no code and is written as "?").
+// Every other file is code page 932: a lead byte (81-9F, E0-FC) and the trail byte behind it
+// (40-7E, 80-FC) are one double-byte code, every other byte is a code of its own; each code
+// becomes its character as the .tvn decoder gives it, so a lead byte without a trail byte reads
+// as U+30FB and the byte behind it, a line end for instance, is read on its own.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace storyconvert {
+
+// The characters of a story file's bytes, by the rule above.
+std::u16string DecodeStoryText(std::string_view bytes);
+
+// The lines of a decoded story. A line ends at CR LF or at a lone CR, and the line end is not
+// part of it; a lone LF stays in its line. A line end at the very end starts no further line,
+// and an empty text has no lines. The views point into `text`.
+std::vector<std::u16string_view> SplitStoryLines(std::u16string_view text);
+
+// What a story file encodes to: each line followed by CR LF, encoded, in line order.
+struct EncodedStory {
+  bool ok = false;
+  std::string script;          // the whole .tvn text when ok
+  std::size_t longLine = 0;    // when not ok: the 1-based number of the first line too long
+};
+
+// Encodes a story file's bytes. Fails, naming the line, when a line with its CR LF holds more
+// characters than one EncodeText call takes (32767).
+EncodedStory EncodeStory(std::string_view bytes);
+
+}  // namespace storyconvert
