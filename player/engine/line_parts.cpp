@@ -1,0 +1,79 @@
+#include "line_parts.h"
+
+namespace engine {
+namespace {
+
+using View = std::u16string_view;
+constexpr std::size_t npos = View::npos;
+
+View Before(View text, std::size_t at) { return Trim(text.substr(0, at)); }
+View After(View text, std::size_t at) { return Trim(text.substr(at)); }
+
+}  // namespace
+
+View Trim(View text) {
+  const std::size_t first = text.find_first_not_of(u' ');
+  if (first == npos) return text.substr(text.size());
+  return text.substr(first, text.find_last_not_of(u' ') - first + 1);
+}
+
+LineParts SplitLine(View raw) {
+  LineParts parts;
+  View line = Trim(raw);
+  parts.line = line;
+
+  if (!line.empty() && line.front() == u'[') {
+    if (const std::size_t close = line.find(u']'); close != npos) {
+      parts.hasLabel = true;
+      parts.label = line.substr(0, close + 1);
+      line = After(line, close + 1);
+    }
+  }
+
+  if (const std::size_t choice = line.find(u"??"); choice != npos) {
+    parts.hasChoice = true;
+    parts.choiceMarker = line.substr(choice, 2);
+    parts.choiceList = After(line, choice + 2);
+    line = Before(line, choice);
+  }
+
+  if (const std::size_t command = line.find(u"::"); command != npos) {
+    parts.hasCommand = true;
+    parts.commandMarker = line.substr(command, 2);
+    parts.commandPart = After(line, command + 2);
+    line = Before(line, command);
+    parts.beforeCommand = line;
+  }
+
+  if (const std::size_t jump = line.find(u">>"); jump != npos) {
+    parts.hasJump = true;
+    parts.jumpMarker = line.substr(jump, 2);
+    // Any conditional marker anywhere in the line decides, but the targets are always read from
+    // behind the first ">>".
+    for (std::size_t letter = 0; letter < kJumpFlagLetters.size(); ++letter) {
+      const char16_t conditional[] = {u'>', u'>', kJumpFlagLetters[letter]};
+      if (line.find(View(conditional, 3)) == npos) continue;
+      parts.jumpFlag = static_cast<int>(letter);
+      break;
+    }
+    if (parts.jumpFlag >= 0) {
+      parts.jumpTargets = jump + 3 <= line.size() ? After(line, jump + 3) : line.substr(line.size());
+    } else {
+      parts.jumpTargets = After(line, jump + 2);
+    }
+    line = Before(line, jump);
+  }
+
+  parts.display = line;
+  return parts;
+}
+
+std::u16string UpperCased(View text) {
+  std::u16string upper(text);
+  for (char16_t& ch : upper) {
+    if (ch >= u'a' && ch <= u'z') ch = static_cast<char16_t>(ch - u'a' + u'A');
+  }
+  return upper;
+}
+
+}  // namespace engine

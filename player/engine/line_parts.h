@@ -1,0 +1,64 @@
+#pragma once
+// One story line taken apart into its markers, exactly as a step reads it, so that the stepping
+// engine and anything that checks a story read lines by the same rules.
+//
+// A line is read as: [label] display text >> jump :: commands ?? choices. Each part runs to the
+// end of what is left of the line when it is taken off, from the choice part backwards.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// Removes the ordinary spaces at both ends; the ideographic space that indents Japanese text
+// and tabs stay. The result always points into `text`, also when it is empty.
+std::u16string_view Trim(std::u16string_view text);
+
+// The parts of one line. Every view points into the text given to SplitLine, so a part's place
+// in the line is its data() minus the line's data().
+struct LineParts {
+  std::u16string_view line;           // the whole line, trimmed
+  bool hasLabel = false;
+  std::u16string_view label;          // "[...]" up to and including the first "]"
+  bool hasChoice = false;
+  std::u16string_view choiceMarker;   // the first "??"
+  std::u16string_view choiceList;     // behind it, trimmed: what ChoiceList becomes
+  bool hasCommand = false;
+  std::u16string_view commandMarker;  // the first "::" of what the choice part left
+  std::u16string_view commandPart;    // behind it, trimmed, as written (not upper-cased)
+  std::u16string_view beforeCommand;  // in front of it, trimmed: the title the command part sets
+  bool hasJump = false;
+  std::u16string_view jumpMarker;     // the first ">>" of what the command part left
+  int jumpFlag = -1;                  // 0 to 4 for a conditional jump on FlagA to FlagE, else -1
+  std::u16string_view jumpTargets;    // the target text, or the list of a conditional jump
+  std::u16string_view display;        // what the title shows at the end of the step
+};
+
+// Takes apart `line`, the text from where a step reads up to the line end (not included).
+LineParts SplitLine(std::u16string_view line);
+
+// A command word and what it does. Words are sought as plain substrings of the upper-cased
+// command part, in this order, so a command part holding both AON and AOFF leaves FlagA off.
+struct CommandWord {
+  std::u16string_view word;
+  int flag;          // 0 to 4 for FlagA to FlagE
+  std::int16_t value;  // -1 on, 0 off
+};
+inline constexpr std::array<CommandWord, 10> kFlagWords{{
+    {u"AON", 0, -1}, {u"BON", 1, -1}, {u"CON", 2, -1}, {u"DON", 3, -1}, {u"EON", 4, -1},
+    {u"AOFF", 0, 0}, {u"BOFF", 1, 0}, {u"COFF", 2, 0}, {u"DOFF", 3, 0}, {u"EOFF", 4, 0},
+}};
+inline constexpr std::u16string_view kEndWord = u"END";
+
+// The letters behind ">>" that make a conditional jump, in the order they are tested; the
+// letter's index is its flag (A is FlagA).
+inline constexpr std::u16string_view kJumpFlagLetters = u"ABCDE";
+
+// Command words are ASCII, so an ASCII upper-casing finds every spelling of them; the copy has
+// the same length, so positions in it are positions in the command part.
+std::u16string UpperCased(std::u16string_view text);
+
+}  // namespace engine
