@@ -1,0 +1,16 @@
+#include "decode_step.h"
+
+#include "scriptcodec.h"
+#include "script_file.h"
+
+namespace player {
+
+std::u16string DecodeStep(PlayerWindow& window, std::string_view encoded) {
+  window.SetPointer(Pointer::kBusy);
+  window.SetTitle(kLoadingTitle);
+  std::u16string text = scriptfile::DecodeScript(encoded);
+  window.SetPointer(Pointer::kDefault);
+  return text;
+}
+
+}  // namespace player

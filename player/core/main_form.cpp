@@ -1,0 +1,58 @@
+#include "main_form.h"
+
+#include "decode_step.h"
+#include "script_file.h"
+#include "stepping.h"
+#include "virtual_keys.h"
+
+namespace player {
+
+void MainForm::Form_KeyDown(std::uint16_t keyCode) {
+  // Space hides the window in every state, so a reader can always hide the story at once.
+  if (keyCode == kVkSpace) {
+    if (!m_window.IsMinimised()) m_window.Minimise();
+    return;
+  }
+  if (m_state.IsChoicePending()) {
+    if (const std::optional<int> index = ChoiceIndexOf(keyCode)) {
+      engine::ChooseItem(m_state, m_window, *index);
+    }
+    return;
+  }
+  if (keyCode != kVkDown) return;
+  if (m_state.IsStoryLoaded()) {
+    m_state.ScriptPos = engine::StepScript(m_state, m_window);
+  } else {
+    mnuFileOpen_Click();
+  }
+}
+
+void MainForm::mnuFileOpen_Click() {
+  m_state.ScriptPos = 1;
+  std::string encoded = ReadScriptFile(m_window, m_state);
+  ShowStory(std::move(encoded));
+}
+
+void MainForm::OpenNamedFile(const std::string& path) {
+  m_state.ScriptPos = 1;
+  std::string encoded = ReadScriptFileNamed(path, m_window, m_state);
+  ShowStory(std::move(encoded));
+}
+
+void MainForm::ShowStory(std::string encoded) {
+  // The previous story is gone from here on, whether or not the new one loads.
+  m_state.ScriptText.clear();
+  m_state.ScriptText = DecodeStep(m_window, encoded);
+  encoded = {};
+  if (m_state.IsStoryLoaded()) {
+    m_state.ScriptPos = engine::StepScript(m_state, m_window);
+  } else {
+    m_window.ShowMessage(kOpenFailedText, kOpenFailedTitle);
+  }
+}
+
+void MainForm::mnuFileClose_Click() { m_window.Exit(); }
+
+void MainForm::mnuHelpVer_Click() { m_window.ShowMessage(kAboutText, kProgramName); }
+
+}  // namespace player

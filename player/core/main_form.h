@@ -1,0 +1,41 @@
+#pragma once
+// The handlers of the player's window frmMain: keys, the open command, About and Exit. They keep
+// the story in the state they are given and reach the desktop only through the window.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "player_window.h"
+#include "story_state.h"
+
+namespace player {
+
+inline constexpr std::u16string_view kProgramName = u"tessplay";
+inline constexpr std::u16string_view kStartTitle = u"Tessivel Ver.2.0";
+inline constexpr std::u16string_view kAboutText =
+    u"Tessivel Ver.2.01\r\n\r\nTessivel for Linux, written by the Tessivel developers";
+inline constexpr std::u16string_view kOpenFailedText = u"ファイルが開けません";
+inline constexpr std::u16string_view kOpenFailedTitle = u"エラー";
+
+class MainForm {
+ public:
+  MainForm(engine::StoryState& state, PlayerWindow& window) : m_state(state), m_window(window) {}
+
+  // A key went down (auto-repeats too), as its virtual-key code; modifiers do not matter.
+  void Form_KeyDown(std::uint16_t keyCode);
+  // The open command, with the open-file dialog.
+  void mnuFileOpen_Click();
+  // The open command on a file named beforehand, in place of the dialog.
+  void OpenNamedFile(const std::string& path);
+  void mnuFileClose_Click();
+  void mnuHelpVer_Click();
+
+ private:
+  void ShowStory(std::string encoded);
+
+  engine::StoryState& m_state;
+  PlayerWindow& m_window;
+};
+
+}  // namespace player

@@ -1,0 +1,32 @@
+#pragma once
+// What the player's handlers need of their window. The real window and the tests' double both
+// implement it, so every handler runs the same way under a test as on the desktop.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "open_dialog_settings.h"
+#include "title_sink.h"
+
+namespace player {
+
+enum class Pointer { kDefault, kBusy };
+
+class PlayerWindow : public engine::TitleSink {
+ public:
+  virtual bool IsMinimised() const = 0;
+  virtual void Minimise() = 0;
+  // The mouse pointer over the window.
+  virtual void SetPointer(Pointer pointer) = 0;
+  // Shows the modal open-file dialog set up as `settings` say. The chosen path as the file
+  // system spells it, or nothing when the reader cancelled or the dialog failed.
+  virtual std::optional<std::string> AskOpenFileName(const OpenDialogSettings& settings) = 0;
+  // A modal box with the text, the given title, an OK button only and no icon; returns once the
+  // reader has dismissed it.
+  virtual void ShowMessage(std::u16string_view text, std::u16string_view title) = 0;
+  // Ends the program as soon as the running handler returns; nothing else is handled before.
+  virtual void Exit() = 0;
+};
+
+}  // namespace player

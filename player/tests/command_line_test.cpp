@@ -1,0 +1,91 @@
+#include "command_line.h"
+
+#include <gtest/gtest.h>
+
+#include "shown_title.h"
+#include "strip_size.h"
+
+namespace player {
+namespace {
+
+using Action = CommandLine::Action;
+
+struct ArgsCase {
+  std::vector<std::string> args;
+  Action action;
+  std::optional<std::string> file;
+  std::optional<std::string> decoy;
+};
+
+void PrintTo(const ArgsCase& c, std::ostream* os) {
+  for (const std::string& arg : c.args) *os << '[' << arg << ']';
+}
+
+class ParsesCommandLine : public ::testing::TestWithParam<ArgsCase> {};
+
+TEST_P(ParsesCommandLine, AsGiven) {
+  const ArgsCase& c = GetParam();
+  const CommandLine parsed = ParseCommandLine(c.args);
+  EXPECT_EQ(parsed.action, c.action);
+  EXPECT_EQ(parsed.file, c.file);
+  EXPECT_EQ(parsed.decoy, c.decoy);
+  EXPECT_EQ(parsed.error.empty(), c.action != Action::kError) << parsed.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, ParsesCommandLine,
+    ::testing::Values(
+        ArgsCase{{}, Action::kRun, std::nullopt, std::nullopt},
+        ArgsCase{{"story.tvn"}, Action::kRun, "story.tvn", std::nullopt},
+        ArgsCase{{"/tmp/物語 1.tvn"}, Action::kRun, "/tmp/物語 1.tvn", std::nullopt},
+        ArgsCase{{"-"}, Action::kRun, "-", std::nullopt},
+        ArgsCase{{"--", "--help"}, Action::kRun, "--help", std::nullopt},
+        ArgsCase{{"--decoy", "メモ帳", "s.tvn"}, Action::kRun, "s.tvn", "メモ帳"},
+        ArgsCase{{"s.tvn", "--decoy", "--help"}, Action::kRun, "s.tvn", "--help"},
+        ArgsCase{{"--decoy="}, Action::kRun, std::nullopt, ""},
+        ArgsCase{{"--decoy=Notes"}, Action::kRun, std::nullopt, "Notes"},
+        ArgsCase{{"--help"}, Action::kHelp, std::nullopt, std::nullopt},
+        ArgsCase{{"-h"}, Action::kHelp, std::nullopt, std::nullopt},
+        ArgsCase{{"s.tvn", "--version"}, Action::kVersion, "s.tvn", std::nullopt},
+        ArgsCase{{"--decoy"}, Action::kError, std::nullopt, std::nullopt},
+        ArgsCase{{"a.tvn", "b.tvn"}, Action::kError, std::nullopt, std::nullopt},
+        ArgsCase{{"--bogus"}, Action::kError, std::nullopt, std::nullopt},
+        ArgsCase{{"-x", "s.tvn"}, Action::kError, std::nullopt, std::nullopt}));
+
+TEST(HelpText, NamesEveryOption) {
+  for (const char* option : {"--decoy", "--help", "--version", "FILE"}) {
+    EXPECT_NE(HelpText().find(option), std::string::npos) << option;
+  }
+}
+
+TEST(ShownTitle, ShowsTheDecoyOnlyWhileMinimised) {
+  ShownTitle title(u"Notes");
+  title.SetStoryTitle(u"Morning.");
+  EXPECT_EQ(title.Shown(), u"Morning.");
+  title.SetMinimised(true);
+  EXPECT_EQ(title.Shown(), u"Notes");
+  title.SetStoryTitle(u"Later.");  // the story goes on behind the decoy
+  EXPECT_EQ(title.Shown(), u"Notes");
+  title.SetMinimised(false);
+  EXPECT_EQ(title.Shown(), u"Later.");
+}
+
+TEST(ShownTitle, WithoutADecoyAlwaysShowsTheStory) {
+  ShownTitle title(std::nullopt);
+  title.SetStoryTitle(u"");
+  title.SetMinimised(true);
+  EXPECT_EQ(title.Shown(), u"");
+}
+
+TEST(TwipsToPixels, RoundsToTheNearestPixel) {
+  struct Case {
+    int dpi, pixels;
+  };
+  for (const Case c : {Case{96, 450}, Case{72, 338}, Case{120, 563}, Case{144, 675},
+                       Case{192, 900}, Case{1, 5}}) {
+    EXPECT_EQ(TwipsToPixels(kStripTwips, c.dpi), c.pixels) << c.dpi;
+  }
+}
+
+}  // namespace
+}  // namespace player
