@@ -38,6 +38,7 @@ Story MakeStory(std::size_t characters) {
   Story story;
   std::u16string& text = story.text;
   text.reserve(characters + 4096);
+  text += u"港町の灯台と月夜の船\r\n";  // the title line, which the opening shows
   std::size_t chapter = 1;
   do {
     if (chapter > 1) {

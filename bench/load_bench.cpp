@@ -1,0 +1,67 @@
+// Opening a story the way the player does: the .tvn read from disk as bytes, decoded under the
+// loading feedback, and the first line shown.
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "bench_stories.h"
+#include "main_form.h"
+
+namespace {
+
+class BenchWindow : public player::PlayerWindow {
+ public:
+  void SetTitle(std::u16string_view title) override { m_title = title; }
+  bool IsMinimised() const override { return false; }
+  void Minimise() override {}
+  void SetPointer(player::Pointer) override {}
+  std::optional<std::string> AskOpenFileName(const player::OpenDialogSettings&) override {
+    return std::nullopt;
+  }
+  void ShowMessage(std::u16string_view, std::u16string_view) override {}
+  void Exit() override {}
+
+  std::u16string m_title;
+};
+
+// The story's .tvn in a file of its own, removed when the run ends.
+class TvnFile {
+ public:
+  explicit TvnFile(const std::string& tvn) {
+    char name[] = "/tmp/tessivel_benchXXXXXX";
+    const int fd = ::mkstemp(name);
+    if (fd >= 0) ::close(fd);
+    m_path = name;
+    std::ofstream(m_path, std::ios::binary) << tvn;
+  }
+  TvnFile(const TvnFile&) = delete;
+  TvnFile& operator=(const TvnFile&) = delete;
+  ~TvnFile() { std::remove(m_path.c_str()); }
+  const std::string& path() const { return m_path; }
+
+ private:
+  std::string m_path;
+};
+
+void BM_OpenStory(benchmark::State& state) {
+  const std::string& tvn = bench::TvnOf(state.range(0));
+  const TvnFile file(tvn);
+  BenchWindow window;
+  for (auto _ : state) {
+    engine::StoryState story;
+    player::MainForm form(story, window);
+    form.OpenNamedFile(file.path());
+    benchmark::DoNotOptimize(story.ScriptPos);
+    if (story.ScriptPos == 0) state.SkipWithError("the story did not open");
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(tvn.size()));
+}
+BENCHMARK(BM_OpenStory)->Apply(bench::BothSizes);
+
+}  // namespace
