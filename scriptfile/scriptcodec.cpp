@@ -154,25 +154,30 @@ std::uint64_t SeparatorsIn(const char* block) {
   return separators;
 }
 
-// The number of spaces in `text`.
-std::size_t CountSpaces(std::string_view text) {
+// The number of separators in `text`: there is at most one token more than that, and a file
+// that spreads its tokens over lines separates them with line ends as well as spaces.
+std::size_t CountSeparators(std::string_view text) {
   std::size_t count = 0;
   std::size_t i = 0;
 #if defined(__SSE2__)
   // Sixteen byte-wide counters, summed up before any of them can pass 255.
   const __m128i space = _mm_set1_epi8(' ');
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
   while (text.size() - i >= 16) {
     __m128i counters = _mm_setzero_si128();
     for (int round = 0; round < 255 && text.size() - i >= 16; ++round, i += 16) {
       const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-      counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(bytes, space));
+      const __m128i found = _mm_or_si128(_mm_cmpeq_epi8(bytes, space),
+                                         _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
+      counters = _mm_sub_epi8(counters, found);
     }
     const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
     count += static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
              static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
   }
 #endif
-  for (; i < text.size(); ++i) count += text[i] == ' ' ? 1 : 0;
+  for (; i < text.size(); ++i) count += IsSeparator(text[i]) ? 1 : 0;
   return count;
 }
 
@@ -221,7 +226,7 @@ std::u16string DecodeScript(std::string_view encoded) {
   const CharTable& chars = Chars();
   std::u16string text;
   // A well-formed file has one space per character, so this is the exact size and no more.
-  text.resize(CountSpaces(encoded) + 1);
+  text.resize(CountSeparators(encoded) + 1);
   char16_t* out = text.data();
 
   const char* const begin = encoded.data();

@@ -90,4 +90,16 @@ TEST(DecodeScript, TokensDecodeTheSameAtEveryOffset) {
   }
 }
 
+// A file may hold one token a line, so line ends alone separate its tokens; the decoder must make
+// room for every token, not one per space (it wrote past its buffer and read back NULs).
+TEST(DecodeScript, EveryTokenOnALineOfItsOwn) {
+  for (const std::string lineEnd : {"\n", "\r\n", "\r"}) {
+    for (std::size_t tokens : {2u, 9u, 100u}) {
+      std::string encoded;
+      for (std::size_t i = 0; i < tokens; ++i) encoded += "65" + lineEnd;
+      EXPECT_EQ(DecodeScript(encoded), std::u16string(tokens, u'A')) << tokens << " tokens";
+    }
+  }
+}
+
 }  // namespace
