@@ -1,0 +1,110 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of the fuzz targets into corpus/<target>/. Run it again after changing
+a seed; the files it writes are committed, and the fuzz runs copy them before adding to them."""
+import pathlib
+
+HERE = pathlib.Path(__file__).resolve().parent
+CRLF = "\r\n"
+
+
+def utf16(text):
+    return text.encode("utf-16-le", "surrogatepass")
+
+
+def write(target, name, data):
+    folder = HERE / "corpus" / target
+    folder.mkdir(parents=True, exist_ok=True)
+    (folder / name).write_bytes(data)
+
+
+# The decoder: the tokens the encoder writes, and every kind of token it never writes.
+decode_seeds = {
+    "story": "65 -32096 13 10 \r\n",
+    "blanks_around": "  65 ",
+    "empty_token": "65  66 ",
+    "out_of_range": "65  70000 -40000 66 ",
+    "code_zero": "0",
+    "limits": "-32768 -32769 65535 65536 -949 -32448 255 256 ",
+    "not_numbers": "- -- +5 0x41 1e3 6,5 6.5 ab 0065 -0 ",
+    "huge": "99999999999999999999 -99999999999999999999 ",
+    "lines": "65\r\n66\r\n67\r68\n69 70\r\n",
+    "line_per_token": "1\n" * 70,
+}
+for name, text in decode_seeds.items():
+    write("decode_script", name, text.encode("ascii"))
+
+# The encoder: two bytes of settings (the first 1 modulo 16 stretches the text to the line limit),
+# then the text as UTF-16 units.
+encode_seeds = {
+    "story": (0, 0, "Aあ" + CRLF),
+    "japanese": (0, 0, "　漢字ｱｲｳ、。「」～" + CRLF),
+    "controls": (0, 0, "\x00\x1b[31m\x7f\x80\x9f\r\n"),
+    "surrogates": (0, 0, "\U0001F600x\ud800y\udc00"),
+    "no_code": (0, 0, "\u00e9\u4e02\uffff\u0100"),
+    "at_limit": (1, 7, "あA"),
+    "over_limit": (1, 8, "A"),
+}
+for name, (mode, stretch, text) in encode_seeds.items():
+    write("encode_round_trip", name, bytes([mode, stretch]) + utf16(text))
+
+# The stepping engine: the keys, one byte each, then the story as UTF-16 units; the last three
+# bytes say that the story is given as units (1), how many keys there are, and 0.
+DOWN, OPEN = 0, 9
+
+
+def digit(n):
+    return 3 + n
+
+
+def stepping_seed(keys, story):
+    return bytes(keys) + utf16(story) + bytes([1, len(keys), 0])
+
+
+worked = CRLF.join([
+    "Morning.", "It rains. :: AON", "Go out? ?? [out],[stay]", "[out]You go out.",
+    "You walk on. >> [walk]", "[stay]You stay in. :: AOFF", "[walk]A fork. >>A [wet],[dry]",
+    "[wet]The road is wet. :: END", "[dry]The road is dry. :: END"]) + CRLF
+stepping_seeds = {
+    "choose_out": ([DOWN] * 3 + [digit(1)] + [DOWN] * 7, worked),
+    "choose_stay": ([DOWN] * 2 + [digit(2)] + [DOWN] * 5 + [OPEN] + [DOWN] * 3, worked),
+    "choice_and_end": ([digit(3), digit(1), DOWN, DOWN],
+                       "Q ?? [a],,[b] :: END" + CRLF + "[a]A" + CRLF + "[b]B ?? [a]" + CRLF),
+    "jumps": ([DOWN] * 8, ">> [none]" + CRLF + "x >>" + CRLF + ">>B [p],[q]" + CRLF + "[q]" + CRLF),
+    "unended_last_line": ([digit(1), DOWN, DOWN], "?? x" + CRLF + "x y"),
+    "labels": ([DOWN] * 6, "   [a]b]c   " + CRLF + "[open" + CRLF + "　[全角]　" + CRLF + "\r\r\n\n" + CRLF),
+    "flag_words": ([DOWN] * 4, ":: weekend" + CRLF + ":: aon boff done" + CRLF + ":: AON AOFF eon" + CRLF),
+}
+for name, (keys, story) in stepping_seeds.items():
+    write("stepping", name, stepping_seed(keys, story))
+
+
+# The converter's reading: story texts as files hold them, in code page 932 and in UTF-8. A first
+# byte of 1 modulo 16 puts a first line of about the line limit in front of the rest.
+story_seeds = {
+    "shift_jis": "Aあ\r\n[label]漢字 ?? [a],[b]\r\n".encode("cp932"),
+    "utf8": "\ufeff本文 >> [a]\r\n[a]終わり :: END".encode("utf-8"),
+    "utf8_no_mark": "ｱｲｳ　本文\n同じ行\r".encode("utf-8"),
+    "line_ends": b"\r\r\n\n\r\n\r\n",
+    "lone_lead_byte": b"\x82\r\n\x82\x0a\xfc\xfc\x80\xa0\xfd",
+    "bad_utf8": b"\xef\xbb\xbf\xc0\xaf\xed\xa0\x80\xf4\x90\x80\x80",
+    "at_limit": bytes([1, 5]) + b"\r\nnext",
+    "over_limit": bytes([1, 8]) + b"\r\n",
+}
+for name, data in story_seeds.items():
+    write("story_encode", name, data)
+
+
+# The player's reading of a .tvn in pieces: the bytes, then whether the read fails after the
+# pieces, the piece lengths (last one first) and their number.
+def lines_seed(data, cuts, fails=False):
+    return data + bytes([int(fails)]) + bytes(reversed(cuts)) + bytes([len(cuts)])
+
+
+lines_seeds = {
+    "one_line": lines_seed(b"65 -32096 13 10 \r\n", [3, 5]),
+    "cr_lf_split": lines_seed(b"65 \r\n66 \r\n", [4, 1, 1]),
+    "lone_cr_and_lf": lines_seed(b"65 \r66 \n67 \r\r\n", [0, 4]),
+    "unended": lines_seed(b"65 \r\n66 ", [6, 1], fails=True),
+}
+for name, data in lines_seeds.items():
+    write("script_lines", name, data)

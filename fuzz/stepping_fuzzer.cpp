@@ -1,0 +1,169 @@
+// The stepping engine driven as the window drives it, by a random story and a random run of the
+// Down arrow, the digit keys 1 to 5 and the open command. After every key the story state must be
+// one the engine allows: ScriptPos 0, or a place a step may read from; flags 0 or -1; a pending
+// choice and the title taken from one line of the story; and a stopped story stays as it is.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "list_item.h"
+#include "stepping.h"
+#include "story_state.h"
+#include "title_sink.h"
+
+namespace {
+
+using engine::StoryState;
+
+// Stops the run with the broken rule named, so a crash file says what went wrong.
+#define CHECK(condition)                                                      \
+  do {                                                                        \
+    if (!(condition)) {                                                       \
+      std::fprintf(stderr, "%s:%d: broken: %s\n", __FILE__, __LINE__, #condition); \
+      std::abort();                                                           \
+    }                                                                         \
+  } while (false)
+
+// Pieces that stories are made of, so random stories hold labels, jumps, choices and flag words
+// that find each other.
+constexpr std::array<std::u16string_view, 40> kPieces{
+    u"\r\n", u"\r\n", u"\r\n", u"\r", u"\n", u" ", u" ", u"[", u"]", u"??", u"::", u">>",
+    u">>A",  u">>B",  u">>C",  u">>D", u">>E", u">>a", u",", u"AON", u"BON", u"con", u"DON",
+    u"EON",  u"AOFF", u"boff", u"COFF", u"DOFF", u"EOFF", u"END", u"weekend", u"[x]", u"[y]",
+    u"x",    u"y",    u"あ",   u"\u3000", u"?", u":", u">"};
+
+// The rest of the input, in order: either any UTF-16 units at all (pairs of bytes, low byte first,
+// unpaired surrogates and NULs included) or one piece of kPieces per byte.
+std::u16string StoryOf(FuzzedDataProvider& input, bool rawUnits) {
+  const std::vector<std::uint8_t> bytes = input.ConsumeRemainingBytes<std::uint8_t>();
+  std::u16string story;
+  if (rawUnits) {
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+      story.push_back(static_cast<char16_t>(bytes[i] | bytes[i + 1] << 8));
+  } else {
+    for (std::uint8_t byte : bytes) story += kPieces[byte % kPieces.size()];
+  }
+  return story;
+}
+
+bool IsTrimmedPartOfALine(std::u16string_view text, std::u16string_view story) {
+  if (text.find(u"\r\n") != std::u16string_view::npos) return false;
+  if (!text.empty() && (text.front() == u' ' || text.back() == u' ')) return false;
+  return story.find(text) != std::u16string_view::npos;
+}
+
+class RecordedTitle : public engine::TitleSink {
+ public:
+  explicit RecordedTitle(const std::u16string& story) : m_story(story) {}
+  void SetTitle(std::u16string_view title) override {
+    CHECK(IsTrimmedPartOfALine(title, m_story));
+    m_title = title;
+    ++m_sets;
+  }
+  const std::u16string& Text() const { return m_title; }
+  std::size_t Sets() const { return m_sets; }
+
+ private:
+  const std::u16string& m_story;
+  std::u16string m_title = u"Tessivel Ver.2.0";
+  std::size_t m_sets = 0;
+};
+
+// A place a step may read from: the start, the start of a line, behind the last line end, or
+// the CR of a line break in front of a jump's target.
+bool IsReadingPlace(const std::u16string& story, std::int32_t pos) {
+  if (pos == 0 || pos == 1) return true;
+  if (pos < 0 || static_cast<std::size_t>(pos) > story.size() + 1) return false;
+  const auto at = static_cast<std::size_t>(pos - 1);  // 0-based, 1 to the story's size
+  const bool lineStart = at >= 2 && story[at - 2] == u'\r' && story[at - 1] == u'\n';
+  const bool lineBreak = at + 1 < story.size() && story[at] == u'\r' && story[at + 1] == u'\n';
+  return lineStart || lineBreak;
+}
+
+void CheckState(const StoryState& state) {
+  CHECK(IsReadingPlace(state.ScriptText, state.ScriptPos));
+  for (std::int16_t flag : {state.FlagA, state.FlagB, state.FlagC, state.FlagD, state.FlagE}) {
+    CHECK(flag == engine::kFlagOn || flag == engine::kFlagOff);
+  }
+  CHECK(state.ChoiceList.empty() || IsTrimmedPartOfALine(state.ChoiceList, state.ScriptText));
+}
+
+struct Snapshot {
+  std::int32_t pos;
+  std::u16string choices;
+  std::array<std::int16_t, 5> flags;
+  std::u16string title;
+  bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot SnapshotOf(const StoryState& state, const RecordedTitle& title) {
+  return {state.ScriptPos, state.ChoiceList,
+          {state.FlagA, state.FlagB, state.FlagC, state.FlagD, state.FlagE}, title.Text()};
+}
+
+// What the window does for one step: the engine reads ScriptPos but never writes it.
+void Step(StoryState& state, RecordedTitle& title) {
+  const std::int32_t before = state.ScriptPos;
+  const std::int32_t next = engine::StepScript(state, title);
+  CHECK(state.ScriptPos == before);
+  state.ScriptPos = next;
+}
+
+void Open(StoryState& state, RecordedTitle& title) {
+  state.ScriptPos = 1;
+  state.FlagA = state.FlagB = state.FlagC = engine::kFlagOff;
+  if (state.IsStoryLoaded()) Step(state, title);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // Layout: the keys from the front, then the story; the last bytes give the number of keys and
+  // the kind of story (see make_seeds.py).
+  FuzzedDataProvider input(data, size);
+  const auto keyCount = input.ConsumeIntegralInRange<std::size_t>(0, 300);
+  const bool rawUnits = input.ConsumeBool();
+  const std::vector<std::uint8_t> keys = input.ConsumeBytes<std::uint8_t>(keyCount);
+  StoryState state;
+  state.ScriptText = StoryOf(input, rawUnits);
+  RecordedTitle title(state.ScriptText);
+
+  Open(state, title);
+  CheckState(state);
+  for (std::uint8_t key : keys) {
+    const Snapshot before = SnapshotOf(state, title);
+    const unsigned kind = key % 10u;
+    if (kind < 4) {  // Down
+      if (state.IsChoicePending()) continue;  // the window ignores Down while a choice waits
+      if (state.IsStoryLoaded()) Step(state, title);
+      if (before.pos == 0) CHECK(SnapshotOf(state, title) == before);  // a stopped story stays
+    } else if (kind < 9) {  // a digit key from 1 to 5
+      if (!state.IsChoicePending()) continue;
+      const int index = static_cast<int>(kind - 4);
+      const std::u16string item = engine::ListItem(state.ChoiceList, index);
+      const bool answerable =
+          !item.empty() && state.ScriptText.find(u"\r\n" + item) != std::u16string::npos;
+      const std::size_t setsBefore = title.Sets();
+      engine::ChooseItem(state, title, index);
+      // An item that starts a line is answered with a step at once, which shows the rest of that
+      // line, or finds no line end (the story's unended last line) and stops the story with the
+      // choice answered; any other item leaves everything as it was.
+      if (answerable) {
+        CHECK(title.Sets() > setsBefore || (state.ScriptPos == 0 && state.ChoiceList.empty()));
+      } else {
+        CHECK(SnapshotOf(state, title) == before);
+      }
+    } else {  // the open command, with the same story again
+      Open(state, title);
+    }
+    CheckState(state);
+  }
+  return 0;
+}

@@ -1,0 +1,98 @@
+// Any bytes may be a story text handed to the converter: reading them must give characters no
+// more numerous than the bytes, lines that end where a CR LF or a lone CR stands, and a .tvn that
+// decodes to exactly those lines each followed by CR LF, or, for a line too long for one encoding
+// call, the number of that first line and no .tvn at all.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "codepage932.h"
+#include "scriptcodec.h"
+#include "story_text.h"
+
+#define CHECK(condition)                                                            \
+  do {                                                                              \
+    if (!(condition)) {                                                             \
+      std::fprintf(stderr, "%s:%d: broken: %s\n", __FILE__, __LINE__, #condition); \
+      std::abort();                                                                 \
+    }                                                                               \
+  } while (false)
+
+namespace {
+
+// The story's bytes: as given, or, when the first byte is 1 modulo 16, behind a first line of
+// ASCII letters as long as the line limit give or take a few, so the limit is crossed.
+std::string BytesOf(const std::uint8_t* data, std::size_t size) {
+  if (size >= 2 && data[0] % 16 == 1) {
+    std::string bytes(scriptfile::kMaxEncodeLength - 10 + data[1] % 16, 'a');
+    bytes.append(reinterpret_cast<const char*>(data) + 2, size - 2);
+    return bytes;
+  }
+  return std::string(reinterpret_cast<const char*>(data), size);
+}
+
+std::vector<std::u16string> LinesOf(std::u16string_view text) {
+  std::vector<std::u16string> lines;
+  std::u16string line;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'\r') {
+      lines.push_back(line);
+      line.clear();
+      if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    } else {
+      line.push_back(text[i]);
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+// What the player reads back from the .tvn of `lines`: each character as its code gives it (a
+// character beyond U+FFFF has none), each line followed by CR LF.
+std::u16string ReadBack(const std::vector<std::u16string>& lines) {
+  std::u16string text;
+  for (const std::u16string& line : lines) {
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      const bool pair = line[i] >= 0xD800 && line[i] <= 0xDBFF && i + 1 < line.size() &&
+                        line[i + 1] >= 0xDC00 && line[i + 1] <= 0xDFFF;
+      if (pair) ++i;
+      text.push_back(pair ? u'?' : scriptfile::CharOf(scriptfile::CodeOf(line[i])));
+    }
+    text += u"\r\n";
+  }
+  return text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string bytes = BytesOf(data, size);
+  const std::u16string text = storyconvert::DecodeStoryText(bytes);
+  CHECK(text.size() <= bytes.size());
+  bool ascii = true;
+  for (char byte : bytes) ascii = ascii && static_cast<unsigned char>(byte) < 0x80;
+  if (ascii) CHECK(text == std::u16string(bytes.begin(), bytes.end()));
+
+  const std::vector<std::u16string> lines = LinesOf(text);
+  const std::vector<std::u16string_view> split = storyconvert::SplitStoryLines(text);
+  CHECK(split.size() == lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) CHECK(split[i] == lines[i]);
+
+  std::size_t firstLong = 0;
+  for (std::size_t i = 0; i < lines.size() && firstLong == 0; ++i) {
+    if (lines[i].size() + 2 > scriptfile::kMaxEncodeLength) firstLong = i + 1;
+  }
+  const storyconvert::EncodedStory story = storyconvert::EncodeStory(bytes);
+  if (firstLong != 0) {
+    CHECK(!story.ok && story.longLine == firstLong && story.script.empty());
+    return 0;
+  }
+  CHECK(story.ok);
+  CHECK(story.script.find_first_not_of("0123456789- ") == std::string::npos);
+  CHECK(scriptfile::DecodeScript(story.script + "\r\n") == ReadBack(lines));
+  return 0;
+}
