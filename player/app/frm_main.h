@@ -1,0 +1,73 @@
+#pragma once
+// frmMain, the player's one window: a strip that is little more than a title bar, whose title is
+// the story's display. Its handlers are MainForm's; this class only joins them to Qt.
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QWidget>
+#include <optional>
+#include <string>
+
+#include "main_form.h"
+#include "player_window.h"
+#include "shown_title.h"
+#include "story_state.h"
+
+namespace player {
+
+// Qt's title handling treats "[*]" as the place of a modified mark; doubled, it stands for
+// itself. Returns `title` so that Qt shows it as it is.
+QString EscapedForQtTitle(const QString& title);
+
+class frmMain : public QWidget, public PlayerWindow {
+  Q_OBJECT
+
+ public:
+  // `decoy`: the title to show while minimised, if the reader asked for one.
+  frmMain(engine::StoryState& state, std::optional<std::u16string> decoy);
+
+  MainForm& Handlers() { return m_handlers; }
+  // The outer width that the strip is fitted to, frame included.
+  int StripWidth() const { return m_stripWidth; }
+  QAction* mnuFileOpen() const { return m_mnuFileOpen; }
+  QAction* mnuFileClose() const { return m_mnuFileClose; }
+  QAction* mnuHelpVer() const { return m_mnuHelpVer; }
+
+  void SetTitle(std::u16string_view title) override;
+  bool IsMinimised() const override;
+  void Minimise() override;
+  void SetPointer(Pointer pointer) override;
+  std::optional<std::string> AskOpenFileName(const OpenDialogSettings& settings) override;
+  void ShowMessage(std::u16string_view text, std::u16string_view title) override;
+  void Exit() override;
+
+ protected:
+  bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void Form_Load();
+  void FitWidthToFrame();
+  void ShowTitle();
+  void ClearX11Title();
+  // Hands what the window asked of the X server to it now: the loading steps run without
+  // returning to the event loop, and their title and pointer are meant to be seen meanwhile.
+  void Flush();
+
+  MainForm m_handlers;
+  ShownTitle m_title;
+  QMenuBar* m_menuBar;
+  QMenu* m_mnuFile;
+  QAction* m_mnuFileOpen;
+  QAction* m_mnuFileClose;
+  QMenu* m_mnuHelp;
+  QAction* m_mnuHelpVer;
+  int m_stripWidth = 0;
+  bool m_widthFitted = false;
+  const bool m_scanCodesAreX;
+};
+
+}  // namespace player

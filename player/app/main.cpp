@@ -1,0 +1,75 @@
+// tessplay: reads a Tessivel story one line at a time in its window's title bar.
+
+#include <QApplication>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTimer>
+#include <QTranslator>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "frm_main.h"
+#include "story_state.h"
+
+namespace {
+
+std::vector<std::string> ArgumentsOf(int argc, char** argv) {
+  return std::vector<std::string>(argv + 1, argv + argc);
+}
+
+QIcon ProgramIcon() {
+  QIcon icon;
+  for (const int size : {16, 32, 48}) {
+    icon.addFile(QStringLiteral(":/icons/tessplay-%1.png").arg(size), QSize(size, size));
+  }
+  return icon;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using player::CommandLine;
+  // Help and version need no display. Anything else is read again once Qt has taken its own
+  // options (-platform, -display ...) out of the arguments.
+  const CommandLine early = player::ParseCommandLine(ArgumentsOf(argc, argv));
+  if (early.action == CommandLine::Action::kHelp) {
+    std::fputs(player::HelpText().c_str(), stdout);
+    return 0;
+  }
+  if (early.action == CommandLine::Action::kVersion) {
+    std::fputs(player::VersionText().c_str(), stdout);
+    return 0;
+  }
+
+  QApplication app(argc, argv);
+  const CommandLine command = player::ParseCommandLine(ArgumentsOf(argc, argv));
+  if (command.action != CommandLine::Action::kRun) {
+    std::fprintf(stderr, "tessplay: %s\n%s", command.error.c_str(), player::HelpText().c_str());
+    return 2;
+  }
+
+  // The interface is Japanese: Qt's own dialog and buttons too, where Qt's translation is there.
+  QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+  QTranslator qtTranslation;
+  if (qtTranslation.load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QApplication::installTranslator(&qtTranslation);
+  }
+  QApplication::setWindowIcon(ProgramIcon());
+
+  std::optional<std::u16string> decoy;
+  if (command.decoy) decoy = QString::fromLocal8Bit(*command.decoy).toStdU16String();
+  engine::StoryState state;
+  player::frmMain window(state, std::move(decoy));
+  window.show();
+  if (command.file) {
+    // Once the window is up, as if the reader had chosen the file in the dialog.
+    QTimer::singleShot(0, &window, [&window, file = *command.file] {
+      window.Handlers().OpenNamedFile(file);
+    });
+  }
+  return QApplication::exec();
+}
