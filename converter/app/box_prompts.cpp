@@ -1,0 +1,32 @@
+#include "box_prompts.h"
+
+#include <QMessageBox>
+
+namespace tessconv {
+namespace {
+
+QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+int ShowBox(QWidget* parent, std::string_view text, QMessageBox::StandardButtons buttons,
+            QMessageBox::StandardButton defaultButton) {
+  QMessageBox box(QMessageBox::NoIcon, FromUtf8(storyconvert::kBoxTitle), FromUtf8(text), buttons, parent);
+  box.setTextFormat(Qt::PlainText);  // a file name with "<" in it is shown as it is
+  box.setDefaultButton(defaultButton);
+  return box.exec();
+}
+
+}  // namespace
+
+void BoxPrompts::ShowMessage(std::string_view text) {
+  ShowBox(m_parent, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+bool BoxPrompts::AskYesNo(std::string_view question) {
+  return ShowBox(m_parent, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+void BoxPrompts::ReportFailure(const storyconvert::ConvertFailure& failure) {
+  ShowMessage(storyconvert::FailureMessage(failure));
+}
+
+}  // namespace tessconv

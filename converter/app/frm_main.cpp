@@ -1,0 +1,83 @@
+#include "frm_main.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFont>
+#include <QLabel>
+#include <QMimeData>
+#include <QTimer>
+
+#include "box_prompts.h"
+#include "convert_file.h"
+#include "drop_label.h"
+
+namespace tessconv {
+namespace {
+
+// Sizes are given in twips, 1/1440 inch, and follow the screen's logical resolution.
+int TwipsToPixels(int twips, int dpi) { return (twips * dpi + 720) / 1440; }
+
+// The label's box is sized for the small fonts of old desktops; today's CJK fonts set their lines
+// wider apart, so the caption's font shrinks until the whole wrapped caption fits in the box.
+void FitCaption(QLabel& label) {
+  QFont font = label.font();
+  constexpr qreal kSmallestPoints = 6.0;
+  for (qreal points = font.pointSizeF(); points >= kSmallestPoints; points -= 0.5) {
+    font.setPointSizeF(points);
+    label.setFont(font);
+    if (label.heightForWidth(label.width()) <= label.height()) return;
+  }
+}
+
+}  // namespace
+
+frmMain::frmMain()
+    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+      m_Label1(new DropLabel(QStringLiteral("テキストファイルをTessivelファイル形式に変換します。"
+                                            "ドラッグ＆ドロップしてください。"),
+                             this)) {
+  setObjectName(QStringLiteral("frmMain"));
+  setWindowTitle(QStringLiteral("TSファイル変換"));
+  setAcceptDrops(true);
+  const int dpiX = logicalDpiX();
+  const int dpiY = logicalDpiY();
+  setFixedSize(TwipsToPixels(2520, dpiX), TwipsToPixels(2130, dpiY));
+
+  m_Label1->setObjectName(QStringLiteral("Label1"));
+  m_Label1->setWordWrap(true);
+  m_Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  m_Label1->setGeometry(TwipsToPixels(60, dpiX), TwipsToPixels(120, dpiY), TwipsToPixels(2355, dpiX),
+                        TwipsToPixels(825, dpiY));
+  FitCaption(*m_Label1);
+  connect(m_Label1, &DropLabel::filesDropped, this, &frmMain::OnFilesDropped);
+}
+
+void frmMain::dragEnterEvent(QDragEnterEvent* event) {
+  if (HoldsFiles(event->mimeData())) event->acceptProposedAction();
+}
+
+void frmMain::dragMoveEvent(QDragMoveEvent* event) {
+  if (HoldsFiles(event->mimeData())) event->acceptProposedAction();
+}
+
+void frmMain::dropEvent(QDropEvent* event) {
+  if (!HoldsFiles(event->mimeData())) return;
+  event->acceptProposedAction();
+  OnFilesDropped(event->mimeData()->urls());
+}
+
+void frmMain::OnFilesDropped(const QList<QUrl>& urls) {
+  if (urls.isEmpty() || m_converting) return;  // one conversion at a time
+  m_converting = true;
+  const QString path = urls.constFirst().toLocalFile();
+  QTimer::singleShot(0, this, [this, path] { ConvertDropped(path); });
+}
+
+void frmMain::ConvertDropped(const QString& path) {
+  BoxPrompts prompts(this);
+  storyconvert::ConvertFile(QFile::encodeName(path).toStdString(), prompts);
+  m_converting = false;
+}
+
+}  // namespace tessconv

@@ -1,0 +1,46 @@
+// tessconv: converts the story text named on the command line, or each one dropped on its window.
+#include <QApplication>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include <string_view>
+#include <vector>
+
+#include "box_prompts.h"
+#include "command_line.h"
+#include "convert_file.h"
+#include "display_probe.h"
+#include "frm_main.h"
+#include "terminal_prompts.h"
+
+int main(int argc, char* argv[]) {
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  const std::optional<std::string> path = storyconvert::CommandLinePath(arguments);
+
+  // No display to show a box on: the conversion talks on the terminal, and Qt is never started.
+  if (path && !tessconv::DisplayAvailable()) {
+    storyconvert::TerminalPrompts prompts;
+    return storyconvert::ConvertFile(*path, prompts) ? 0 : 1;
+  }
+
+  // Every argument belongs to the path, so Qt is given none to take options from.
+  int qtArgc = 1;
+  QApplication app(qtArgc, argv);
+  QApplication::setApplicationName(QStringLiteral("tessconv"));
+  QIcon icon;
+  for (const int size : {16, 32, 48}) icon.addFile(QStringLiteral(":/icons/tessconv-%1.png").arg(size));
+  QApplication::setWindowIcon(icon);
+  QTranslator qtJapanese;
+  if (qtJapanese.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QApplication::installTranslator(&qtJapanese);
+  }
+
+  if (path) {
+    tessconv::BoxPrompts prompts(nullptr);
+    return storyconvert::ConvertFile(*path, prompts) ? 0 : 1;
+  }
+  tessconv::frmMain window;
+  window.show();
+  return QApplication::exec();
+}
