@@ -1,0 +1,74 @@
+# Sourced by the reliability tests: run a program with a bound on its time and its memory, and
+# make the files that are not stories.
+#
+#   run_bounded SECONDS MEGABYTES OUTPUT cmd...   # sets BOUNDED_STATUS, BOUNDED_WHY, BOUNDED_PEAK_MB
+#   skip "why"                                    # ends the test as skipped (ctest SKIP_RETURN_CODE 77)
+#   fail "what"                                   # counts a failure and goes on
+
+set -u
+export LC_ALL=C.UTF-8
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+skip() { echo "SKIP: $*"; exit 77; }
+finish() {
+  [ "$failures" -eq 0 ] || { echo "$failures failure(s)" >&2; exit 1; }
+  echo "all passed"
+}
+
+# The resident memory of a process in MB (VmRSS), or 0 once it is gone.
+rss_mb_of() { awk '/^VmRSS:/ { print int($2 / 1024); found = 1 } END { if (!found) print 0 }' "/proc/$1/status" 2>/dev/null || echo 0; }
+
+# Runs a command (stdin from /dev/null, stdout and stderr to OUTPUT) and ends it if it runs past
+# SECONDS or its resident memory passes MEGABYTES, so a program that blocks or fills the memory
+# is caught without hanging the test or the machine. A memory bound is used rather than ulimit,
+# which the address sanitizer's reservations would trip.
+# BOUNDED_WHY: "" when the program ended by itself, "time" or "memory" when it was ended.
+run_bounded() {
+  local seconds=$1 megabytes=$2 output=$3
+  shift 3
+  "$@" </dev/null >"$output" 2>&1 &
+  local pid=$! ticks=0 limit=$((seconds * 20)) rss
+  BOUNDED_WHY="" BOUNDED_PEAK_MB=0
+  while kill -0 "$pid" 2>/dev/null; do
+    rss=$(rss_mb_of "$pid")
+    [ "$rss" -gt "$BOUNDED_PEAK_MB" ] && BOUNDED_PEAK_MB=$rss
+    if [ "$rss" -gt "$megabytes" ]; then BOUNDED_WHY=memory; break; fi
+    if [ "$ticks" -ge "$limit" ]; then BOUNDED_WHY=time; break; fi
+    # A zombie has ended already: stop polling it.
+    grep -q '^State:.*Z' "/proc/$pid/status" 2>/dev/null && break
+    sleep 0.05
+    ticks=$((ticks + 1))
+  done
+  [ -n "$BOUNDED_WHY" ] && kill -KILL "$pid" 2>/dev/null
+  { wait "$pid"; } 2>/dev/null  # without the shell's own "Killed" line
+  BOUNDED_STATUS=$?
+}
+
+# Describes how a bounded run ended, for messages.
+bounded_outcome() {
+  if [ -n "$BOUNDED_WHY" ]; then
+    echo "ended by the test ($BOUNDED_WHY), peak ${BOUNDED_PEAK_MB} MB"
+  else
+    echo "exit $BOUNDED_STATUS, peak ${BOUNDED_PEAK_MB} MB"
+  fi
+}
+
+# The files that are not stories, made in folder $1 with the extension $2 (.txt or .tvn):
+#   folder$2 a directory, fifo$2 a FIFO nobody writes to, zero$2 a link to /dev/zero,
+#   binary$2 a megabyte of random bytes, bytes$2 every byte value from 0 to 255 three times over,
+#   long$2 one line of three million characters ("65 " a million times for a .tvn).
+make_not_stories() {
+  local dir=$1 ext=$2
+  mkdir -p "$dir/folder$ext"
+  mkfifo "$dir/fifo$ext"
+  ln -s /dev/zero "$dir/zero$ext"
+  head -c 1048576 /dev/urandom >"$dir/binary$ext"
+  python3 - "$dir/bytes$ext" "$dir/long$ext" "$ext" <<'PY'
+import sys
+open(sys.argv[1], "wb").write(bytes(range(256)) * 3)
+line = b"65 " * 1000000 if sys.argv[3] == ".tvn" else b"a" * 3000000
+open(sys.argv[2], "wb").write(line)
+PY
+}
