@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "story_state.h"
+
 namespace engine {
 
 // Removes the ordinary spaces at both ends; the ideographic space that indents Japanese text
@@ -44,12 +46,20 @@ LineParts SplitLine(std::u16string_view line);
 // command part, in this order, so a command part holding both AON and AOFF leaves FlagA off.
 struct CommandWord {
   std::u16string_view word;
-  int flag;          // 0 to 4 for FlagA to FlagE
-  std::int16_t value;  // -1 on, 0 off
+  int flag;            // 0 to 4 for FlagA to FlagE
+  std::int16_t value;  // kFlagOn or kFlagOff
 };
 inline constexpr std::array<CommandWord, 10> kFlagWords{{
-    {u"AON", 0, -1}, {u"BON", 1, -1}, {u"CON", 2, -1}, {u"DON", 3, -1}, {u"EON", 4, -1},
-    {u"AOFF", 0, 0}, {u"BOFF", 1, 0}, {u"COFF", 2, 0}, {u"DOFF", 3, 0}, {u"EOFF", 4, 0},
+    {u"AON", 0, kFlagOn},
+    {u"BON", 1, kFlagOn},
+    {u"CON", 2, kFlagOn},
+    {u"DON", 3, kFlagOn},
+    {u"EON", 4, kFlagOn},
+    {u"AOFF", 0, kFlagOff},
+    {u"BOFF", 1, kFlagOff},
+    {u"COFF", 2, kFlagOff},
+    {u"DOFF", 3, kFlagOff},
+    {u"EOFF", 4, kFlagOff},
 }};
 inline constexpr std::u16string_view kEndWord = u"END";
 

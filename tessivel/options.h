@@ -1,0 +1,31 @@
+#pragma once
+// GNU-style option parsing shared by the commands: getopt_long with the tool's own messages,
+// which show what the user typed safely.
+
+#include <getopt.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessivel {
+
+struct ParsedOption {
+  int id = 0;          // the option's val, or '?' for a bad one (already reported)
+  std::string value;   // its argument, if it takes one
+};
+
+// Parses the options of `command` (argv[0] is its name). Reports bad options on standard error
+// with a pointer to --help. `operands` receives what is left, in order.
+std::vector<ParsedOption> ParseOptions(std::string_view command, int argc, char** argv,
+                                       const char* shortOptions, const option* longOptions,
+                                       std::vector<std::string>& operands);
+
+// "tessivel COMMAND: message" and "Try 'tessivel COMMAND --help'." on standard error; returns
+// the usage exit status.
+int UsageError(std::string_view command, const std::string& message);
+
+// "tessivel: message" on standard error.
+void Complain(const std::string& message);
+
+}  // namespace tessivel

@@ -1,0 +1,172 @@
+#include "safe_text.h"
+
+#include <vector>
+
+namespace tessivel {
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+void AppendUtf8(char32_t cp, std::string& out) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+bool IsSurrogate(char32_t cp) { return cp >= 0xD800 && cp <= 0xDFFF; }
+
+// Characters that reorder or break the line a terminal shows.
+bool IsLayoutControl(char32_t cp) {
+  return cp == 0x061C || cp == 0x200E || cp == 0x200F || (cp >= 0x202A && cp <= 0x202E) ||
+         (cp >= 0x2066 && cp <= 0x2069) || cp == 0x2028 || cp == 0x2029;
+}
+
+// Appends the harmless form of one character.
+void AppendSafe(char32_t cp, std::string& out) {
+  if (cp < 0x20) {
+    out += '^';
+    out += static_cast<char>(cp + 0x40);
+  } else if (cp == 0x7F) {
+    out += "^?";
+  } else if ((cp >= 0x80 && cp <= 0x9F) || IsSurrogate(cp) || IsLayoutControl(cp)) {
+    AppendUtf8(kReplacement, out);
+  } else {
+    AppendUtf8(cp, out);
+  }
+}
+
+// The code points of UTF-16 text; a lone surrogate stays as it is, to be replaced later.
+std::vector<char32_t> CodePoints(std::u16string_view text) {
+  std::vector<char32_t> points;
+  points.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t ch = text[i];
+    if (ch >= 0xD800 && ch <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] <= 0xDFFF) {
+      points.push_back(0x10000 + ((static_cast<char32_t>(ch) - 0xD800) << 10) +
+                       (static_cast<char32_t>(text[i + 1]) - 0xDC00));
+      ++i;
+    } else {
+      points.push_back(ch);
+    }
+  }
+  return points;
+}
+
+// The length of the well-formed UTF-8 sequence at `at`, with its code point in `cp`; 0 when the
+// bytes there are malformed (overlong, surrogate, beyond U+10FFFF, cut short).
+std::size_t NextUtf8(std::string_view bytes, std::size_t at, char32_t& cp) {
+  const auto b = static_cast<unsigned char>(bytes[at]);
+  const std::size_t length = b < 0x80                  ? 1
+                             : (b >= 0xC2 && b <= 0xDF) ? 2
+                             : (b >= 0xE0 && b <= 0xEF) ? 3
+                             : (b >= 0xF0 && b <= 0xF4) ? 4
+                                                        : 0;
+  if (length == 0 || bytes.size() - at < length) return 0;
+  constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  cp = b & kLeadBits[length];
+  for (std::size_t k = 1; k < length; ++k) {
+    const auto next = static_cast<unsigned char>(bytes[at + k]);
+    if ((next & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (next & 0x3Fu);
+  }
+  constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kLeast[length] || cp > 0x10FFFF || IsSurrogate(cp)) return 0;
+  return length;
+}
+
+int SafeWidth(char32_t cp) {
+  if (cp < 0x20 || cp == 0x7F) return 2;  // caret notation
+  if ((cp >= 0x80 && cp <= 0x9F) || IsSurrogate(cp) || IsLayoutControl(cp)) return 1;
+  return DisplayWidth(cp);
+}
+
+}  // namespace
+
+std::string TerminalSafe(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size() * 3);
+  for (const char32_t cp : CodePoints(text)) AppendSafe(cp, out);
+  return out;
+}
+
+std::string TerminalSafeBytes(std::string_view bytes) {
+  std::string out;
+  for (std::size_t at = 0; at < bytes.size();) {
+    char32_t cp = 0;
+    if (const std::size_t length = NextUtf8(bytes, at, cp); length != 0) {
+      AppendSafe(cp, out);
+      at += length;
+    } else {
+      AppendUtf8(kReplacement, out);
+      ++at;
+    }
+  }
+  return out;
+}
+
+bool IsValidUtf8(std::string_view bytes) {
+  char32_t cp = 0;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t length = NextUtf8(bytes, at, cp);
+    if (length == 0) return false;
+    at += length;
+  }
+  return true;
+}
+
+int DisplayWidth(char32_t cp) {
+  if ((cp >= 0x0300 && cp <= 0x036F) || (cp >= 0x3099 && cp <= 0x309A) || cp == 0x200B ||
+      cp == 0xFEFF) {
+    return 0;
+  }
+  const bool wide = (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0x303E) ||
+                    (cp >= 0x3041 && cp <= 0x33FF) || (cp >= 0x3400 && cp <= 0x4DBF) ||
+                    (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0xA000 && cp <= 0xA4CF) ||
+                    (cp >= 0xAC00 && cp <= 0xD7A3) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+                    (cp >= 0xFE30 && cp <= 0xFE4F) || (cp >= 0xFF00 && cp <= 0xFF60) ||
+                    (cp >= 0xFFE0 && cp <= 0xFFE6) || (cp >= 0x1F300 && cp <= 0x1F64F) ||
+                    (cp >= 0x20000 && cp <= 0x3FFFD);
+  return wide ? 2 : 1;
+}
+
+std::string TerminalSafeFitted(std::u16string_view text, int columns) {
+  const std::vector<char32_t> points = CodePoints(text);
+  int total = 0;
+  for (const char32_t cp : points) total += SafeWidth(cp);
+  std::string out;
+  if (total <= columns) {
+    for (const char32_t cp : points) AppendSafe(cp, out);
+    return out;
+  }
+  int used = 0;
+  for (const char32_t cp : points) {
+    const int width = SafeWidth(cp);
+    if (used + width > columns - 1) break;
+    AppendSafe(cp, out);
+    used += width;
+  }
+  if (columns >= 1) out += "…";
+  return out;
+}
+
+std::string Utf8Of(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size() * 3);
+  for (const char32_t cp : CodePoints(text)) AppendUtf8(IsSurrogate(cp) ? kReplacement : cp, out);
+  return out;
+}
+
+}  // namespace tessivel

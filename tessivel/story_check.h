@@ -1,0 +1,33 @@
+#pragma once
+// The story checker: what in a story would stop it, lose a choice or silently do something else
+// than its author wrote, found by the rules the player reads it by (the engine's SplitLine, its
+// command words and FindTarget).
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessivel {
+
+enum class Severity { kWarning, kError };
+
+struct Finding {
+  std::size_t line = 0;    // 1-based
+  std::size_t column = 0;  // 1-based, in characters
+  Severity severity = Severity::kWarning;
+  std::string message;     // UTF-8; story text in it is already safe for a terminal
+};
+
+// Checks `script`, the script text as the player steps through it (every line followed by
+// CR LF). `authorLines`, when given, are the story text's lines as the author wrote them, line
+// for line with the script; only they can show characters that the code page lacks. Findings
+// come in line and column order.
+std::vector<Finding> CheckStory(std::u16string_view script,
+                                std::span<const std::u16string_view> authorLines = {});
+
+// "FILE:LINE:COLUMN: error: message", the form that editors jump to. `fileName` is shown safely.
+std::string FormatFinding(std::string_view fileName, const Finding& finding);
+
+}  // namespace tessivel

@@ -1,0 +1,27 @@
+#pragma once
+// A story file as the tool reads it: a .tvn through the player's decoder, anything else as a
+// story text through the converter's own reading, so the tool sees what the two programs see.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessivel {
+
+// True when the name ends in ".tvn", in any mix of case: such a file is read as an encoded story.
+bool IsEncodedStoryName(std::string_view path);
+
+// The story text of a .tvn: the script text that the player steps through.
+std::u16string ScriptOfEncoded(std::string_view fileBytes);
+
+// A story text read for checking: the author's characters by line, and the script text that the
+// player would step through once the converter had encoded it, line for line and character for
+// character (a character with no code page 932 code is "?" there, as in the .tvn).
+struct StoryText {
+  std::u16string characters;                   // the decoded file
+  std::vector<std::u16string_view> lines;      // views into `characters`
+  std::u16string script;                       // each line as the player gets it, with CR LF
+};
+StoryText ReadStoryText(std::string_view fileBytes);
+
+}  // namespace tessivel
