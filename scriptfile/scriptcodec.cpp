@@ -1,11 +1,12 @@
 #include "scriptcodec.h"
 
-#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -22,9 +23,8 @@ constexpr bool IsLowSurrogate(char16_t ch) { return ch >= 0xDC00 && ch <= 0xDFFF
 // Longest token plus its space: "-32768 ".
 constexpr std::size_t kMaxTokenLength = 7;
 
-// Writes the token of `code` and its space at `out`; returns the end of what was written.
-char* WriteToken(std::int16_t code, char* out) {
-  int value = code;
+// Writes the decimal text of `value` (-32768 to 65535) at `out`; returns the end of it.
+char* WriteNumber(std::int32_t value, char* out) {
   if (value < 0) {
     *out++ = '-';
     value = -value;
@@ -36,6 +36,12 @@ char* WriteToken(std::int16_t code, char* out) {
     value /= 10;
   } while (value != 0);
   while (count > 0) *out++ = digits[--count];
+  return out;
+}
+
+// Writes the token of `code` and its space at `out`; returns the end of what was written.
+char* WriteToken(std::int16_t code, char* out) {
+  out = WriteNumber(code, out);
   *out++ = ' ';
   return out;
 }
@@ -70,22 +76,64 @@ const TokenTable& Tokens() {
   return *table;
 }
 
-// The character of every code taken modulo 65536, as CharOf gives it, in one lookup.
-class CharTable {
+// The tokens of the single bytes and of every double-byte code (without their space) and their
+// characters, found by the token's bytes alone, so that reading one costs a lookup instead of
+// working out its digits. Each slot holds the token's bytes (at most six, first byte lowest)
+// with the character in the top sixteen bits; a slot of 0 is empty, since no token holds a NUL
+// byte. Other tokens, which the encoder never writes, are read digit by digit.
+class TokenLookup {
  public:
-  CharTable() {
-    for (std::size_t code = 0; code < m_chars.size(); ++code)
-      m_chars[code] = CharOf(static_cast<std::int32_t>(code));
+  TokenLookup() : m_slots(kSlots, 0) {
+    for (std::int32_t code = 0; code <= 0xFF; ++code) Add(code);
+    for (std::int32_t lead = 0x81; lead <= 0xFC; ++lead) {
+      if (lead == 0xA0) lead = 0xE0;  // the lead bytes of code page 932: 81 to 9F, E0 to FC
+      for (std::int32_t trail = 0; trail <= 0xFF; ++trail) Add(lead * 256 + trail - 65536);
+    }
   }
-  char16_t operator[](std::int32_t code) const { return m_chars[static_cast<std::uint16_t>(code)]; }
+
+  // Writes the character of the token whose bytes are `key` at `out` and returns true; false
+  // for any other token.
+  bool Find(std::uint64_t key, char16_t* out) const {
+    for (std::size_t slot = SlotOf(key);; slot = (slot + 1) & (kSlots - 1)) {
+      const std::uint64_t entry = m_slots[slot];
+      if (entry == 0) return false;
+      if ((entry & kKeyBits) == key) {
+        *out = static_cast<char16_t>(entry >> 48);
+        return true;
+      }
+    }
+  }
 
  private:
-  std::array<char16_t, 0x10000> m_chars;
+  static constexpr std::uint64_t kKeyBits = (std::uint64_t{1} << 48) - 1;
+  static constexpr int kSlotBits = 16;  // 15616 tokens in 65536 slots: few ever share one
+  static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
+
+  void Add(std::int32_t code) {
+    const std::uint64_t key = KeyOf(code);
+    std::size_t slot = SlotOf(key);
+    while (m_slots[slot] != 0) slot = (slot + 1) & (kSlots - 1);
+    m_slots[slot] = key | (std::uint64_t{CharOf(code)} << 48);
+  }
+
+  static std::size_t SlotOf(std::uint64_t key) {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15) >> (64 - kSlotBits));
+  }
+  // The bytes of the code's token, as a token's first eight bytes are read and masked.
+  static std::uint64_t KeyOf(std::int32_t code) {
+    char text[8] = {};
+    WriteNumber(code, text);
+    std::uint64_t key;
+    std::memcpy(&key, text, sizeof key);
+    return key;
+  }
+
+  std::vector<std::uint64_t> m_slots;
 };
 
-const CharTable& Chars() {
-  static const auto table = std::make_unique<const CharTable>();
-  return *table;
+const TokenLookup& Lookup() {
+  static const TokenLookup lookup;
+  return lookup;
 }
 
 // A token splits at the space that the encoder writes, and also at a line end, which stands
@@ -96,7 +144,7 @@ constexpr bool IsCode(std::int32_t value) { return value >= -32768 && value <= 6
 
 // Reads the token from `at` to `tokenEnd` (no separator in it) and writes its character, if it
 // has one, at `out`; returns where the next character goes. Any token at all: the careful way.
-char16_t* ReadAnyToken(const char* at, const char* tokenEnd, const CharTable& chars, char16_t* out) {
+char16_t* ReadAnyToken(const char* at, const char* tokenEnd, char16_t* out) {
   constexpr std::int32_t kTooLarge = 1 << 20;  // far outside the codes, and no overflow
   const bool negative = *at == '-';
   if (negative) ++at;
@@ -108,30 +156,9 @@ char16_t* ReadAnyToken(const char* at, const char* tokenEnd, const CharTable& ch
   // A lone minus sign, or anything but a plain number, adds nothing.
   if (at != tokenEnd || digits == 0) return out;
   if (negative) value = -value;
-  if (IsCode(value)) *out++ = chars[value];
+  if (IsCode(value)) *out++ = CharOf(value);
   return out;
 }
-
-// The number of digits that start the eight bytes of `word` (first byte lowest), 0 to 8.
-int LeadingDigits(std::uint64_t word) {
-  const std::uint64_t offsets = word - 0x3030303030303030;
-  // A byte's top bit ends up set when it is below '0' (it wrapped) or above '9'; a carry can only
-  // come out of such a byte, so the lowest flagged byte is the first that is no digit.
-  const std::uint64_t notDigit = (offsets | (offsets + 0x7676767676767676)) & 0x8080808080808080;
-  return std::countr_zero(notDigit) / 8;
-}
-
-// The value of the first `count` (1 to 5) digits of `word`, the digit bytes of a token.
-std::int32_t DigitsValue(std::uint64_t word, int count) {
-  std::uint64_t digits = (word - 0x3030303030303030) & ((std::uint64_t{1} << (8 * count)) - 1);
-  digits <<= 8 * (8 - count);  // as eight digits with leading zeros
-  digits = digits * 10 + (digits >> 8);
-  digits = (((digits & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
-            (((digits >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >>
-           32;
-  return static_cast<std::int32_t>(digits);
-}
-
 
 constexpr std::ptrdiff_t kBlockSize = 64;
 
@@ -181,24 +208,19 @@ std::size_t CountSeparators(std::string_view text) {
   return count;
 }
 
-// Reads the token from `at` to `tokenEnd` (no separator in it; `end` ends the input) and writes
-// its character, if it has one, at `out`; returns where the next character goes. The tokens that
-// the encoder writes, an optional minus and one to five digits, are read eight bytes at once.
+// Reads the token from `at` to `tokenEnd` (no separator in it), behind whose start eight bytes
+// can be read, and writes its character, if it has one, at `out`; returns where the next
+// character goes. The tokens that the encoder writes are looked up whole.
 [[gnu::always_inline]] inline char16_t* ReadToken(const char* at, const char* tokenEnd,
-                                                   const char* end, const CharTable& chars,
-                                                   char16_t* out) {
-  const std::ptrdiff_t length = tokenEnd - at;
+                                                   const TokenLookup& lookup, char16_t* out) {
+  const auto length = static_cast<std::size_t>(tokenEnd - at);
   if (length == 0) return out;  // two separators in a row
-  if (length > 6 || end - at < 9) return ReadAnyToken(at, tokenEnd, chars, out);
-  const bool negative = *at == '-';
-  const int count = static_cast<int>(length) - (negative ? 1 : 0);
-  std::uint64_t word;
-  std::memcpy(&word, at + (negative ? 1 : 0), sizeof word);
-  if (count < 1 || LeadingDigits(word) < count) return out;  // no plain number
-  const std::int32_t value = DigitsValue(word, count);
-  const std::int32_t code = negative ? -value : value;
-  *out = chars[code];
-  return out + (IsCode(code) ? 1 : 0);
+  if (length <= 6) {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    if (lookup.Find(word & ((std::uint64_t{1} << (8 * length)) - 1), out)) return out + 1;
+  }
+  return ReadAnyToken(at, tokenEnd, out);  // leading zeros, a number out of range, a word
 }
 
 }  // namespace
@@ -223,9 +245,10 @@ bool EncodeText(std::u16string_view text, std::string& out) {
 }
 
 std::u16string DecodeScript(std::string_view encoded) {
-  const CharTable& chars = Chars();
+  const TokenLookup& lookup = Lookup();
   std::u16string text;
-  // A well-formed file has one space per character, so this is the exact size and no more.
+  // There is at most one token more than there are separators; a well-formed file has one
+  // space per character, so this is its exact size.
   text.resize(CountSeparators(encoded) + 1);
   char16_t* out = text.data();
 
@@ -234,21 +257,24 @@ std::u16string DecodeScript(std::string_view encoded) {
   // Where the token being read began; tokens run from one separator to the next.
   const char* token = begin;
   // Finding the separators a block at a time, apart from reading the tokens between them, lets
-  // the processor read many tokens at once instead of waiting on each one's length.
+  // the processor read many tokens at once instead of waiting on each one's length. A token that
+  // ends in a block starts at most six bytes before its separator, so with one block to spare
+  // eight bytes can be read at its start.
   const char* block = begin;
-  for (; end - block >= kBlockSize; block += kBlockSize) {
+  for (; end - block >= 2 * kBlockSize; block += kBlockSize) {
     for (std::uint64_t separators = SeparatorsIn(block); separators != 0; separators &= separators - 1) {
       const char* const tokenEnd = block + std::countr_zero(separators);
-      out = ReadToken(token, tokenEnd, end, chars, out);
+      out = ReadToken(token, tokenEnd, lookup, out);
       token = tokenEnd + 1;
     }
   }
+  // The last bytes, where eight cannot always be read: the careful way.
   for (; block < end; ++block) {
     if (!IsSeparator(*block)) continue;
-    out = ReadToken(token, block, end, chars, out);
+    if (block != token) out = ReadAnyToken(token, block, out);
     token = block + 1;
   }
-  if (token < end) out = ReadAnyToken(token, end, chars, out);
+  if (token < end) out = ReadAnyToken(token, end, out);
   text.resize(static_cast<std::size_t>(out - text.data()));
   return text;
 }
