@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# tessivel encode writes the very bytes that tessconv writes for the same story texts, decode
+# gives a text that encodes to the same .tvn again (in UTF-8 and in code page 932), and encode
+# keeps an existing .tvn unless --force.
+# Usage: tessivel_codec.sh TESSIVEL TESSCONV
+set -uo pipefail
+tessivel=${1:?usage: tessivel_codec.sh TESSIVEL TESSCONV}
+tessconv=${2:?usage: tessivel_codec.sh TESSIVEL TESSCONV}
+unset DISPLAY WAYLAND_DISPLAY  # tessconv converts its command line without a window
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+
+mkdir "$work/stories"
+cd "$work/stories" || exit 1
+printf '%s\r\n' 'Morning.' 'It rains. :: AON' 'Go out? ?? [out],[stay]' '[out]You go out.' \
+  'You walk on. >> [walk]' '[stay]You stay in. :: AOFF' '[walk]A fork. >>A [wet],[dry]' \
+  '[wet]The road is wet. :: END' '[dry]The road is dry. :: END' >nine.txt
+printf '朝です。\r\n[森]　森の道 ｱｲｳ 〜 ～ ①\r\n' >japanese.txt                 # UTF-8
+printf '\xef\xbb\xbf[bom]Marked.\r\nSecond line\r\n' >bom.txt             # UTF-8 with its mark
+printf '\x92\xa9\x82\xc5\x82\xb7\x81\x42\r\n\xb1\xb2\xb3\r\n' >sjis.txt  # code page 932
+printf 'no line end at the end' >unended.txt
+printf 'lone CR\rends a line\r\n\r\nlone LF\nstays in it\r\n' >breaks.txt
+printf 'caf\xc3\xa9 \xe2\x98\x83 \xf0\x9f\x98\x80\r\n' >nocode.txt       # stand-ins and "?"
+: >empty.txt
+
+for story in *.txt; do
+  name=${story%.txt}
+  mkdir -p "$work/conv/$name" "$work/tool/$name"
+  cp "$story" "$work/conv/$name/"
+  cp "$story" "$work/tool/$name/"
+  "$tessconv" "$work/conv/$name/$story" </dev/null >/dev/null 2>&1
+  "$tessivel" encode "$work/tool/$name/$story" || fail "encode $story: exit $?"
+  if cmp -s "$work/conv/$name/$name.tvn" "$work/tool/$name/$name.tvn"; then
+    pass "encode $story: the same $(stat -c %s "$work/tool/$name/$name.tvn") bytes as tessconv"
+  else
+    fail "encode $story: differs from tessconv's .tvn"
+  fi
+
+  # Decoded and encoded again, the .tvn comes back byte for byte.
+  for encoding in utf-8 cp932; do
+    mkdir -p "$work/round/$encoding"
+    back="$work/round/$encoding/$name.txt"
+    "$tessivel" decode --encoding "$encoding" -o "$back" "$work/tool/$name/$name.tvn" 2>/dev/null ||
+      fail "decode $name.tvn as $encoding: exit $?"
+    rm -f "$work/round/$encoding/$name.tvn"
+    "$tessivel" encode "$back" || fail "encode the decoded $name.txt: exit $?"
+    if cmp -s "$work/round/$encoding/$name.tvn" "$work/tool/$name/$name.tvn"; then
+      pass "decode $name.tvn as $encoding and encode it: the same .tvn"
+    else
+      fail "decode $name.tvn as $encoding and encode it: a different .tvn"
+    fi
+  done
+done
+
+# Standard output, when it is no terminal, gets the same bytes as -o.
+"$tessivel" decode "$work/tool/japanese/japanese.tvn" >"$work/stdout.txt"
+cmp -s "$work/stdout.txt" "$work/round/utf-8/japanese.txt" && pass "decode to standard output" ||
+  fail "decode to standard output differs from -o"
+
+# An existing .tvn stays unless --force; with it, the .tvn is replaced.
+tvn="$work/tool/nine/nine.tvn"
+printf 'old' >"$tvn"
+"$tessivel" encode "$work/tool/nine/nine.txt" 2>"$work/err"
+status=$?
+[ $status -eq 1 ] && [ "$(cat "$tvn")" = old ] && grep -q -- '--force' "$work/err" &&
+  pass "encode keeps an existing .tvn and says how to replace it" ||
+  fail "encode over an existing .tvn: exit $status, contents $(head -c 20 "$tvn")"
+"$tessivel" encode --force "$work/tool/nine/nine.txt" && cmp -s "$tvn" "$work/conv/nine/nine.tvn" &&
+  pass "encode --force replaces it" || fail "encode --force did not replace the .tvn"
+
+# Wrong usage is 2; a name that is no story text is 1 and writes nothing.
+"$tessivel" encode 2>/dev/null; [ $? -eq 2 ] && pass "encode without a file: exit 2" || fail "encode without a file"
+"$tessivel" decode --encoding=latin1 "$tvn" 2>/dev/null; [ $? -eq 2 ] && pass "an unknown encoding: exit 2" ||
+  fail "an unknown encoding"
+printf 'x\r\n' >"$work/story.md"
+"$tessivel" encode "$work/story.md" 2>/dev/null; [ $? -eq 1 ] && [ ! -e "$work/story.tvn" ] &&
+  pass "encode story.md: refused" || fail "encode story.md"
+
+[ "$failures" -eq 0 ] || { echo "$failures failure(s)"; exit 1; }
+echo "all passed"

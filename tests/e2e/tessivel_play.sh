@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# tessivel play in a real terminal (tmux): the nine-line story read to its end with the digit 1
+# and with the digit 2, each line shown in place and as the pane's title; Space blanks both; q
+# ends the program and gives the terminal back as it was; a story line full of escape
+# sequences changes neither the screen nor the title.
+# Usage: tessivel_play.sh TESSIVEL
+set -uo pipefail
+tessivel=${1:?usage: tessivel_play.sh TESSIVEL}
+command -v tmux >/dev/null || { echo "SKIP: no tmux"; exit 77; }
+
+work=$(mktemp -d)
+# A server of its own for every run of the program, so that runs never wait on one another.
+runs=0
+socket="$work/tmux.0"
+cleanup() {
+  local s
+  for s in "$work"/tmux.*; do tmux -S "$s" kill-server 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+
+# The nine-line story with CR LF line ends, as an author writes it.
+printf '%s\r\n' 'Morning.' 'It rains. :: AON' 'Go out? ?? [out],[stay]' '[out]You go out.' \
+  'You walk on. >> [walk]' '[stay]You stay in. :: AOFF' '[walk]A fork. >>A [wet],[dry]' \
+  '[wet]The road is wet. :: END' '[dry]The road is dry. :: END' >"$work/nine.txt"
+"$tessivel" encode "$work/nine.txt" || { echo "FAIL: cannot encode the story"; exit 1; }
+
+tm() { tmux -S "$socket" "$@" 2>/dev/null; }
+# The pane's first line, with the trailing blanks of the screen cut off.
+shown() { tm capture-pane -p -t play | head -n 1 | sed 's/ *$//'; }
+title() { tm display-message -p -t play '#{pane_title}'; }
+
+# Waits until the pane shows `want` on its first line and as its title (at most 5 s).
+expect() {
+  local what=$1 want=$2 i
+  for i in $(seq 50); do
+    [ "$(shown)" = "$want" ] && [ "$(title)" = "$want" ] && { pass "$what: \"$want\""; return 0; }
+    sleep 0.1
+  done
+  fail "$what: wanted \"$want\" on the line and as the title, got \"$(shown)\" and \"$(title)\""
+  return 1
+}
+
+start() {
+  tm kill-server
+  runs=$((runs + 1))
+  socket="$work/tmux.$runs"
+  tm -f /dev/null new-session -d -s play -x 100 -y 5 \
+    "stty -g >'$work/stty.before'; '$tessivel' play '$1'; echo \"exit=\$?\" >'$work/status'; stty -g >'$work/stty.after'; sleep 30"
+}
+
+# Each key and what the line and the title show after it.
+read_story() {
+  local story=$1
+  shift
+  start "$story"
+  expect "open $(basename "$story")" "Morning."
+  while [ $# -gt 0 ]; do
+    tm send-keys -t play "$1"
+    expect "after $1" "$2"
+    shift 2
+  done
+}
+
+# With the digit 1: out, walk, the fork with flag A on, wet. Down while the choice is pending and
+# after the end changes nothing; Down after a jump shows the empty step in between.
+read_story "$work/nine.tvn" \
+  Down 'It rains.' Down 'Go out?' Down 'Go out?' 1 'You go out.' Down 'You walk on.' \
+  Down '' Down 'A fork.' Down '' Down 'The road is wet.' Down 'The road is wet.'
+tm send-keys -t play q
+for i in $(seq 50); do [ -s "$work/status" ] && break; sleep 0.1; done
+[ "$(cat "$work/status" 2>/dev/null)" = "exit=0" ] && pass "q ends the program with status 0" ||
+  fail "q: status $(cat "$work/status" 2>/dev/null)"
+cmp -s "$work/stty.before" "$work/stty.after" && pass "the terminal's settings are given back" ||
+  fail "the terminal's settings differ after play"
+[ -z "$(title)" ] || [ "$(title)" != "The road is wet." ] && pass "the story's line leaves the title on quitting" ||
+  fail "the title still shows the story after quitting"
+rm -f "$work/status"
+
+# With the digit 2, read from the story text itself: stay, the fork with flag A off, dry.
+read_story "$work/nine.txt" \
+  Down 'It rains.' Down 'Go out?' 5 'Go out?' 2 'You stay in.' Down 'A fork.' Down '' \
+  Down 'The road is dry.' Down 'The road is dry.'
+
+# Space blanks the line and the title at once; the next key only brings them back.
+read_story "$work/nine.tvn" Down 'It rains.' Space '' Down 'It rains.' Down 'Go out?'
+
+# A story line full of escape sequences: a title change, a screen clear, a colour, DEL, a lone
+# CR that would go back to the start of the line, and a cursor jump. Written straight as .tvn
+# codes, as no editor would.
+esc=27
+codes=""
+for ch in "$esc" 93 50 59 112 119 110 101 100 7 "$esc" 91 50 74 "$esc" 91 51 49 109 127 13 "$esc" 91 72 88 13 10; do
+  codes+="$ch "
+done
+printf '%s' "$codes" >"$work/escapes.tvn"
+start "$work/escapes.tvn"
+want='^[]2;pwned^G^[[2J^[[31m^?^M^[[HX'
+expect "a line of escape sequences is shown, not obeyed" "$want"
+[ "$(title)" != "pwned" ] && pass "the story could not set the title by itself" || fail "the story set the title"
+tm capture-pane -e -p -t play | head -n 1 | grep -q $'\x1b\[31m' && fail "the story's colour reached the terminal" ||
+  pass "no colour of the story reached the terminal"
+
+[ "$failures" -eq 0 ] || { echo "$failures failure(s)"; exit 1; }
+echo "all passed"
