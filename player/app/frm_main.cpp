@@ -5,10 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QShortcut>
 #include <QWindow>
 
 #include "open_dialog.h"
@@ -178,6 +181,13 @@ void frmMain::ShowMessage(std::u16string_view text, std::u16string_view title) {
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   QMessageBox box(QMessageBox::NoIcon, Qt16(title), shown, QMessageBox::Ok, this);
   box.setTextFormat(Qt::PlainText);
+  // Ctrl+C copies the box as a Windows message box does, so its words can be pasted elsewhere.
+  const QShortcut copy(QKeySequence::Copy, &box, [&box] {
+    const QString rule = QStringLiteral("---------------------------\n");
+    QGuiApplication::clipboard()->setText(rule + box.windowTitle() + u'\n' + rule + box.text() +
+                                          u'\n' + rule + box.button(QMessageBox::Ok)->text() +
+                                          u'\n' + rule);
+  });
   box.exec();
 }
 

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# tessplay FILE opens the story at start, with the open command's message when it cannot;
+# --decoy hides the story's line while the window is minimised; --help and --version.
+source "$(dirname "$0")/player_lib.sh"
+
+"$TESSPLAY" --help | grep -q -- "--decoy" || fail "--help does not name --decoy"
+"$TESSPLAY" --version | grep -q "2.01" || fail "--version: [$("$TESSPLAY" --version)]"
+"$TESSPLAY" --no-such-option >/dev/null 2>&1 && fail "an unknown option was accepted"
+
+start_x_session
+story=$(make_story "物語.tvn" "最初の行。" "次の行。")
+empty=$(make_story empty.tvn)
+: >"$empty"
+
+start_player "$story"
+expect_title "最初の行。" "tessplay FILE"
+key_then_title Down "次の行。"
+kill "$PLAYER_PID"; wait "$PLAYER_PID" 2>/dev/null
+
+for bad in "$WORK/missing.tvn" "$empty" "$WORK"; do
+  start_player "$bad"
+  expect_error_box "tessplay $bad"
+  expect_title "Now Loading..." "tessplay $bad"
+  kill "$PLAYER_PID"; wait "$PLAYER_PID" 2>/dev/null
+done
+
+start_player --decoy "メモ帳" "$story"
+expect_title "最初の行。" "--decoy before minimising"
+press space
+for i in $(seq 50); do [ "$(wm_state_of "$PLAYER_WIN")" = Iconic ] && break; sleep 0.1; done
+[ "$(wm_state_of "$PLAYER_WIN")" = Iconic ] || fail "Space did not iconify"
+expect_title "メモ帳" "--decoy while minimised"
+xdotool windowactivate --sync "$PLAYER_WIN"
+expect_title "最初の行。" "--decoy after restoring"
+key_then_title Down "次の行。"
+
+finish

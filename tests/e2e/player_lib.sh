@@ -1,0 +1,126 @@
+# Sourced by the player's end-to-end tests: starting tessplay in a private X session, reading its
+# windows and boxes back from the X server, and typing into its dialog as a reader would.
+#
+#   source tests/e2e/player_lib.sh          # also sources xsession.sh
+#   start_player [ARGS...]                  # sets PLAYER_PID and PLAYER_WIN
+#   expect_title "text"                     # the main window's title, checked after a key
+#   box=$(window_titled "エラー")            # a window of the player with that title
+#   text_of_box "$box"                      # the text of a message box, by its copy key
+
+source "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
+
+: "${TESSPLAY:?TESSPLAY must name the tessplay program}"
+: "${TVN_ENCODE:?TVN_ENCODE must name the story encoder}"
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+finish() {
+  [ "$failures" -eq 0 ] || { echo "$failures failure(s)" >&2; exit 1; }
+  echo "all passed"
+}
+
+WORK=$(mktemp -d)
+trap 'stop_x_session; rm -rf "$WORK"' EXIT
+
+# A .tvn made from the lines given, in UTF-8, as the converter would write it.
+make_story() {
+  local name=$1
+  shift
+  printf '%s\n' "$@" >"$WORK/$name.txt"
+  "$TVN_ENCODE" "$WORK/$name.txt" "$WORK/$name"
+  echo "$WORK/$name"
+}
+
+# The player's main window: its one window that stands for itself, not for another (a box or
+# the dialog, which may come up first when a file is opened at start).
+main_window_of_pid() {
+  local i win
+  window_of_pid "$1" >/dev/null || return 1
+  for i in $(seq 100); do
+    for win in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+      xprop -id "$win" WM_TRANSIENT_FOR 2>/dev/null | grep -q 'window id' || { echo "$win"; return 0; }
+    done
+    sleep 0.05
+  done
+  echo "no main window for pid $1" >&2
+  return 1
+}
+
+start_player() {
+  "$TESSPLAY" "$@" >"$WORK/player.log" 2>&1 &
+  PLAYER_PID=$!
+  remember_pid "$PLAYER_PID"
+  PLAYER_WIN=$(main_window_of_pid "$PLAYER_PID")
+}
+
+expect_title() {
+  wait_title "$PLAYER_WIN" "$1" || fail "title after ${2:-the last key}"
+}
+
+# Presses a key and checks the main window's title afterwards.
+key_then_title() {
+  press "$1"
+  expect_title "$2" "$1"
+}
+
+# The first visible window of the player whose title is exactly $1, within ~5 s.
+window_titled() {
+  local want=$1 i win
+  for i in $(seq 100); do
+    for win in $(xdotool search --onlyvisible --pid "$PLAYER_PID" 2>/dev/null); do
+      [ "$(title_of "$win")" = "$want" ] && { echo "$win"; return 0; }
+    done
+    sleep 0.05
+  done
+  echo "no window titled [$want]" >&2
+  return 1
+}
+
+# Waits until no visible window of the player has the title $1.
+window_gone() {
+  local i win found
+  for i in $(seq 100); do
+    found=""
+    for win in $(xdotool search --onlyvisible --pid "$PLAYER_PID" 2>/dev/null); do
+      [ "$(title_of "$win")" = "$1" ] && found=1
+    done
+    [ -z "$found" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# The text of the focused message box: Qt's boxes copy their title, text and buttons on Ctrl+C.
+# Prints the text alone.
+text_of_box() {
+  # xclip stays behind to own the emptied clipboard: keep it off this function's output.
+  printf '' | xclip -selection clipboard >/dev/null 2>&1
+  press ctrl+c
+  local copied
+  copied=$(xclip -selection clipboard -o 2>/dev/null | tr -d '\r')
+  # ---- title ---- text ---- buttons ----: the text is what stands between the 2nd and 3rd rule.
+  printf '%s\n' "$copied" | awk '/^-+$/ { rule++; next } rule == 2'
+}
+
+# Opens the story at $1 through the dialog that is up, typing its path as a reader would.
+type_into_dialog() {
+  local dialog
+  dialog=$(window_titled "ファイルを開く") || { fail "no open-file dialog"; return 1; }
+  # xdotool types a character that the keymap lacks by remapping a spare key; a Japanese
+  # character sent sooner than ~100 ms after the one before it is sometimes lost.
+  local delay=50
+  printf '%s' "$1" | LC_ALL=C grep -q '[^ -~]' && delay=120
+  xdotool type --delay "$delay" "$1"
+  press Return
+  window_gone "ファイルを開く" || fail "the dialog stayed open"
+}
+
+# Dismisses the error box, checking its title and text first.
+expect_error_box() {
+  local box text
+  box=$(window_titled "エラー") || { fail "no error box ($1)"; return 1; }
+  text=$(text_of_box)
+  [ "$text" = "ファイルが開けません" ] || fail "error box text [$text] ($1)"
+  press Return
+  window_gone "エラー" || fail "the error box stayed open ($1)"
+}
