@@ -1,0 +1,84 @@
+// The sample story that a newcomer opens first: it must read to its end both ways, with every
+// kind of marker on the way.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fake_window.h"
+#include "main_form.h"
+#include "scriptcodec.h"
+#include "story_files.h"
+#include "virtual_keys.h"
+
+namespace player {
+namespace {
+
+std::vector<std::u16string> SampleLines() {
+  std::ifstream in(TESSIVEL_SAMPLE_STORY, std::ios::binary);
+  std::vector<std::u16string> lines;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();  // the story is kept with CR LF
+    lines.push_back(testing::Utf16(line));
+  }
+  return lines;
+}
+
+// Reads the sample with Down, answering each choice with `digit`; the titles shown.
+std::vector<std::string> ReadSample(std::uint16_t digit) {
+  std::string encoded;
+  for (const std::u16string& line : SampleLines()) {
+    EXPECT_TRUE(scriptfile::EncodeText(line + u"\r\n", encoded));
+  }
+  const testing::TempFolder folder;
+  testing::FakeWindow window;
+  engine::StoryState state;
+  MainForm form(state, window);
+  form.OpenNamedFile(folder.Write("sample.tvn", encoded));
+  std::vector<std::string> titles = {window.title};
+  for (int key = 0; key < 200 && (state.ScriptPos != 0 || state.IsChoicePending()); ++key) {
+    form.Form_KeyDown(state.IsChoicePending() ? digit : kVkDown);
+    titles.push_back(window.title);
+  }
+  EXPECT_EQ(state.ScriptPos, 0) << "the story does not end";
+  return titles;
+}
+
+TEST(SampleStory, IsJapaneseOfTwentyToFortyLinesWithEveryMarker) {
+  const std::vector<std::u16string> lines = SampleLines();
+  EXPECT_GE(lines.size(), 20u);
+  EXPECT_LE(lines.size(), 40u);
+  std::u16string text;
+  for (const std::u16string& line : lines) text += line + u"\n";
+  for (const char16_t* marker : {u"\n[", u"??", u":: AON", u":: AOFF", u">> [", u">>A", u"END"}) {
+    EXPECT_NE(text.find(marker), std::u16string::npos) << testing::Utf8(marker);
+  }
+  for (const std::u16string& line : lines) {
+    std::string encoded;
+    ASSERT_TRUE(scriptfile::EncodeText(line, encoded));
+    EXPECT_EQ(scriptfile::DecodeScript(encoded), line) << "not in code page 932: " << testing::Utf8(line);
+  }
+}
+
+TEST(SampleStory, ReadsToItsEndBothWays) {
+  struct Way {
+    std::uint16_t digit;
+    const char* seen;
+  };
+  for (const Way way : {Way{kVkTopRow0 + 1, "大きな虹"}, Way{kVkTopRow0 + 2, "秘密"}}) {
+    const std::vector<std::string> titles = ReadSample(way.digit);
+    ASSERT_FALSE(titles.empty());
+    EXPECT_EQ(titles.front(), "雨の図書館");
+    EXPECT_EQ(titles.back(), "おしまい。");
+    bool found = false;
+    for (const std::string& title : titles) found = found || title.find(way.seen) != std::string::npos;
+    EXPECT_TRUE(found) << way.seen;
+  }
+}
+
+}  // namespace
+}  // namespace player
