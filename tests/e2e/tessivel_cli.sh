@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# tessivel's command line: findings in the form editors jump to and the exit statuses (0 clean
+# or warnings only, 1 an error or an unreadable file, 2 wrong usage), help for every command,
+# and file names shown harmlessly.
+# Usage: tessivel_cli.sh TESSIVEL FIXTURES
+set -uo pipefail
+tessivel=${1:?usage: tessivel_cli.sh TESSIVEL FIXTURES}
+fixtures=${2:?usage: tessivel_cli.sh TESSIVEL FIXTURES}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+
+# status WANT WHAT COMMAND...: runs the command with its output in $work/out and $work/err.
+status() {
+  local want=$1 what=$2
+  shift 2
+  "$@" >"$work/out" 2>"$work/err"
+  local got=$?
+  [ "$got" -eq "$want" ] && pass "$what: exit $got" || fail "$what: exit $got, wanted $want: $(head -c 300 "$work/err")"
+}
+
+cd "$fixtures" || exit 1
+status 0 "check a clean story" "$tessivel" check clean.txt
+[ ! -s "$work/out" ] && pass "a clean story prints nothing" || fail "a clean story printed: $(cat "$work/out")"
+status 0 "check a story with a warning only" "$tessivel" check unreachable.txt
+grep -qx 'unreachable.txt:3:1: warning: .*' "$work/out" && pass "the warning's form" || fail "form: $(cat "$work/out")"
+status 1 "check a story with an error" "$tessivel" check clean.txt jump_target_missing.txt
+grep -qx 'jump_target_missing.txt:2:16: error: .*' "$work/out" && pass "the error's form" || fail "form: $(cat "$work/out")"
+status 1 "check --quiet" "$tessivel" check --quiet unreachable.txt jump_target_missing.txt
+[ "$(wc -l <"$work/out")" -eq 1 ] && grep -q ': error: ' "$work/out" && pass "--quiet prints errors only" ||
+  fail "--quiet printed: $(cat "$work/out")"
+status 1 "check a missing file" "$tessivel" check "$work/missing.tvn"
+grep -qF "$work/missing.tvn" "$work/err" && pass "the missing file is named" || fail "not named: $(cat "$work/err")"
+
+# A file name full of escapes is shown, not obeyed, in the findings and in the complaints.
+evil="$work/$(printf 'a\033]2;pwned\007b').txt"
+printf 'A. >> [x]\r\n' >"$evil"
+status 1 "check a story with escapes in its name" "$tessivel" check "$evil"
+grep -q $'\033' "$work/out" "$work/err" && fail "an escape reached the output" || pass "no escape in the output"
+grep -qF 'a^[]2;pwned^Gb.txt:1:7: error:' "$work/out" && pass "the name in caret notation" ||
+  fail "the name: $(cat "$work/out")"
+
+for command in check decode encode play; do
+  status 0 "$command --help" "$tessivel" $command --help
+  grep -q "^Usage: tessivel $command" "$work/out" || fail "$command --help says no usage"
+  status 2 "$command with an unknown option" "$tessivel" $command --bogus clean.txt
+  grep -q -- "--bogus" "$work/err" || fail "$command --bogus: the option is not named"
+  status 2 "$command without a file" "$tessivel" $command
+done
+status 0 "--version" "$tessivel" --version
+grep -qx 'tessivel [0-9.]*' "$work/out" || fail "--version: $(cat "$work/out")"
+status 0 "--help" "$tessivel" --help
+status 2 "no command" "$tessivel"
+status 2 "an unknown command" "$tessivel" frobnicate
+status 1 "play an empty story" "$tessivel" play /dev/null
+
+[ "$failures" -eq 0 ] || { echo "$failures failure(s)"; exit 1; }
+echo "all passed"
