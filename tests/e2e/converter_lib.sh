@@ -1,0 +1,142 @@
+# Sourced by tessconv's end-to-end tests: starting tessconv in a private X session, reading its
+# windows and boxes back from the X server, answering boxes with keys, and dragging files onto
+# its window from another program through the X drag-and-drop protocol.
+#
+#   source tests/e2e/converter_lib.sh          # also sources xsession.sh
+#   start_converter [ARGS...]                  # sets CONV_PID (and CONV_WIN with no ARGS)
+#   box=$(window_titled "$CONV_PID" tessconv)  # a window of tessconv with that title
+#   text_of_box / buttons_of_box               # what the focused message box says and offers
+#   wait_exit "$CONV_PID"                      # sets EXIT_STATUS when the program has ended
+#   drag_files X Y FILE...                     # drags FILE... from a drag source and drops at X,Y
+
+source "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
+
+: "${TESSCONV:?TESSCONV must name the tessconv program}"
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+finish() {
+  [ "$failures" -eq 0 ] || { echo "$failures failure(s)" >&2; exit 1; }
+  echo "all passed"
+}
+
+WORK=$(mktemp -d)
+trap 'stop_x_session; rm -rf "$WORK"' EXIT
+
+# Screenshots are kept in $CONVERTER_SHOTS when it names a folder, to be looked at.
+shot() { [ -n "${CONVERTER_SHOTS:-}" ] && import -window root "$CONVERTER_SHOTS/$1.png"; return 0; }
+
+start_converter() {
+  "$TESSCONV" "$@" >>"$WORK/converter.log" 2>&1 &
+  CONV_PID=$!
+  remember_pid "$CONV_PID"
+  if [ $# -eq 0 ]; then CONV_WIN=$(window_of_pid "$CONV_PID"); fi
+}
+
+# The first visible window of process $1 whose title is exactly $2, within ~5 s.
+window_titled() {
+  local pid=$1 want=$2 i win
+  for i in $(seq 100); do
+    for win in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+      [ "$(title_of "$win")" = "$want" ] && { echo "$win"; return 0; }
+    done
+    sleep 0.05
+  done
+  echo "no window titled [$want]" >&2
+  return 1
+}
+
+# Waits until process $1 shows no visible window titled $2.
+window_gone() {
+  local pid=$1 want=$2 i win found
+  for i in $(seq 100); do
+    found=""
+    for win in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+      [ "$(title_of "$win")" = "$want" ] && found=1
+    done
+    [ -z "$found" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# Waits (~10 s) for background process $1 to end and sets EXIT_STATUS to its exit status, or to
+# "running" when it has not ended. (Not in a subshell: only this shell can wait for its child.)
+wait_exit() {
+  local pid=$1 i
+  for i in $(seq 200); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  if kill -0 "$pid" 2>/dev/null; then EXIT_STATUS=running; return 0; fi
+  EXIT_STATUS=0
+  wait "$pid" || EXIT_STATUS=$?
+}
+
+# tessconv's message boxes copy themselves on Ctrl+C as rules and sections: title, text, buttons.
+_copy_box() {
+  printf '' | xclip -selection clipboard >/dev/null 2>&1  # it stays to serve, away from our output
+  press ctrl+c
+  xclip -selection clipboard -o 2>/dev/null | tr -d '\r'
+}
+text_of_box() { _copy_box | awk '/^-+$/ { rule++; next } rule == 2'; }
+buttons_of_box() { _copy_box | awk '/^-+$/ { rule++; next } rule == 3' | sed 's/ *$//'; }
+
+# The box of process $1 titled tessconv: checks that its text is $2 (exactly, or as a pattern
+# when $3 is "like"), then leaves it up and prints its window.
+expect_box() {
+  local pid=$1 want=$2 how=${3:-exact} box text
+  box=$(window_titled "$pid" tessconv) || { fail "no box for [$want]"; return 1; }
+  text=$(text_of_box)
+  if [ "$how" = like ]; then
+    [[ "$text" == $want ]] || fail "box text [$text], want like [$want]"
+  else
+    [ "$text" = "$want" ] || fail "box text [$text], want [$want]"
+  fi
+  echo "$box"
+}
+
+# The top-left corner of window $1's client area on the screen, as "X Y".
+client_origin() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF } END { print x, y }'
+}
+
+# Drags FILE... from a separate drag-source program and drops them at screen point X,Y, moving
+# the pointer the way a hand does. Prints what the source was told: "dropped" or "refused".
+drag_files() {
+  : "${DRAG_SOURCE:?DRAG_SOURCE must name the drag source program}"
+  local tx=$1 ty=$2
+  shift 2
+  local out="$WORK/drag.$RANDOM"
+  "$DRAG_SOURCE" "$@" >"$out" 2>/dev/null &
+  local source=$!
+  local win sx sy i
+  win=$(window_of_pid "$source") || { kill "$source"; return 1; }
+  read -r sx sy < <(client_origin "$win")
+  sx=$((sx + 40)) sy=$((sy + 40))
+  xdotool mousemove "$sx" "$sy"
+  sleep 0.2
+  xdotool mousedown 1
+  sleep 0.2
+  for i in $(seq 10); do
+    xdotool mousemove $((sx + (tx - sx) * i / 10)) $((sy + (ty - sy) * i / 10))
+    sleep 0.05
+  done
+  sleep 0.3
+  xdotool mouseup 1
+  for i in $(seq 100); do [ -s "$out" ] && break; sleep 0.05; done
+  cat "$out"
+  # The target fetches the files from the source after the drop, so the source lingers a little.
+  (sleep 3; kill "$source" 2>/dev/null) &
+  xdotool mousemove 1270 790
+}
+
+# Waits (~5 s) until file $1 holds exactly $2.
+wait_contents() {
+  local i
+  for i in $(seq 100); do
+    [ -f "$1" ] && [ "$(cat "$1")" = "$2" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
