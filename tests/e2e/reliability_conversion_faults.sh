@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Faults during a conversion, each leaving nothing lost: the folder of the .tvn on a read-only
+# mount, the disk full while the .tvn is written (a 64 KB tmpfs), and the story text removed
+# between the overwrite question and the reading. Each time the old .tvn stays whole, no
+# temporary file is left behind, and the message names the file and the cause. tessconv runs
+# without a display in a terminal, where it asks the question; tessivel encode is given --force.
+# Needs TESSCONV and TESSIVEL. Runs as root in a mount namespace of its own, so its mounts vanish
+# with it; where mounting is not allowed the test is skipped.
+source "$(dirname "$0")/reliability_lib.sh"
+: "${TESSCONV:?}" "${TESSIVEL:?}"
+unset DISPLAY WAYLAND_DISPLAY
+
+if [ -z "${RELIABILITY_IN_NAMESPACE:-}" ]; then
+  unshare --mount --propagation private true 2>/dev/null || skip "no mount namespace (needs root)"
+  exec unshare --mount --propagation private env RELIABILITY_IN_NAMESPACE=1 bash "$0" "$@"
+fi
+
+work=$(mktemp -d)
+trap 'term_stop; umount "$work"/* 2>/dev/null; rm -rf "$work"' EXIT
+
+# A fresh tmpfs of $2 at $1 holding story.txt (from $3 bytes of story text) and an old story.tvn.
+stage() {
+  local dir=$1 size=$2 bytes=$3
+  mkdir -p "$dir"
+  mount -t tmpfs -o "size=$size" tmpfs "$dir" || skip "cannot mount a tmpfs"
+  python3 - "$dir" "$bytes" <<'PY'
+import sys
+folder, size = sys.argv[1], int(sys.argv[2])
+line = "[start]朝です。 >> [next]\r\n"
+text = (line * (size // len(line.encode("cp932")) + 1)).encode("cp932")[:size]
+open(folder + "/story.txt", "wb").write(text)
+open(folder + "/story.tvn", "w").write("65 66 67 13 10 " * 500)
+PY
+  cp "$dir/story.tvn" "$work/old-$(basename "$dir").tvn"
+}
+
+# The old .tvn is as it was, and nothing else but the story was left in the folder.
+nothing_lost() {
+  local dir=$1 what=$2
+  cmp -s "$dir/story.tvn" "$work/old-$(basename "$dir").tvn" || fail "$what: the old .tvn was changed"
+  local left
+  left=$(ls -A "$dir" | grep -v -x -e story.txt -e story.tvn)
+  [ -z "$left" ] || fail "$what: left behind: $left"
+}
+
+# tessconv in a terminal: answers Yes to the overwrite question, after running $3 (if any).
+# Passes when its message holds the file $4 and the cause $5.
+convert_in_terminal() {
+  local dir=$1 what=$2 before=$3 file=$4 cause=$5
+  term_start 200 40 "$TESSCONV" "$dir/story.txt"
+  if ! term_wait "上書きしますか" 10; then
+    fail "$what: no overwrite question: $(term_screen)"
+    return
+  fi
+  [ -n "$before" ] && eval "$before"
+  term_keys y Enter
+  if ! term_wait "exit status" 20; then
+    fail "$what: tessconv did not end: $(term_screen)"
+    return
+  fi
+  local screen
+  screen=$(term_screen | tr -d '\n')
+  if [[ $screen != *"exit status 1"* ]]; then
+    fail "$what: wanted exit status 1: $screen"
+  elif [[ $screen != *"$file"* || $screen != *"$cause"* ]]; then
+    fail "$what: the message does not name $file and $cause: $screen"
+  else
+    pass "$what: $(term_screen | grep -F -e "$cause" | head -n1)"
+  fi
+}
+
+# --- the folder of the .tvn is read-only ----------------------------------------------------
+ro="$work/readonly"
+stage "$ro" 1m 4000
+mount -o remount,ro "$ro"
+convert_in_terminal "$ro" "tessconv, read-only folder" "" "$ro/story.tvn" "読み取り専用の場所です。"
+nothing_lost "$ro" "tessconv, read-only folder"
+run_bounded 20 400 "$work/out" "$TESSIVEL" encode --force "$ro/story.txt"
+if [ "$BOUNDED_STATUS" -eq 1 ] && grep -qF "$ro/story.tvn" "$work/out"; then
+  pass "tessivel encode, read-only folder: $(head -n1 "$work/out")"
+else
+  fail "tessivel encode, read-only folder: $(bounded_outcome): $(cat "$work/out")"
+fi
+nothing_lost "$ro" "tessivel encode, read-only folder"
+
+# --- the disk fills up while the .tvn is written --------------------------------------------
+# 16 KB of text become about 60 KB of tokens, more than the 64 KB disk has left.
+full="$work/full"
+stage "$full" 64k 16000
+convert_in_terminal "$full" "tessconv, disk full" "" "$full/story.tvn" "ディスクの空きが足りません。"
+nothing_lost "$full" "tessconv, disk full"
+run_bounded 20 400 "$work/out" "$TESSIVEL" encode --force "$full/story.txt"
+if [ "$BOUNDED_STATUS" -eq 1 ] && grep -qF "$full/story.tvn" "$work/out"; then
+  pass "tessivel encode, disk full: $(head -n1 "$work/out")"
+else
+  fail "tessivel encode, disk full: $(bounded_outcome): $(cat "$work/out")"
+fi
+nothing_lost "$full" "tessivel encode, disk full"
+
+# --- the story text is removed between the question and the reading --------------------------
+gone="$work/gone"
+stage "$gone" 1m 4000
+convert_in_terminal "$gone" "tessconv, story removed after the question" "rm -f '$gone/story.txt'" \
+  "$gone/story.txt" "ファイルが見つかりません。"
+cmp -s "$gone/story.tvn" "$work/old-gone.tvn" || fail "tessconv, story removed: the old .tvn was changed"
+[ "$(ls -A "$gone")" = story.tvn ] || fail "tessconv, story removed: left behind: $(ls -A "$gone")"
+
+finish
