@@ -69,7 +69,13 @@ struct TargetUse {
 
 // Why a target may not be what its author meant; reported once, where it happened.
 struct Suspect {
-  enum class Kind { kNone, kCommaSpace, kSwallowedCommand, kLowerCaseLetter } kind = Kind::kNone;
+  enum class Kind {
+    kNone,
+    kCommaSpace,
+    kSwallowedCommand,
+    kLowerCaseLetter,
+    kSpacedLetter,  // ">> A [x],[y]": a plain jump, though meant as one on a flag
+  } kind = Kind::kNone;
   std::size_t at = 0;  // 0-based place in the line
   View text;           // the swallowed command part, or the jump's whole target
 };
@@ -94,6 +100,8 @@ class Checker {
       CheckChoice(line);
       CheckCommand(line);
       CheckJump(line);
+      CheckLookAlikes(line);
+      CheckIndentedLabel(line);
     }
     for (std::size_t line = 1; line <= count; ++line) CheckLabel(line);
     CheckReachability();
@@ -192,9 +200,12 @@ class Checker {
     for (std::size_t i = 0; i < kLongestLine; ++i, ++column) {
       if (text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < kLongestLine) ++i;
     }
+    const std::string consequence = line <= m_authorLines.size()
+                                        ? ", so the converter refuses the story"
+                                        : ", more than the converter ever writes";
     Add(line, column, Severity::kError,
         "line of " + std::to_string(text.size()) + " characters: a line holds at most " +
-            std::to_string(kLongestLine) + ", so the story cannot be converted");
+            std::to_string(kLongestLine) + consequence);
   }
 
   void CheckChoice(std::size_t line) {
@@ -341,6 +352,11 @@ class Checker {
       if (letter < text.size() && text[letter] >= u'a' && text[letter] <= u'e' &&
           (letter + 1 >= text.size() || !IsAsciiLetter(text[letter + 1]))) {
         suspect = {Suspect::Kind::kLowerCaseLetter, letter, parts.jumpTargets};
+      } else if (const View targets = parts.jumpTargets;
+                 targets.size() > 1 && At(line, targets) > marker + 2 &&
+                 engine::kJumpFlagLetters.find(targets[0]) != npos && !IsAsciiLetter(targets[1]) &&
+                 targets.find(u',') != npos) {
+        suspect = {Suspect::Kind::kSpacedLetter, At(line, targets), targets};
       }
       CheckTarget(line, parts.jumpTargets, {TargetUse::Kind::kJump, 0, parts.display}, suspect);
       return;
@@ -415,6 +431,10 @@ class Checker {
         case Suspect::Kind::kLowerCaseLetter:
           message += " (a lower-case letter behind \">>\" makes a plain jump to all the text behind it)";
           break;
+        case Suspect::Kind::kSpacedLetter:
+          message += " (a flag letter must stand right behind \">>\"; with a space in between the "
+                     "jump is a plain one to all the text behind it)";
+          break;
       }
       Add(line, where, Severity::kError, message);
       return;
@@ -434,6 +454,8 @@ class Checker {
             "command part " + Quote(suspect.text) + " behind \"??\" is read as part of choice " +
                 std::to_string(use.number) + ": no flag changes");
         break;
+      case Suspect::Kind::kSpacedLetter:
+        break;  // found as written: a plain jump to a line that begins so
       case Suspect::Kind::kLowerCaseLetter:
         Add(line, where, Severity::kWarning,
             "a lower-case letter behind \">>\" makes a plain jump, not one on a flag: it goes to " +
@@ -470,6 +492,35 @@ class Checker {
           "target " + Quote(item) + " begins lines " + LineList(lines) + ": the first, line " +
               std::to_string(first) + ", is taken");
     }
+  }
+
+  // Markers typed in their full-width forms, as a Japanese input method gives them, are story
+  // text: the reader sees them in the title.
+  void CheckLookAlikes(std::size_t line) {
+    const engine::LineParts& parts = m_parts[line - 1];
+    static constexpr std::array<std::pair<View, View>, 3> kLookAlikes{{
+        {u"\uFF1F\uFF1F", u"??"}, {u"\uFF1A\uFF1A", u"::"}, {u"\uFF1E\uFF1E", u">>"}}};
+    for (const auto& [wide, marker] : kLookAlikes) {
+      if (const std::size_t at = parts.display.find(wide); at != npos) {
+        Add(line, At(line, parts.display) + at, Severity::kWarning,
+            "full-width " + Quote(wide) + " is story text, not the marker " + Quote(marker) +
+                ": the reader sees it in the title");
+      }
+    }
+  }
+
+  // A label behind an ideographic space or a tab is no label: only ordinary spaces are trimmed.
+  void CheckIndentedLabel(std::size_t line) {
+    const engine::LineParts& parts = m_parts[line - 1];
+    if (parts.hasLabel || parts.line.empty()) return;
+    const std::size_t first = parts.line.find_first_not_of(u"\u3000\t ");
+    if (first == 0 || first == npos || parts.line[first] != u'[') return;
+    const std::size_t close = parts.line.find(u']', first);
+    if (close == npos) return;
+    Add(line, At(line, parts.line), Severity::kWarning,
+        (parts.line[0] == u'\t' ? std::string("a tab") : std::string("an ideographic space")) +
+            " in front of " + Quote(parts.line.substr(first, close - first + 1)) +
+            ": only ordinary spaces are trimmed, so it is no label, and the reader sees it");
   }
 
   void CheckLabel(std::size_t line) {

@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         FixtureCase{"jump_target_missing.txt", 2, 16, kError, "the story stops at \"You go.\""},
         FixtureCase{"choice_target_missing.txt", 1, 18, kError, "the digit 2 does nothing"},
-        FixtureCase{"long_line.txt", 1, 32766, kError, "cannot be converted"},
+        FixtureCase{"long_line.txt", 1, 32766, kError, "the converter refuses the story"},
         FixtureCase{"no_code.txt", 2, 11, kError, "U+2603 has no code page 932 code"},
         FixtureCase{"line_feed_only.txt", 1, 9, kError, "as one line"},
         FixtureCase{"first_line_label.txt", 1, 1, kWarning, "on the first line"},
@@ -86,7 +86,10 @@ INSTANTIATE_TEST_SUITE_P(
         FixtureCase{"lower_case_jump.txt", 2, 15, kError, "lower-case letter"},
         FixtureCase{"flag_never_on.txt", 2, 15, kWarning, "nothing in this story switches flag B on"},
         FixtureCase{"unreachable.txt", 3, 1, kWarning, "never shown"},
-        FixtureCase{"empty_choice.txt", 1, 7, kWarning, "no choice is offered"}));
+        FixtureCase{"empty_choice.txt", 1, 7, kWarning, "no choice is offered"},
+        FixtureCase{"full_width_marker.txt", 1, 12, kWarning, "is story text, not the marker \"??\""},
+        FixtureCase{"indented_label.txt", 2, 1, kWarning, "an ideographic space in front of \"[note]\""},
+        FixtureCase{"spaced_flag_letter.txt", 2, 16, kError, "a flag letter must stand right behind"}));
 
 TEST(CheckStory, TheNineLineStoryIsClean) {
   const std::vector<Finding> findings =
