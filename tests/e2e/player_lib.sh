@@ -53,8 +53,11 @@ start_player() {
   PLAYER_WIN=$(main_window_of_pid "$PLAYER_PID")
 }
 
+# A wrong title ends the test: what follows would only repeat the fault.
 expect_title() {
-  wait_title "$PLAYER_WIN" "$1" || fail "title after ${2:-the last key}"
+  wait_title "$PLAYER_WIN" "$1" && return 0
+  fail "title after ${2:-the last key}"
+  finish
 }
 
 # Presses a key and checks the main window's title afterwards.
@@ -102,15 +105,30 @@ text_of_box() {
   printf '%s\n' "$copied" | awk '/^-+$/ { rule++; next } rule == 2'
 }
 
+# What the focused text box holds, read by selecting it all and copying it.
+text_of_field() {
+  printf '' | xclip -selection clipboard >/dev/null 2>&1
+  press ctrl+a
+  press ctrl+c
+  xclip -selection clipboard -o 2>/dev/null
+}
+
 # Opens the story at $1 through the dialog that is up, typing its path as a reader would.
 type_into_dialog() {
-  local dialog
-  dialog=$(window_titled "ファイルを開く") || { fail "no open-file dialog"; return 1; }
-  # xdotool types a character that the keymap lacks by remapping a spare key; a Japanese
-  # character sent sooner than ~100 ms after the one before it is sometimes lost.
-  local delay=50
-  printf '%s' "$1" | LC_ALL=C grep -q '[^ -~]' && delay=120
-  xdotool type --delay "$delay" "$1"
+  window_titled "ファイルを開く" >/dev/null || { fail "no open-file dialog"; return 1; }
+  # xdotool types a character that the keymap lacks by remapping a spare key, and a program
+  # that reads the keymap late may take the key for the character before: check what arrived
+  # and type it again if need be.
+  local delay=50 attempt typed=""
+  printf '%s' "$1" | LC_ALL=C grep -q '[^ -~]' && delay=150
+  for attempt in 1 2 3; do
+    press ctrl+a
+    xdotool type --delay "$delay" "$1"
+    typed=$(text_of_field)
+    [ "$typed" = "$1" ] && break
+    echo "typed [$typed] for [$1], typing again" >&2
+  done
+  [ "$typed" = "$1" ] || fail "could not type [$1] into the dialog"
   press Return
   window_gone "ファイルを開く" || fail "the dialog stayed open"
 }
