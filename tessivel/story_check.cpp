@@ -354,15 +354,15 @@ class Checker {
         suspect = {Suspect::Kind::kLowerCaseLetter, letter, parts.jumpTargets};
       } else if (const View targets = parts.jumpTargets;
                  targets.size() > 1 && At(line, targets) > marker + 2 &&
-                 engine::kJumpFlagLetters.find(targets[0]) != npos && !IsAsciiLetter(targets[1]) &&
-                 targets.find(u',') != npos) {
+                 engine::kJumpFlagLetters.find(targets[0]) != npos && !IsAsciiLetter(targets[1])) {
         suspect = {Suspect::Kind::kSpacedLetter, At(line, targets), targets};
       }
       CheckTarget(line, parts.jumpTargets, {TargetUse::Kind::kJump, 0, parts.display}, suspect);
       return;
     }
     const char16_t conditional[] = {u'>', u'>', engine::kJumpFlagLetters[static_cast<std::size_t>(parts.jumpFlag)]};
-    const std::size_t letter = At(line, parts.line) + parts.line.find(View(conditional, 3)) + 2;
+    // The first ">>" comes first, so the marker that decided lies at or behind it.
+    const std::size_t letter = text.find(View(conditional, 3), marker) + 2;
     const std::vector<View> items = Items(parts.jumpTargets);
     const std::array<TargetUse::Kind, 2> kinds{TargetUse::Kind::kJumpFlagOn, TargetUse::Kind::kJumpFlagOff};
     for (std::size_t index = 0; index < 2 && index < items.size(); ++index) {
