@@ -2,10 +2,13 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "codepage932.h"
 #include "commands.h"
@@ -173,7 +176,8 @@ int RunDecode(int argc, char** argv) {
         for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
         if (name == "utf-8" || name == "utf8") {
           cp932 = false;
-        } else if (name == "cp932" || name == "shift_jis" || name == "sjis" || name == "windows-31j") {
+        } else if (name == "cp932" || name == "shift_jis" || name == "sjis" ||
+                   name == "windows-31j") {
           cp932 = true;
         } else {
           return UsageError("decode", "unknown encoding '" + Safe(option.value) + "'");
@@ -184,7 +188,8 @@ int RunDecode(int argc, char** argv) {
         break;
     }
   }
-  if (files.size() != 1) return UsageError("decode", files.empty() ? "no .tvn named" : "one .tvn at a time");
+  if (files.size() != 1)
+    return UsageError("decode", files.empty() ? "no .tvn named" : "one .tvn at a time");
   const std::string& path = files.front();
   std::string encoded;
   if (const storyconvert::FileResult read = storyconvert::ReadWholeFile(path, encoded); !read) {
@@ -198,13 +203,15 @@ int RunDecode(int argc, char** argv) {
              "would read it as UTF-8; decode it as UTF-8 to convert it again");
   }
   if (!output.empty()) {
-    if (const storyconvert::FileResult written = storyconvert::WriteFileAtomically(output, bytes); !written) {
+    if (const storyconvert::FileResult written = storyconvert::WriteFileAtomically(output, bytes);
+        !written) {
       Complain(Safe(output) + ": cannot write: " + std::strerror(written.error));
       return kExitFailure;
     }
     return kExitOk;
   }
-  const bool ok = isatty(STDOUT_FILENO) ? WriteAll(stdout, ForTerminal(text)) : WriteAll(stdout, bytes);
+  const bool ok =
+      isatty(STDOUT_FILENO) ? WriteAll(stdout, ForTerminal(text)) : WriteAll(stdout, bytes);
   if (!ok) {
     Complain(std::string("standard output: cannot write: ") + std::strerror(errno));
     return kExitFailure;
@@ -229,9 +236,7 @@ class CommandLinePrompts final : public storyconvert::ConvertPrompts {
  public:
   CommandLinePrompts(std::string path, bool force) : m_path(std::move(path)), m_force(force) {}
 
-  void ShowMessage(std::string_view text) override {
-    Complain(Safe(m_path) + ": " + Safe(text));
-  }
+  void ShowMessage(std::string_view text) override { Complain(Safe(m_path) + ": " + Safe(text)); }
   bool AskYesNo(std::string_view) override {
     if (!m_force) {
       Complain(Safe(storyconvert::ScriptPathFor(m_path)) +

@@ -19,8 +19,9 @@ std::vector<ParsedOption> ParseOptions(std::string_view command, int argc, char*
     const int id = getopt_long(argc, argv, spec.c_str(), longOptions, nullptr);
     if (id == -1) break;
     if (id == '?' || id == ':') {
-      const std::string typed = optopt != 0 ? std::string("-") + static_cast<char>(optopt)
-                                            : std::string(argv[previous < argc ? previous : argc - 1]);
+      const std::string typed = optopt != 0
+                                    ? std::string("-") + static_cast<char>(optopt)
+                                    : std::string(argv[previous < argc ? previous : argc - 1]);
       UsageError(command, (id == '?' ? "unrecognized option '" : "option needs an argument: '") +
                               TerminalSafeBytes(typed) + "'");
       parsed.push_back({'?', {}});
@@ -39,6 +40,8 @@ int UsageError(std::string_view command, const std::string& message) {
   return kExitUsage;
 }
 
-void Complain(const std::string& message) { std::fprintf(stderr, "tessivel: %s\n", message.c_str()); }
+void Complain(const std::string& message) {
+  std::fprintf(stderr, "tessivel: %s\n", message.c_str());
+}
 
 }  // namespace tessivel

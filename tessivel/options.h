@@ -11,8 +11,8 @@
 namespace tessivel {
 
 struct ParsedOption {
-  int id = 0;          // the option's val, or '?' for a bad one (already reported)
-  std::string value;   // its argument, if it takes one
+  int id = 0;         // the option's val, or '?' for a bad one (already reported)
+  std::string value;  // its argument, if it takes one
 };
 
 // Parses the options of `command` (argv[0] is its name). Reports bad options on standard error

@@ -135,7 +135,8 @@ int Play(std::u16string script) {
       continue;
     }
     if (got <= 0) break;  // the end of input, or a terminal gone
-    for (const KeyPress press : keys.Feed(std::string_view(buffer, static_cast<std::size_t>(got)))) {
+    for (const KeyPress press :
+         keys.Feed(std::string_view(buffer, static_cast<std::size_t>(got)))) {
       if (!playing) break;
       playing = session.Press(press);
     }
@@ -156,7 +157,8 @@ int RunPlay(int argc, char** argv) {
       return kExitOk;
     }
   }
-  if (files.size() != 1) return UsageError("play", files.empty() ? "no story named" : "one story at a time");
+  if (files.size() != 1)
+    return UsageError("play", files.empty() ? "no story named" : "one story at a time");
   const std::string& path = files.front();
   const std::string safePath = TerminalSafeBytes(path);
   std::string bytes;

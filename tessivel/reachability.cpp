@@ -17,13 +17,13 @@ constexpr int kChoiceDigits = 5;
 
 // What a step from one position does, with the flags left open.
 struct Step {
-  bool readable = false;    // a line end follows: the step reads a line
-  std::size_t line = 0;     // the line read
-  std::size_t next = 0;     // 0-based start of the next line
-  unsigned setOn = 0;       // flags the command part switches on (bit 0 is FlagA) ...
-  unsigned setOff = 0;      // ... and off; off wins, as the off words come later
+  bool readable = false;  // a line end follows: the step reads a line
+  std::size_t line = 0;   // the line read
+  std::size_t next = 0;   // 0-based start of the next line
+  unsigned setOn = 0;     // flags the command part switches on (bit 0 is FlagA) ...
+  unsigned setOff = 0;    // ... and off; off wins, as the off words come later
   bool ends = false;
-  std::u16string choices;   // the pending choice it leaves, empty for none
+  std::u16string choices;  // the pending choice it leaves, empty for none
   bool jumps = false;
   int jumpFlag = -1;
   std::u16string jumpTargets;
@@ -107,8 +107,9 @@ std::vector<bool> ReachedLines(ScriptMap& map) {
       continue;
     }
     const std::u16string target =
-        step.jumpFlag < 0 ? step.jumpTargets
-                          : engine::ListItem(step.jumpTargets, (after >> step.jumpFlag) & 1u ? 0 : 1);
+        step.jumpFlag < 0
+            ? step.jumpTargets
+            : engine::ListItem(step.jumpTargets, (after >> step.jumpFlag) & 1u ? 0 : 1);
     if (target.empty()) {
       visit(step.next, after);
       continue;

@@ -69,7 +69,7 @@ std::vector<char32_t> CodePoints(std::u16string_view text) {
 // bytes there are malformed (overlong, surrogate, beyond U+10FFFF, cut short).
 std::size_t NextUtf8(std::string_view bytes, std::size_t at, char32_t& cp) {
   const auto b = static_cast<unsigned char>(bytes[at]);
-  const std::size_t length = b < 0x80                  ? 1
+  const std::size_t length = b < 0x80                   ? 1
                              : (b >= 0xC2 && b <= 0xDF) ? 2
                              : (b >= 0xE0 && b <= 0xEF) ? 3
                              : (b >= 0xF0 && b <= 0xF4) ? 4

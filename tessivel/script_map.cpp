@@ -17,9 +17,8 @@ ScriptMap::ScriptMap(std::u16string_view script) : m_script(script) {
   }
   m_tailStart = start;
   for (std::size_t line = 2; line <= m_starts.size() + 1; ++line) m_sorted.push_back(line);
-  std::sort(m_sorted.begin(), m_sorted.end(), [this](std::size_t a, std::size_t b) {
-    return Searched(a) < Searched(b);
-  });
+  std::sort(m_sorted.begin(), m_sorted.end(),
+            [this](std::size_t a, std::size_t b) { return Searched(a) < Searched(b); });
 }
 
 std::u16string_view ScriptMap::Searched(std::size_t line) const {
@@ -53,13 +52,15 @@ const ScriptMap::Lookup& ScriptMap::LookUp(std::u16string_view target) {
   } else {
     // Without a CR the target cannot reach past its line: it is found behind exactly those line
     // breaks whose line begins with it.
-    auto at = std::lower_bound(m_sorted.begin(), m_sorted.end(), target,
-                               [this](std::size_t line, std::u16string_view t) { return Searched(line) < t; });
+    auto at = std::lower_bound(
+        m_sorted.begin(), m_sorted.end(), target,
+        [this](std::size_t line, std::u16string_view t) { return Searched(line) < t; });
     std::vector<std::size_t> matches;
     for (; at != m_sorted.end() && Searched(*at).starts_with(target); ++at) matches.push_back(*at);
     std::sort(matches.begin(), matches.end());
     if (!matches.empty()) {
-      const std::size_t start = matches.front() > m_starts.size() ? m_tailStart : StartOf(matches.front());
+      const std::size_t start =
+          matches.front() > m_starts.size() ? m_tailStart : StartOf(matches.front());
       lookup.first = static_cast<std::int32_t>(start - 1);  // the CR in front, 1-based
     }
     for (const std::size_t line : matches) {

@@ -9,8 +9,8 @@
 #include "line_parts.h"
 #include "reachability.h"
 #include "safe_text.h"
-#include "scriptcodec.h"
 #include "script_map.h"
+#include "scriptcodec.h"
 
 namespace tessivel {
 namespace {
@@ -63,8 +63,8 @@ std::string LineList(const std::vector<std::size_t>& lines) {
 // How a target is used, for what the reader meets when it is not found.
 struct TargetUse {
   enum class Kind { kJump, kJumpFlagOn, kJumpFlagOff, kChoice } kind = Kind::kJump;
-  int number = 0;    // the digit of a choice, or the flag of a conditional jump
-  View display;      // the title the jump line shows
+  int number = 0;  // the digit of a choice, or the flag of a conditional jump
+  View display;    // the title the jump line shows
 };
 
 // Why a target may not be what its author meant; reported once, where it happened.
@@ -168,8 +168,9 @@ class Checker {
       if (readBack == cp || code < 0) continue;
       char name[16];
       std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(cp));
-      const std::string what = cp == 0xFFFD ? std::string("a malformed UTF-8 sequence (read as U+FFFD)")
-                                            : "character " + std::string(name);
+      const std::string what = cp == 0xFFFD
+                                   ? std::string("a malformed UTF-8 sequence (read as U+FFFD)")
+                                   : "character " + std::string(name);
       if (code == scriptfile::kUnmappableCode) {
         Add(line, column, Severity::kError,
             what + " has no code page 932 code: the reader sees \"?\" in its place");
@@ -226,7 +227,8 @@ class Checker {
       swallowed.at = At(line, parts.choiceList) + colons;
       swallowed.text = parts.choiceList.substr(colons);
       swallowedItem = static_cast<std::size_t>(
-          std::count(parts.choiceList.begin(), parts.choiceList.begin() + static_cast<std::ptrdiff_t>(colons), u','));
+          std::count(parts.choiceList.begin(),
+                     parts.choiceList.begin() + static_cast<std::ptrdiff_t>(colons), u','));
     }
     if (items.size() > kChoiceDigits) {
       Add(line, At(line, items[kChoiceDigits]) - 1, Severity::kWarning,
@@ -292,9 +294,9 @@ class Checker {
       }
       std::size_t end = start;
       while (end < words.size() && IsAsciiLetter(words[end])) ++end;
-      const bool whole = std::all_of(covered.begin() + static_cast<std::ptrdiff_t>(start),
-                                     covered.begin() + static_cast<std::ptrdiff_t>(end),
-                                     [](bool c) { return c; });
+      const bool whole =
+          std::all_of(covered.begin() + static_cast<std::ptrdiff_t>(start),
+                      covered.begin() + static_cast<std::ptrdiff_t>(end), [](bool c) { return c; });
       const auto inside = std::find_if(found.begin(), found.end(), [&](const Occurrence& o) {
         return o.at >= start && o.at + o.length <= end;
       });
@@ -304,7 +306,8 @@ class Checker {
         if (inside->word < 0) {
           effect = "holds the end word \"END\": the story ends here";
         } else {
-          const engine::CommandWord& word = engine::kFlagWords[static_cast<std::size_t>(inside->word)];
+          const engine::CommandWord& word =
+              engine::kFlagWords[static_cast<std::size_t>(inside->word)];
           effect = "holds the command word " + Quote(word.word) + ": it switches flag " +
                    FlagName(word.flag) + (word.value == engine::kFlagOn ? " on" : " off");
         }
@@ -325,13 +328,17 @@ class Checker {
       });
       if (on == found.end() || off == found.end()) continue;
       Add(line, base + off->at, Severity::kWarning,
-          "flag " + FlagName(flag) + " is switched both on and off in one command part: it ends off");
+          "flag " + FlagName(flag) +
+              " is switched both on and off in one command part: it ends off");
     }
 
     if (words.find(engine::kEndWord) != npos && parts.hasJump) {
       Add(line, At(line, parts.jumpMarker), Severity::kWarning,
-          "the jump " + Quote(parts.beforeCommand.substr(At(line, parts.jumpMarker) - At(line, parts.beforeCommand))) +
-              " is never taken: the end word behind \"::\" stops the story first, and the title shows " +
+          "the jump " +
+              Quote(parts.beforeCommand.substr(At(line, parts.jumpMarker) -
+                                               At(line, parts.beforeCommand))) +
+              " is never taken: the end word behind \"::\" stops the story first, and the title "
+              "shows " +
               Quote(parts.beforeCommand));
     }
   }
@@ -360,16 +367,19 @@ class Checker {
       CheckTarget(line, parts.jumpTargets, {TargetUse::Kind::kJump, 0, parts.display}, suspect);
       return;
     }
-    const char16_t conditional[] = {u'>', u'>', engine::kJumpFlagLetters[static_cast<std::size_t>(parts.jumpFlag)]};
+    const char16_t conditional[] = {
+        u'>', u'>', engine::kJumpFlagLetters[static_cast<std::size_t>(parts.jumpFlag)]};
     // The first ">>" comes first, so the marker that decided lies at or behind it.
     const std::size_t letter = text.find(View(conditional, 3), marker) + 2;
     const std::vector<View> items = Items(parts.jumpTargets);
-    const std::array<TargetUse::Kind, 2> kinds{TargetUse::Kind::kJumpFlagOn, TargetUse::Kind::kJumpFlagOff};
+    const std::array<TargetUse::Kind, 2> kinds{TargetUse::Kind::kJumpFlagOn,
+                                               TargetUse::Kind::kJumpFlagOff};
     for (std::size_t index = 0; index < 2 && index < items.size(); ++index) {
       const View item = items[index];
       if (item.empty()) continue;  // the story reads on with the next line
       Suspect suspect;
-      if (index > 0 && item.front() == u' ') suspect = {Suspect::Kind::kCommaSpace, At(line, item), {}};
+      if (index > 0 && item.front() == u' ')
+        suspect = {Suspect::Kind::kCommaSpace, At(line, item), {}};
       CheckTarget(line, item, {kinds[index], parts.jumpFlag, parts.display}, suspect);
     }
     if (items.size() > 2) {
@@ -429,11 +439,13 @@ class Checker {
                      " behind \"??\" is read as part of it, and no flag changes)";
           break;
         case Suspect::Kind::kLowerCaseLetter:
-          message += " (a lower-case letter behind \">>\" makes a plain jump to all the text behind it)";
+          message +=
+              " (a lower-case letter behind \">>\" makes a plain jump to all the text behind it)";
           break;
         case Suspect::Kind::kSpacedLetter:
-          message += " (a flag letter must stand right behind \">>\"; with a space in between the "
-                     "jump is a plain one to all the text behind it)";
+          message +=
+              " (a flag letter must stand right behind \">>\"; with a space in between the "
+              "jump is a plain one to all the text behind it)";
           break;
       }
       Add(line, where, Severity::kError, message);
@@ -466,7 +478,8 @@ class Checker {
   }
 
   // A target that stops inside its line's label or word, or that begins several lines.
-  void CheckMatch(std::size_t line, View item, const TargetUse& use, const std::vector<std::size_t>& lines) {
+  void CheckMatch(std::size_t line, View item, const TargetUse& use,
+                  const std::vector<std::size_t>& lines) {
     const std::size_t first = lines.front();
     const View text = Text(first);
     const engine::LineParts& parts = m_parts[first - 1];
@@ -478,12 +491,13 @@ class Checker {
                 !IsAsciiPunctuationOrSpace(text[item.size() - 1]);
     }
     if (partial) {
-      std::string message = "target " + Quote(item) + " matches only the beginning of " +
-                            (parts.hasLabel ? "the label " + Quote(parts.label) + " of " : std::string()) +
-                            "line " + std::to_string(first);
+      std::string message =
+          "target " + Quote(item) + " matches only the beginning of " +
+          (parts.hasLabel ? "the label " + Quote(parts.label) + " of " : std::string()) + "line " +
+          std::to_string(first);
       if (use.kind == TargetUse::Kind::kChoice) {
-        message += ": the reader sees " +
-                   Quote(engine::SplitLine(text.substr(item.size())).display);
+        message +=
+            ": the reader sees " + Quote(engine::SplitLine(text.substr(item.size())).display);
       }
       Add(line, At(line, item), Severity::kWarning, message);
     }
@@ -498,8 +512,8 @@ class Checker {
   // text: the reader sees them in the title.
   void CheckLookAlikes(std::size_t line) {
     const engine::LineParts& parts = m_parts[line - 1];
-    static constexpr std::array<std::pair<View, View>, 3> kLookAlikes{{
-        {u"\uFF1F\uFF1F", u"??"}, {u"\uFF1A\uFF1A", u"::"}, {u"\uFF1E\uFF1E", u">>"}}};
+    static constexpr std::array<std::pair<View, View>, 3> kLookAlikes{
+        {{u"\uFF1F\uFF1F", u"??"}, {u"\uFF1A\uFF1A", u"::"}, {u"\uFF1E\uFF1E", u">>"}}};
     for (const auto& [wide, marker] : kLookAlikes) {
       if (const std::size_t at = parts.display.find(wide); at != npos) {
         Add(line, At(line, parts.display) + at, Severity::kWarning,
@@ -529,13 +543,15 @@ class Checker {
     if (line == 1) {
       Add(line, At(line, parts.label), Severity::kWarning,
           "label " + Quote(parts.label) +
-              " on the first line: no jump or choice finds it, since targets are sought behind a line break");
+              " on the first line: no jump or choice finds it, since targets are sought behind a "
+              "line break");
       return;
     }
     if (Text(line).front() == u' ' && !m_foundByTarget[line]) {
       Add(line, 0, Severity::kWarning,
           "spaces in front of label " + Quote(parts.label) +
-              ": no jump or choice finds it, since a target must stand right behind the line break");
+              ": no jump or choice finds it, since a target must stand right behind the line "
+              "break");
     }
   }
 
@@ -555,13 +571,15 @@ class Checker {
         last = line;
       }
       if (first == 0) continue;  // blank lines only: nothing the reader misses
-      const std::string reason = "no path from the first line reaches it, whatever the choices and flags";
+      const std::string reason =
+          "no path from the first line reaches it, whatever the choices and flags";
       if (first == last) {
         Add(first, 0, Severity::kWarning, "this line is never shown: " + reason);
       } else {
         Add(first, 0, Severity::kWarning,
             "lines " + std::to_string(first) + " to " + std::to_string(last) +
-                " are never shown: no path from the first line reaches them, whatever the choices and flags");
+                " are never shown: no path from the first line reaches them, whatever the choices "
+                "and flags");
       }
     }
   }

@@ -17,7 +17,7 @@ struct Finding {
   std::size_t line = 0;    // 1-based
   std::size_t column = 0;  // 1-based, in characters
   Severity severity = Severity::kWarning;
-  std::string message;     // UTF-8; story text in it is already safe for a terminal
+  std::string message;  // UTF-8; story text in it is already safe for a terminal
 };
 
 // Checks `script`, the script text as the player steps through it (every line followed by

@@ -18,9 +18,9 @@ std::u16string ScriptOfEncoded(std::string_view fileBytes);
 // player would step through once the converter had encoded it, line for line and character for
 // character (a character with no code page 932 code is "?" there, as in the .tvn).
 struct StoryText {
-  std::u16string characters;                   // the decoded file
-  std::vector<std::u16string_view> lines;      // views into `characters`
-  std::u16string script;                       // each line as the player gets it, with CR LF
+  std::u16string characters;               // the decoded file
+  std::vector<std::u16string_view> lines;  // views into `characters`
+  std::u16string script;                   // each line as the player gets it, with CR LF
 };
 StoryText ReadStoryText(std::string_view fileBytes);
 

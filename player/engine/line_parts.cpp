@@ -57,7 +57,8 @@ LineParts SplitLine(View raw) {
       break;
     }
     if (parts.jumpFlag >= 0) {
-      parts.jumpTargets = jump + 3 <= line.size() ? After(line, jump + 3) : line.substr(line.size());
+      parts.jumpTargets =
+          jump + 3 <= line.size() ? After(line, jump + 3) : line.substr(line.size());
     } else {
       parts.jumpTargets = After(line, jump + 2);
     }

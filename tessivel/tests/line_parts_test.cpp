@@ -17,10 +17,25 @@ bool Inside(std::u16string_view line, std::u16string_view part) {
 
 TEST(SplitLine, EveryPartLiesInsideItsLine) {
   const std::u16string lines[] = {
-      u"",         u"   ",           u"[a]",             u"  [a]   ",         u"[a]b]c",
-      u"??",       u"Q ??   ",       u"::",              u"x ::   ",          u">>",
-      u"x >>   ",  u">>A",           u"x >>A   ",         u"a >>B [c],[d] :: e ?? f", u">>>A x",
-      u"[x ?? y",  u"?? a :: b >> c", u":: a >> b ?? c",  u"[l]d >> j :: c ?? q",
+      u"",
+      u"   ",
+      u"[a]",
+      u"  [a]   ",
+      u"[a]b]c",
+      u"??",
+      u"Q ??   ",
+      u"::",
+      u"x ::   ",
+      u">>",
+      u"x >>   ",
+      u">>A",
+      u"x >>A   ",
+      u"a >>B [c],[d] :: e ?? f",
+      u">>>A x",
+      u"[x ?? y",
+      u"?? a :: b >> c",
+      u":: a >> b ?? c",
+      u"[l]d >> j :: c ?? q",
   };
   for (const std::u16string& line : lines) {
     const LineParts parts = SplitLine(line);

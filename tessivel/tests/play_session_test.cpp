@@ -35,10 +35,11 @@ std::vector<std::u16string> Read(PlaySession& session, const std::vector<KeyPres
 TEST(PlaySession, ReadsTheStoryToItsEndBothWays) {
   PlaySession out(kNineLines);
   EXPECT_EQ(out.Shown(), u"Morning.");
-  EXPECT_EQ(Read(out, {kDown, kDown, kDown, Digit(6), Digit(1), kDown, kDown, kDown, kDown, kDown, kDown}),
-            (std::vector<std::u16string>{u"It rains.", u"Go out?", u"Go out?", u"Go out?", u"You go out.",
-                                         u"You walk on.", u"", u"A fork.", u"", u"The road is wet.",
-                                         u"The road is wet."}));
+  EXPECT_EQ(Read(out, {kDown, kDown, kDown, Digit(6), Digit(1), kDown, kDown, kDown, kDown, kDown,
+                       kDown}),
+            (std::vector<std::u16string>{u"It rains.", u"Go out?", u"Go out?", u"Go out?",
+                                         u"You go out.", u"You walk on.", u"", u"A fork.", u"",
+                                         u"The road is wet.", u"The road is wet."}));
   EXPECT_EQ(out.State().ScriptPos, 0);
 
   PlaySession stay(kNineLines);
@@ -60,8 +61,11 @@ TEST(TerminalKeys, ReadsTheKeysOfAByteStream) {
   const auto kinds = [](const std::vector<KeyPress>& presses) {
     std::string out;
     for (const KeyPress p : presses) {
-      out += p.key == Key::kDown ? 'D' : p.key == Key::kSpace ? 'S' : p.key == Key::kQuit ? 'Q'
-             : p.key == Key::kDigit ? static_cast<char>('0' + p.digit) : '.';
+      out += p.key == Key::kDown    ? 'D'
+             : p.key == Key::kSpace ? 'S'
+             : p.key == Key::kQuit  ? 'Q'
+             : p.key == Key::kDigit ? static_cast<char>('0' + p.digit)
+                                    : '.';
     }
     return out;
   };

@@ -56,7 +56,8 @@ std::vector<bool> LinesTheEngineShows(const std::u16string& script) {
     if (pos <= 0) return;
     const auto at = static_cast<std::size_t>(pos - 1);
     const std::size_t line = map.LineAt(at);
-    if (line == 0 || at >= script.size() || script.find(u"\r\n", at) == std::u16string::npos) return;
+    if (line == 0 || at >= script.size() || script.find(u"\r\n", at) == std::u16string::npos)
+      return;
     if (afterJump) return;  // the empty stretch in front of the target, an empty line's or not
     shown[line - 1] = true;
   };
@@ -100,12 +101,28 @@ std::vector<bool> LinesTheEngineShows(const std::u16string& script) {
 
 // Random stories built from the markers that decide where a story goes.
 std::u16string RandomStory(std::mt19937& random) {
-  static const std::vector<std::u16string> labels = {u"", u"", u"[a]", u"[b]", u"[c]", u" [a]", u"[ab]"};
-  static const std::vector<std::u16string> parts = {
-      u"Text.",        u">> [a]",       u">> [b]",          u">>A [a],[b]",      u">>B [c],[a]",
-      u">>D [b],[c]",  u">>A [c]",      u":: AON",          u":: BON AOFF",      u":: END",
-      u":: done",      u"?? [a],[b]",   u"?? [c],[a],[ab]", u"?? [a],[b] :: END", u"?? [c], [b]",
-      u">> [walk]",    u"?? [a",        u"::",              u">>",              u">>E [a],[b] :: EON"};
+  static const std::vector<std::u16string> labels = {u"",    u"",     u"[a]", u"[b]",
+                                                     u"[c]", u" [a]", u"[ab]"};
+  static const std::vector<std::u16string> parts = {u"Text.",
+                                                    u">> [a]",
+                                                    u">> [b]",
+                                                    u">>A [a],[b]",
+                                                    u">>B [c],[a]",
+                                                    u">>D [b],[c]",
+                                                    u">>A [c]",
+                                                    u":: AON",
+                                                    u":: BON AOFF",
+                                                    u":: END",
+                                                    u":: done",
+                                                    u"?? [a],[b]",
+                                                    u"?? [c],[a],[ab]",
+                                                    u"?? [a],[b] :: END",
+                                                    u"?? [c], [b]",
+                                                    u">> [walk]",
+                                                    u"?? [a",
+                                                    u"::",
+                                                    u">>",
+                                                    u">>E [a],[b] :: EON"};
   std::uniform_int_distribution<std::size_t> lineCount(2, 8);
   std::uniform_int_distribution<std::size_t> pickLabel(0, labels.size() - 1);
   std::uniform_int_distribution<std::size_t> pickPart(0, parts.size() - 1);
@@ -122,7 +139,8 @@ std::u16string RandomStory(std::mt19937& random) {
 
 std::string Narrow(const std::u16string& text) {
   std::string out;
-  for (const char16_t ch : text) out += ch == u'\r' ? '|' : ch == u'\n' ? ' ' : static_cast<char>(ch);
+  for (const char16_t ch : text)
+    out += ch == u'\r' ? '|' : ch == u'\n' ? ' ' : static_cast<char>(ch);
   return out;
 }
 
@@ -131,7 +149,8 @@ std::string Narrow(const std::u16string& text) {
 // ever reported.
 std::vector<bool> NonBlank(std::vector<bool> reached, tessivel::ScriptMap& map) {
   for (std::size_t line = 1; line <= map.LineCount(); ++line) {
-    if (map.TextOf(line).find_first_not_of(u' ') == std::u16string_view::npos) reached[line - 1] = false;
+    if (map.TextOf(line).find_first_not_of(u' ') == std::u16string_view::npos)
+      reached[line - 1] = false;
   }
   return reached;
 }
@@ -141,7 +160,8 @@ TEST(ReachedLines, AgreesWithTheEngineOnRandomStories) {
   for (int round = 0; round < 3000; ++round) {
     const std::u16string script = RandomStory(random);
     tessivel::ScriptMap map(script);
-    ASSERT_EQ(NonBlank(tessivel::ReachedLines(map), map), NonBlank(LinesTheEngineShows(script), map))
+    ASSERT_EQ(NonBlank(tessivel::ReachedLines(map), map),
+              NonBlank(LinesTheEngineShows(script), map))
         << Narrow(script);
   }
 }

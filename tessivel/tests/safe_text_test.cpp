@@ -17,15 +17,15 @@ TEST(TerminalSafe, ControlCharactersAreShownNotSent) {
     std::string shown;
   } cases[] = {
       {u"plain あ text", "plain あ text"},
-      {u"\x1b]2;title\x07", "^[]2;title^G"},      // OSC: would set the title
-      {u"\x1b[2J", "^[[2J"},                       // CSI: would clear the screen
-      {u"a\rb\nc\td", "a^Mb^Jc^Id"},               // CR would overwrite the line
+      {u"\x1b]2;title\x07", "^[]2;title^G"},  // OSC: would set the title
+      {u"\x1b[2J", "^[[2J"},                  // CSI: would clear the screen
+      {u"a\rb\nc\td", "a^Mb^Jc^Id"},          // CR would overwrite the line
       {u"\x7f", "^?"},
-      {u"\u009b2J", "\uFFFD2J"},                   // C1 CSI, which some terminals obey
-      {u"\u202Eevil", "\uFFFDevil"},               // a right-to-left override
-      {u"\u2066x\u2069", "\uFFFDx\uFFFD"},         // isolates
+      {u"\u009b2J", "\uFFFD2J"},                         // C1 CSI, which some terminals obey
+      {u"\u202Eevil", "\uFFFDevil"},                     // a right-to-left override
+      {u"\u2066x\u2069", "\uFFFDx\uFFFD"},               // isolates
       {std::u16string(1, u'\xD800') + u"x", "\uFFFDx"},  // a lone surrogate
-      {u"\U0001F600", "\U0001F600"},               // a pair is a character like any other
+      {u"\U0001F600", "\U0001F600"},                     // a pair is a character like any other
   };
   for (const auto& c : cases) {
     const std::u16string text = c.text;
@@ -37,10 +37,10 @@ TEST(TerminalSafeBytes, MalformedUtf8AndControlsAreReplaced) {
   EXPECT_EQ(TerminalSafeBytes("story.txt"), "story.txt");
   EXPECT_EQ(TerminalSafeBytes("a\x1b[31mb"), "a^[[31mb");
   EXPECT_EQ(TerminalSafeBytes("\xff\xfe.txt"), "\uFFFD\uFFFD.txt");
-  EXPECT_EQ(TerminalSafeBytes("\xc2\x9b"), "\uFFFD");           // C1 written in UTF-8
+  EXPECT_EQ(TerminalSafeBytes("\xc2\x9b"), "\uFFFD");  // C1 written in UTF-8
   EXPECT_EQ(TerminalSafeBytes("\xe3\x81\x82"), "あ");
-  EXPECT_EQ(TerminalSafeBytes("\xe3\x81"), "\uFFFD\uFFFD");     // cut short
-  EXPECT_EQ(TerminalSafeBytes("\xc0\xaf"), "\uFFFD\uFFFD");     // overlong "/"
+  EXPECT_EQ(TerminalSafeBytes("\xe3\x81"), "\uFFFD\uFFFD");  // cut short
+  EXPECT_EQ(TerminalSafeBytes("\xc0\xaf"), "\uFFFD\uFFFD");  // overlong "/"
 }
 
 // The line must fit the terminal's width, counting wide characters twice, or it wraps and the

@@ -84,12 +84,16 @@ INSTANTIATE_TEST_SUITE_P(
         FixtureCase{"flag_both_ways.txt", 1, 14, kWarning, "it ends off"},
         FixtureCase{"too_many_choices.txt", 1, 29, kWarning, "only the first five"},
         FixtureCase{"lower_case_jump.txt", 2, 15, kError, "lower-case letter"},
-        FixtureCase{"flag_never_on.txt", 2, 15, kWarning, "nothing in this story switches flag B on"},
+        FixtureCase{"flag_never_on.txt", 2, 15, kWarning,
+                    "nothing in this story switches flag B on"},
         FixtureCase{"unreachable.txt", 3, 1, kWarning, "never shown"},
         FixtureCase{"empty_choice.txt", 1, 7, kWarning, "no choice is offered"},
-        FixtureCase{"full_width_marker.txt", 1, 12, kWarning, "is story text, not the marker \"??\""},
-        FixtureCase{"indented_label.txt", 2, 1, kWarning, "an ideographic space in front of \"[note]\""},
-        FixtureCase{"spaced_flag_letter.txt", 2, 16, kError, "a flag letter must stand right behind"}));
+        FixtureCase{"full_width_marker.txt", 1, 12, kWarning,
+                    "is story text, not the marker \"??\""},
+        FixtureCase{"indented_label.txt", 2, 1, kWarning,
+                    "an ideographic space in front of \"[note]\""},
+        FixtureCase{"spaced_flag_letter.txt", 2, 16, kError,
+                    "a flag letter must stand right behind"}));
 
 TEST(CheckStory, TheNineLineStoryIsClean) {
   const std::vector<Finding> findings =
@@ -172,7 +176,9 @@ INSTANTIATE_TEST_SUITE_P(
                          u"[j]B. >>A [c]", u"C.", u"[c]D. :: END"}),
                  {}},
         // A target need not be a label: a whole word of a line is found soundly...
-        RuleCase{"WordTarget", Script({u"Go? ?? forest,[x]", u"forest path :: END", u"[x]X. :: END"}), {}},
+        RuleCase{"WordTarget",
+                 Script({u"Go? ?? forest,[x]", u"forest path :: END", u"[x]X. :: END"}),
+                 {}},
         // ...but one that stops inside a word matches only by its beginning.
         RuleCase{"PartOfAWord",
                  Script({u"Go? ?? fore,[x]", u"forest path :: END", u"[x]X. :: END"}),
@@ -180,9 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
         // ">>east" is a plain jump to a target that happens to begin with e.
         RuleCase{"LowerCaseWord", Script({u"A. >>east", u"east B. :: END"}), {}},
         // The end word with a choice leaves the choice pending: its targets are still read.
-        RuleCase{"ChoiceAndEnd",
-                 Script({u"Q :: END ?? [a],[b]", u"[a]A. :: END", u"[b]B. :: END"}),
-                 {}},
+        RuleCase{
+            "ChoiceAndEnd", Script({u"Q :: END ?? [a],[b]", u"[a]A. :: END", u"[b]B. :: END"}), {}},
         // A choice stops the reading on: the line behind it is shown only if a target leads there.
         RuleCase{"ChoiceBlocksReadingOn",
                  Script({u"Q ?? [a]", u"Lost.", u"[a]A. :: END"}),
@@ -202,9 +207,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {{1, 9, kWarning}}}));
 
 TEST(CheckStory, CommandsSwallowedBehindTheFifthChoiceAreStillReported) {
-  const std::vector<Finding> findings = CheckStory(Script(
-      {u"Q ?? [1],[2],[3],[4],[5],[6] :: AON", u"[1]. :: END", u"[2]. :: END", u"[3]. :: END",
-       u"[4]. :: END", u"[5]. :: END"}));
+  const std::vector<Finding> findings =
+      CheckStory(Script({u"Q ?? [1],[2],[3],[4],[5],[6] :: AON", u"[1]. :: END", u"[2]. :: END",
+                         u"[3]. :: END", u"[4]. :: END", u"[5]. :: END"}));
   EXPECT_EQ(PlacesOf(findings), (std::vector<Place>{{1, 25, kWarning}, {1, 30, kWarning}}))
       << Describe(findings);
 }
