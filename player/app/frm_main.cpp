@@ -2,9 +2,6 @@
 
 #include <xcb/xcb.h>
 
-#include <cstdlib>
-#include <cstring>
-
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -13,6 +10,8 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QWindow>
+#include <cstdlib>
+#include <cstring>
 
 #include "open_dialog.h"
 #include "strip_size.h"
@@ -154,8 +153,8 @@ void frmMain::ClearX11Title() {
   const auto window = static_cast<xcb_window_t>(winId());
   xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, netWmName, utf8String, 8, 0,
                       nullptr);
-  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME,
-                      XCB_ATOM_STRING, 8, 0, nullptr);
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING,
+                      8, 0, nullptr);
 }
 
 bool frmMain::IsMinimised() const { return isMinimized(); }

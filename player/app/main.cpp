@@ -67,9 +67,8 @@ int main(int argc, char** argv) {
   window.show();
   if (command.file) {
     // Once the window is up, as if the reader had chosen the file in the dialog.
-    QTimer::singleShot(0, &window, [&window, file = *command.file] {
-      window.Handlers().OpenNamedFile(file);
-    });
+    QTimer::singleShot(0, &window,
+                       [&window, file = *command.file] { window.Handlers().OpenNamedFile(file); });
   }
   return QApplication::exec();
 }

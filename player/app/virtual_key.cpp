@@ -1,5 +1,7 @@
 #include "virtual_key.h"
 
+#include <array>
+
 #include "virtual_keys.h"
 
 namespace player {
@@ -11,6 +13,23 @@ constexpr quint32 kXKeycodeTopRow1 = 10;
 constexpr quint32 kXKeycodeTopRow0 = 19;
 
 std::uint16_t Code(int value) { return static_cast<std::uint16_t>(value); }
+
+struct KeyCode {
+  int qtKey;
+  std::uint16_t virtualKey;
+};
+
+// The keys besides digits, letters and F keys: Space and Down, which the player reacts to, and
+// others under their own codes, so that none of them is ever taken for a key that does something.
+constexpr std::array<KeyCode, 20> kOtherKeys{{
+    {Qt::Key_Space, kVkSpace}, {Qt::Key_Down, kVkDown}, {Qt::Key_Up, 0x26},
+    {Qt::Key_Left, 0x25},      {Qt::Key_Right, 0x27},   {Qt::Key_PageUp, 0x21},
+    {Qt::Key_PageDown, 0x22},  {Qt::Key_End, 0x23},     {Qt::Key_Home, 0x24},
+    {Qt::Key_Insert, 0x2D},    {Qt::Key_Delete, 0x2E},  {Qt::Key_Backspace, 0x08},
+    {Qt::Key_Tab, 0x09},       {Qt::Key_Backtab, 0x09}, {Qt::Key_Return, 0x0D},
+    {Qt::Key_Enter, 0x0D},     {Qt::Key_Escape, 0x1B},  {Qt::Key_Shift, 0x10},
+    {Qt::Key_Control, 0x11},   {Qt::Key_Alt, 0x12},
+}};
 
 }  // namespace
 
@@ -29,27 +48,10 @@ std::uint16_t VirtualKeyOf(int key, Qt::KeyboardModifiers modifiers, quint32 nat
   if (key >= Qt::Key_0 && key <= Qt::Key_9) return Code(kVkTopRow0 + key - Qt::Key_0);
   if (key >= Qt::Key_A && key <= Qt::Key_Z) return Code('A' + key - Qt::Key_A);
   if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return Code(0x70 + key - Qt::Key_F1);
-  switch (key) {
-    case Qt::Key_Space: return kVkSpace;
-    case Qt::Key_Down: return kVkDown;
-    case Qt::Key_Up: return 0x26;
-    case Qt::Key_Left: return 0x25;
-    case Qt::Key_Right: return 0x27;
-    case Qt::Key_PageUp: return 0x21;
-    case Qt::Key_PageDown: return 0x22;
-    case Qt::Key_End: return 0x23;
-    case Qt::Key_Home: return 0x24;
-    case Qt::Key_Insert: return 0x2D;
-    case Qt::Key_Delete: return 0x2E;
-    case Qt::Key_Backspace: return 0x08;
-    case Qt::Key_Tab: case Qt::Key_Backtab: return 0x09;
-    case Qt::Key_Return: case Qt::Key_Enter: return 0x0D;
-    case Qt::Key_Escape: return 0x1B;
-    case Qt::Key_Shift: return 0x10;
-    case Qt::Key_Control: return 0x11;
-    case Qt::Key_Alt: return 0x12;
-    default: return 0;
+  for (const KeyCode& known : kOtherKeys) {
+    if (known.qtKey == key) return known.virtualKey;
   }
+  return 0;
 }
 
 }  // namespace player

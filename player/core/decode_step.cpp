@@ -1,7 +1,7 @@
 #include "decode_step.h"
 
-#include "scriptcodec.h"
 #include "script_file.h"
+#include "scriptcodec.h"
 
 namespace player {
 

@@ -34,23 +34,22 @@ TEST_P(ParsesCommandLine, AsGiven) {
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, ParsesCommandLine,
-    ::testing::Values(
-        ArgsCase{{}, Action::kRun, std::nullopt, std::nullopt},
-        ArgsCase{{"story.tvn"}, Action::kRun, "story.tvn", std::nullopt},
-        ArgsCase{{"/tmp/物語 1.tvn"}, Action::kRun, "/tmp/物語 1.tvn", std::nullopt},
-        ArgsCase{{"-"}, Action::kRun, "-", std::nullopt},
-        ArgsCase{{"--", "--help"}, Action::kRun, "--help", std::nullopt},
-        ArgsCase{{"--decoy", "メモ帳", "s.tvn"}, Action::kRun, "s.tvn", "メモ帳"},
-        ArgsCase{{"s.tvn", "--decoy", "--help"}, Action::kRun, "s.tvn", "--help"},
-        ArgsCase{{"--decoy="}, Action::kRun, std::nullopt, ""},
-        ArgsCase{{"--decoy=Notes"}, Action::kRun, std::nullopt, "Notes"},
-        ArgsCase{{"--help"}, Action::kHelp, std::nullopt, std::nullopt},
-        ArgsCase{{"-h"}, Action::kHelp, std::nullopt, std::nullopt},
-        ArgsCase{{"s.tvn", "--version"}, Action::kVersion, "s.tvn", std::nullopt},
-        ArgsCase{{"--decoy"}, Action::kError, std::nullopt, std::nullopt},
-        ArgsCase{{"a.tvn", "b.tvn"}, Action::kError, std::nullopt, std::nullopt},
-        ArgsCase{{"--bogus"}, Action::kError, std::nullopt, std::nullopt},
-        ArgsCase{{"-x", "s.tvn"}, Action::kError, std::nullopt, std::nullopt}));
+    ::testing::Values(ArgsCase{{}, Action::kRun, std::nullopt, std::nullopt},
+                      ArgsCase{{"story.tvn"}, Action::kRun, "story.tvn", std::nullopt},
+                      ArgsCase{{"/tmp/物語 1.tvn"}, Action::kRun, "/tmp/物語 1.tvn", std::nullopt},
+                      ArgsCase{{"-"}, Action::kRun, "-", std::nullopt},
+                      ArgsCase{{"--", "--help"}, Action::kRun, "--help", std::nullopt},
+                      ArgsCase{{"--decoy", "メモ帳", "s.tvn"}, Action::kRun, "s.tvn", "メモ帳"},
+                      ArgsCase{{"s.tvn", "--decoy", "--help"}, Action::kRun, "s.tvn", "--help"},
+                      ArgsCase{{"--decoy="}, Action::kRun, std::nullopt, ""},
+                      ArgsCase{{"--decoy=Notes"}, Action::kRun, std::nullopt, "Notes"},
+                      ArgsCase{{"--help"}, Action::kHelp, std::nullopt, std::nullopt},
+                      ArgsCase{{"-h"}, Action::kHelp, std::nullopt, std::nullopt},
+                      ArgsCase{{"s.tvn", "--version"}, Action::kVersion, "s.tvn", std::nullopt},
+                      ArgsCase{{"--decoy"}, Action::kError, std::nullopt, std::nullopt},
+                      ArgsCase{{"a.tvn", "b.tvn"}, Action::kError, std::nullopt, std::nullopt},
+                      ArgsCase{{"--bogus"}, Action::kError, std::nullopt, std::nullopt},
+                      ArgsCase{{"-x", "s.tvn"}, Action::kError, std::nullopt, std::nullopt}));
 
 TEST(HelpText, NamesEveryOption) {
   for (const char* option : {"--decoy", "--help", "--version", "FILE"}) {
@@ -81,8 +80,8 @@ TEST(TwipsToPixels, RoundsToTheNearestPixel) {
   struct Case {
     int dpi, pixels;
   };
-  for (const Case c : {Case{96, 450}, Case{72, 338}, Case{120, 563}, Case{144, 675},
-                       Case{192, 900}, Case{1, 5}}) {
+  for (const Case c :
+       {Case{96, 450}, Case{72, 338}, Case{120, 563}, Case{144, 675}, Case{192, 900}, Case{1, 5}}) {
     EXPECT_EQ(TwipsToPixels(kStripTwips, c.dpi), c.pixels) << c.dpi;
   }
 }

@@ -1,6 +1,8 @@
 // The Qt glue of frmMain on the offscreen platform: key events, the real dialog and message
 // boxes, the menus, the title as Qt hands it on. The handlers' logic is tested in the core.
 
+#include "frm_main.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -11,7 +13,6 @@
 #include <QtTest>
 #include <functional>
 
-#include "frm_main.h"
 #include "story_files.h"
 #include "strip_size.h"
 #include "virtual_key.h"
@@ -55,8 +56,9 @@ void DismissMessage(SeenMessage& seen, QMessageBox* box) {
   box->button(QMessageBox::Ok)->click();
 }
 
-void PressKey(QWidget& target, int key, Qt::KeyboardModifiers modifiers, quint32 scanCode) {
-  QKeyEvent press(QEvent::KeyPress, key, modifiers, scanCode, 0, 0);
+void PressKey(QWidget& target, int key, Qt::KeyboardModifiers modifiers, quint32 scanCode,
+              bool autoRepeat = false) {
+  QKeyEvent press(QEvent::KeyPress, key, modifiers, scanCode, 0, 0, QString(), autoRepeat);
   QApplication::sendEvent(&target, &press);
 }
 
@@ -91,24 +93,29 @@ void FrmMainTest::mapsKeysToVirtualKeys_data() {
   QTest::newRow("1") << int(Qt::Key_1) << none << 10u << true << 49;
   QTest::newRow("5") << int(Qt::Key_5) << none << 14u << true << 53;
   QTest::newRow("0") << int(Qt::Key_0) << none << 19u << true << 48;
-  QTest::newRow("Shift+1, US and Japanese layouts") << int(Qt::Key_Exclam) << shift << 10u << true << 49;
+  QTest::newRow("Shift+1, US and Japanese layouts")
+      << int(Qt::Key_Exclam) << shift << 10u << true << 49;
   QTest::newRow("Shift+2, Japanese layout") << int(Qt::Key_QuoteDbl) << shift << 11u << true << 50;
   QTest::newRow("Shift+2, US layout") << int(Qt::Key_At) << shift << 11u << true << 50;
   QTest::newRow("1 on a French layout") << int(Qt::Key_Ampersand) << none << 10u << true << 49;
-  QTest::newRow("Ctrl+3") << int(Qt::Key_3) << Qt::KeyboardModifiers(Qt::ControlModifier) << 12u << true << 51;
+  QTest::newRow("Ctrl+3") << int(Qt::Key_3) << Qt::KeyboardModifiers(Qt::ControlModifier) << 12u
+                          << true << 51;
   QTest::newRow("keypad 1") << int(Qt::Key_1) << keypad << 87u << true << 97;
   QTest::newRow("keypad 2") << int(Qt::Key_2) << keypad << 88u << true << 98;
   QTest::newRow("keypad 3") << int(Qt::Key_3) << keypad << 89u << true << 99;
   QTest::newRow("keypad 4") << int(Qt::Key_4) << keypad << 83u << true << 100;
   QTest::newRow("keypad 5") << int(Qt::Key_5) << keypad << 84u << true << 101;
-  QTest::newRow("keypad 1 without NumLock is End") << int(Qt::Key_End) << keypad << 87u << true << 0x23;
-  QTest::newRow("keypad 2 without NumLock is Down") << int(Qt::Key_Down) << keypad << 88u << true << 40;
+  QTest::newRow("keypad 1 without NumLock is End")
+      << int(Qt::Key_End) << keypad << 87u << true << 0x23;
+  QTest::newRow("keypad 2 without NumLock is Down")
+      << int(Qt::Key_Down) << keypad << 88u << true << 40;
   QTest::newRow("Down") << int(Qt::Key_Down) << none << 116u << true << 40;
   QTest::newRow("Shift+Down") << int(Qt::Key_Down) << shift << 116u << true << 40;
   QTest::newRow("Space") << int(Qt::Key_Space) << none << 65u << true << 32;
   QTest::newRow("Shift+Space") << int(Qt::Key_Space) << shift << 65u << true << 32;
   QTest::newRow("digit without X keycodes") << int(Qt::Key_2) << none << 0u << false << 50;
-  QTest::newRow("! without X keycodes is no digit") << int(Qt::Key_Exclam) << shift << 0u << false << 0;
+  QTest::newRow("! without X keycodes is no digit")
+      << int(Qt::Key_Exclam) << shift << 0u << false << 0;
   QTest::newRow("letter") << int(Qt::Key_Q) << none << 24u << true << 0x51;
   QTest::newRow("Up") << int(Qt::Key_Up) << none << 111u << true << 0x26;
   QTest::newRow("unknown") << int(Qt::Key_MediaPlay) << none << 172u << true << 0;
@@ -223,18 +230,19 @@ void FrmMainTest::typedNameThatDoesNotExistEndsInTheMessage() {
 
 void FrmMainTest::chosenStoryShowsItsFirstLine() {
   const player::testing::TempFolder folder;
-  const std::string path =
-      folder.Write("朝.tvn", player::testing::EncodedStory({u"雨の朝。", u"傘を持つ。"}));
+  const std::string path = folder.Write(
+      "朝.tvn", player::testing::EncodedStory({u"雨の朝。", u"傘を持つ。", u"外へ出る。"}));
   engine::StoryState state;
   frmMain window(state, std::nullopt);
   window.show();
-  WhenModal<QFileDialog>([&](QFileDialog* dialog) {
-    TypeAndOpen(dialog, QString::fromStdString(path));
-  });
+  WhenModal<QFileDialog>(
+      [&](QFileDialog* dialog) { TypeAndOpen(dialog, QString::fromStdString(path)); });
   window.mnuFileOpen()->trigger();
   QCOMPARE(window.windowTitle(), QStringLiteral("雨の朝。"));
   PressKey(window, Qt::Key_Down, Qt::NoModifier, 116);
   QCOMPARE(window.windowTitle(), QStringLiteral("傘を持つ。"));
+  PressKey(window, Qt::Key_Down, Qt::NoModifier, 116, /*autoRepeat=*/true);  // counts as well
+  QCOMPARE(window.windowTitle(), QStringLiteral("外へ出る。"));
 }
 
 void FrmMainTest::downWithNothingLoadedAsksForAStory() {

@@ -76,7 +76,8 @@ TEST(MainForm, ReadsTheStoryChoosingTheFirstWay) {
                   {kVkDown, "The road is wet.", 0, u""},
                   {kVkDown, "The road is wet.", 0, u""}});
   EXPECT_EQ(p.state.FlagA, engine::kFlagOn);
-  EXPECT_EQ(p.window.events.back(), "title The road is wet.");  // the stopped story shows nothing new
+  EXPECT_EQ(p.window.events.back(),
+            "title The road is wet.");  // the stopped story shows nothing new
 }
 
 TEST(MainForm, ReadsTheStoryChoosingTheSecondWayOnTheKeypad) {
@@ -107,8 +108,11 @@ TEST(MainForm, ReportsAStoryThatDoesNotLoadAndForgetsTheOldOne) {
     std::optional<std::string> answer;
     std::vector<std::string> events;
   };
-  const std::vector<std::string> failed = {"dialog", "busy pointer", "title Now Loading...",
-                                           "busy pointer", "title Now Loading...",
+  const std::vector<std::string> failed = {"dialog",
+                                           "busy pointer",
+                                           "title Now Loading...",
+                                           "busy pointer",
+                                           "title Now Loading...",
                                            "default pointer",
                                            "message ファイルが開けません | エラー"};
   const std::vector<Case> cases = {
@@ -190,9 +194,9 @@ void PrintTo(StoryAt at, std::ostream* os) {
 }
 
 void Bring(Player& p, StoryAt at) {
-  const std::string story = testing::EncodedStory(
-      {u"First.", u"Which? ?? [a],[b],[c],[d],[e],[f]", u"[a]A.", u"[b]B.", u"[c]C.", u"[d]D.",
-       u"[e]E.", u"[f]F.", u"The end. :: END"});
+  const std::string story =
+      testing::EncodedStory({u"First.", u"Which? ?? [a],[b],[c],[d],[e],[f]", u"[a]A.", u"[b]B.",
+                             u"[c]C.", u"[d]D.", u"[e]E.", u"[f]F.", u"The end. :: END"});
   if (at == StoryAt::kNothingLoaded) return;
   p.Open(story);
   if (at == StoryAt::kReading) return;

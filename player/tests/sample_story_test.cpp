@@ -60,7 +60,8 @@ TEST(SampleStory, IsJapaneseOfTwentyToFortyLinesWithEveryMarker) {
   for (const std::u16string& line : lines) {
     std::string encoded;
     ASSERT_TRUE(scriptfile::EncodeText(line, encoded));
-    EXPECT_EQ(scriptfile::DecodeScript(encoded), line) << "not in code page 932: " << testing::Utf8(line);
+    EXPECT_EQ(scriptfile::DecodeScript(encoded), line)
+        << "not in code page 932: " << testing::Utf8(line);
   }
 }
 
@@ -75,7 +76,8 @@ TEST(SampleStory, ReadsToItsEndBothWays) {
     EXPECT_EQ(titles.front(), "雨の図書館");
     EXPECT_EQ(titles.back(), "おしまい。");
     bool found = false;
-    for (const std::string& title : titles) found = found || title.find(way.seen) != std::string::npos;
+    for (const std::string& title : titles)
+      found = found || title.find(way.seen) != std::string::npos;
     EXPECT_TRUE(found) << way.seen;
   }
 }

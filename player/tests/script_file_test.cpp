@@ -48,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"CR CR LF is an empty line after the first", "a\r\r\n", "a\r\n\r\n"},
         LinesCase{"only a line end", "\r\n", "\r\n"},
         LinesCase{"empty lines between", "a\r\n\r\n\r\nb", "a\r\n\r\n\r\nb\r\n"},
-        LinesCase{"bytes other than ASCII pass as they are", std::string("\x82\xa0\0z", 4), std::string("\x82\xa0\0z\r\n", 6)}));
+        LinesCase{"bytes other than ASCII pass as they are", std::string("\x82\xa0\0z", 4),
+                  std::string("\x82\xa0\0z\r\n", 6)}));
 
 // A line end split between two pieces of the file is still one line end.
 TEST(LineJoiner, GivesTheSameLinesWhereverTheBytesAreSplit) {
@@ -180,25 +181,41 @@ const std::vector<std::string> kFailed = {"dialog", "busy pointer", "title Now L
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, ReadScriptFileEnds,
     ::testing::Values(
-        ReadCase{"read to its end", "story.tvn", "65 \r\n66 \r\n", kReadToTheEnd,
-                 {0, 0, 0, on, on}, Pointer::kDefault},
-        ReadCase{"empty file is a successful read", "empty.tvn", "", kReadToTheEnd,
-                 {0, 0, 0, on, on}, Pointer::kDefault},
-        ReadCase{"dialog cancelled", std::nullopt, "", {"dialog"}, {on, on, on, on, on},
+        ReadCase{"read to its end",
+                 "story.tvn",
+                 "65 \r\n66 \r\n",
+                 kReadToTheEnd,
+                 {0, 0, 0, on, on},
                  Pointer::kDefault},
-        ReadCase{"typed name that does not exist", "typed.tvn", "", kFailed,
-                 {on, on, on, on, on}, Pointer::kBusy},
+        ReadCase{"empty file is a successful read",
+                 "empty.tvn",
+                 "",
+                 kReadToTheEnd,
+                 {0, 0, 0, on, on},
+                 Pointer::kDefault},
+        ReadCase{"dialog cancelled",
+                 std::nullopt,
+                 "",
+                 {"dialog"},
+                 {on, on, on, on, on},
+                 Pointer::kDefault},
+        ReadCase{"typed name that does not exist",
+                 "typed.tvn",
+                 "",
+                 kFailed,
+                 {on, on, on, on, on},
+                 Pointer::kBusy},
         ReadCase{"a folder", "/tmp", "", kFailed, {on, on, on, on, on}, Pointer::kBusy},
-        ReadCase{"failed midway", "/proc/self/mem", "", kFailed, {on, on, on, on, on},
-                 Pointer::kBusy}));
+        ReadCase{
+            "failed midway", "/proc/self/mem", "", kFailed, {on, on, on, on, on}, Pointer::kBusy}));
 
 TEST(ReadScriptFileNamed, ReadsWithoutTheDialog) {
   const TempFolder folder;
   FakeWindow window;
   engine::StoryState state = AllFlagsOn();
   EXPECT_EQ(ReadScriptFileNamed(folder.Write("s.tvn", "65 "), window, state), "65 \r\n");
-  EXPECT_EQ(window.events, (std::vector<std::string>{"busy pointer", "title Now Loading...",
-                                                     "default pointer"}));
+  EXPECT_EQ(window.events,
+            (std::vector<std::string>{"busy pointer", "title Now Loading...", "default pointer"}));
   EXPECT_EQ(FlagsOf(state), (Flags{0, 0, 0, on, on}));
 }
 

@@ -56,6 +56,22 @@ key_then_title Down "Another story."
 key_then_title 88 "A blue sky in the other story."   # keypad 2
 key_then_title ctrl+Down "The end."
 
+# Held down, Down repeats, and every repeat shows a line.
+lines=()
+for i in $(seq 60); do lines+=("Line $i."); done
+long=$(make_story long.tvn "${lines[@]}")
+press alt+f
+press o
+type_into_dialog "$long"
+expect_title "Line 1." "opening the long story"
+xdotool keydown Down
+sleep 1.5
+xdotool keyup Down
+sleep 0.3
+held=$(title_of "$PLAYER_WIN")
+shown=${held//[^0-9]/}
+[[ "$held" =~ ^Line\ [0-9]+\.$ ]] && [ "$shown" -ge 5 ] || fail "after holding Down: [$held]"
+
 # Exit from the menu ends the program at once.
 press alt+f
 press x
