@@ -25,6 +25,7 @@ std::string CauseOf(int error) {
     case EFBIG: return "ファイルが大きすぎます。";
     case ENAMETOOLONG: return "名前が長すぎます。";
     case EIO: return "入出力エラーが発生しました。";
+    case kNotOrdinaryFile: return "通常のファイルではありません。";
     default: return std::string(std::strerror(error));
   }
 }

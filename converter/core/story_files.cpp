@@ -68,12 +68,15 @@ std::string ReplacedPath(const std::string& path) {
 
 FileResult ReadWholeFile(const std::string& path, std::string& bytes) {
   bytes.clear();
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Without blocking, so that a FIFO is refused at once instead of waiting for a writer.
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) return {errno};
   struct stat info {};
-  if (::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-    bytes.reserve(static_cast<std::size_t>(info.st_size));
-  }
+  if (::fstat(fd.get(), &info) != 0) return {errno};
+  if (S_ISDIR(info.st_mode)) return {EISDIR};
+  // A device or a FIFO is no story: /dev/zero would fill the memory, a FIFO would never end.
+  if (!S_ISREG(info.st_mode)) return {kNotOrdinaryFile};
+  if (info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
   // Read to the end rather than trusting the size, which a growing file or a pipe does not keep.
   char buffer[1 << 16];
   for (;;) {

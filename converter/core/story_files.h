@@ -13,7 +13,11 @@ struct FileResult {
   explicit operator bool() const { return error == 0; }
 };
 
+// The error of reading something that is not an ordinary file (a FIFO, a device); not an errno.
+inline constexpr int kNotOrdinaryFile = -1;
+
 // Reads the whole file at `path` into `bytes` with one open, reading to the end, and one close.
+// Only an ordinary file is read: a folder fails with EISDIR, anything else with kNotOrdinaryFile.
 FileResult ReadWholeFile(const std::string& path, std::string& bytes);
 
 // True when anything that is not a directory stands at `path`: an ordinary file, a dot file, a

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "terminal_text.h"
+
 namespace storyconvert {
 
 TerminalPrompts::TerminalPrompts(std::FILE* in, std::FILE* out, bool interactive)
@@ -34,6 +36,10 @@ bool TerminalPrompts::AskYesNo(std::string_view question) {
   return answer == "y" || answer == "yes";
 }
 
-void TerminalPrompts::ReportFailure(const ConvertFailure& failure) { ShowMessage(FailureMessage(failure)); }
+void TerminalPrompts::ReportFailure(const ConvertFailure& failure) {
+  ConvertFailure shown = failure;
+  shown.path = TerminalSafe(failure.path);  // the name must not steer the terminal
+  ShowMessage(FailureMessage(shown));
+}
 
 }  // namespace storyconvert

@@ -1,6 +1,6 @@
 #pragma once
 // ConvertPrompts for a conversion with no display: messages as plain text on standard error,
-// the overwrite question on the terminal.
+// the overwrite question on the terminal. File names are shown as TerminalSafe makes them.
 
 #include <cstdio>
 #include <string_view>

@@ -225,14 +225,29 @@ TEST_F(ConvertFileTest, FolderInTheWayIsAWriteFailure) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"story.tvn", "story.txt"}));
 }
 
-TEST_F(ConvertFileTest, UnreadableStoryIsReported) {
+TEST_F(ConvertFileTest, WhatIsNoOrdinaryFileIsRefusedAtOnce) {
   fs::create_directory(Path("folder.txt"));
-  ScriptedPrompts prompts;
-  EXPECT_FALSE(ConvertFile(Path("folder.txt"), prompts)) << "a dropped folder named .txt";
-  ASSERT_EQ(prompts.failures.size(), 1u);
-  EXPECT_EQ(prompts.failures[0].kind, ConvertFailure::Kind::ReadFailed);
-  EXPECT_EQ(prompts.failures[0].error, EISDIR);
-  EXPECT_FALSE(fs::exists(Path("folder.tvn")));
+  ASSERT_EQ(::mkfifo(Path("fifo.txt").c_str(), 0644), 0);  // would block a reader for ever
+  fs::create_symlink("/dev/zero", Path("zero.txt"));         // would fill the memory
+  const struct {
+    const char* name;
+    int error;
+  } cases[] = {
+      {"folder.txt", EISDIR},
+      {"fifo.txt", kNotOrdinaryFile},
+      {"zero.txt", kNotOrdinaryFile},
+      {"missing.txt", ENOENT},
+  };
+  for (const auto& c : cases) {
+    ScriptedPrompts prompts;
+    EXPECT_FALSE(ConvertFile(Path(c.name), prompts)) << c.name;
+    ASSERT_EQ(prompts.failures.size(), 1u) << c.name;
+    EXPECT_EQ(prompts.failures[0].kind, ConvertFailure::Kind::ReadFailed) << c.name;
+    EXPECT_EQ(prompts.failures[0].error, c.error) << c.name;
+    const std::string message = FailureMessage(prompts.failures[0]);
+    EXPECT_EQ(message.rfind("ファイルを読み込めません。\n" + Path(c.name) + "\n", 0), 0u) << message;
+  }
+  EXPECT_EQ(Names(), (std::vector<std::string>{"fifo.txt", "folder.txt", "zero.txt"})) << "no .tvn at all";
 }
 
 TEST_F(ConvertFileTest, TooLongLineIsNamedAndNothingIsWritten) {
