@@ -13,10 +13,10 @@ std::vector<ParsedOption> ParseOptions(std::string_view command, int argc, char*
   std::vector<ParsedOption> parsed;
   opterr = 0;
   optind = 1;
-  const std::string spec = std::string(":") + shortOptions;  // ':' tells a missing argument apart
+  const std::string optionLetters = std::string(":") + shortOptions;  // ':' tells a missing argument apart
   for (;;) {
     const int previous = optind;
-    const int id = getopt_long(argc, argv, spec.c_str(), longOptions, nullptr);
+    const int id = getopt_long(argc, argv, optionLetters.c_str(), longOptions, nullptr);
     if (id == -1) break;
     if (id == '?' || id == ':') {
       const std::string typed = optopt != 0
