@@ -78,12 +78,10 @@ const TokenTable& Tokens() {
 
 // The tokens of the single bytes and of every double-byte code (without their space) and their
 // characters, found by the token's bytes alone, so that reading one costs a lookup instead of
-// working out its digits. Each slot holds the token's bytes (at most six, first byte lowest)
-// with the character in the top sixteen bits; a slot of 0 is empty, since no token holds a NUL
-// byte. Other tokens, which the encoder never writes, are read digit by digit.
+// working out its digits. Other tokens, which the encoder never writes, are read digit by digit.
 class TokenLookup {
  public:
-  TokenLookup() : m_slots(kSlots, 0) {
+  TokenLookup() : m_keys(kSlots, 0), m_chars(kSlots, 0) {
     for (std::int32_t code = 0; code <= 0xFF; ++code) Add(code);
     for (std::int32_t lead = 0x81; lead <= 0xFC; ++lead) {
       if (lead == 0xA0) lead = 0xE0;  // the lead bytes of code page 932: 81 to 9F, E0 to FC
@@ -91,44 +89,48 @@ class TokenLookup {
     }
   }
 
-  // Writes the character of the token whose bytes are `key` at `out` and returns true; false
-  // for any other token.
+  // The key of the token of `length` (1 to 6) bytes that begins the eight bytes of `word`
+  // (first byte lowest): its bytes, and its length apart from them, since a token may hold NUL
+  // bytes and "6" NUL must not be taken for "6".
+  static std::uint64_t KeyOf(std::uint64_t word, std::size_t length) {
+    return (word & ((std::uint64_t{1} << (8 * length)) - 1)) | (std::uint64_t{length} << 56);
+  }
+
+  // Writes the character of the token with `key` at `out` and returns true; false for any token
+  // that is not in the table.
   bool Find(std::uint64_t key, char16_t* out) const {
     for (std::size_t slot = SlotOf(key);; slot = (slot + 1) & (kSlots - 1)) {
-      const std::uint64_t entry = m_slots[slot];
-      if (entry == 0) return false;
-      if ((entry & kKeyBits) == key) {
-        *out = static_cast<char16_t>(entry >> 48);
+      const std::uint64_t found = m_keys[slot];
+      if (found == key) {
+        *out = m_chars[slot];
         return true;
       }
+      if (found == 0) return false;  // an empty slot: every key holds its nonzero length
     }
   }
 
  private:
-  static constexpr std::uint64_t kKeyBits = (std::uint64_t{1} << 48) - 1;
   static constexpr int kSlotBits = 16;  // 15616 tokens in 65536 slots: few ever share one
   static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
 
   void Add(std::int32_t code) {
-    const std::uint64_t key = KeyOf(code);
+    char text[8] = {};
+    const std::size_t length = static_cast<std::size_t>(WriteNumber(code, text) - text);
+    std::uint64_t word;
+    std::memcpy(&word, text, sizeof word);
+    const std::uint64_t key = KeyOf(word, length);
     std::size_t slot = SlotOf(key);
-    while (m_slots[slot] != 0) slot = (slot + 1) & (kSlots - 1);
-    m_slots[slot] = key | (std::uint64_t{CharOf(code)} << 48);
+    while (m_keys[slot] != 0) slot = (slot + 1) & (kSlots - 1);
+    m_keys[slot] = key;
+    m_chars[slot] = CharOf(code);
   }
 
   static std::size_t SlotOf(std::uint64_t key) {
     return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15) >> (64 - kSlotBits));
   }
-  // The bytes of the code's token, as a token's first eight bytes are read and masked.
-  static std::uint64_t KeyOf(std::int32_t code) {
-    char text[8] = {};
-    WriteNumber(code, text);
-    std::uint64_t key;
-    std::memcpy(&key, text, sizeof key);
-    return key;
-  }
 
-  std::vector<std::uint64_t> m_slots;
+  std::vector<std::uint64_t> m_keys;
+  std::vector<char16_t> m_chars;
 };
 
 const TokenLookup& Lookup() {
@@ -218,7 +220,7 @@ std::size_t CountSeparators(std::string_view text) {
   if (length <= 6) {
     std::uint64_t word;
     std::memcpy(&word, at, sizeof word);
-    if (lookup.Find(word & ((std::uint64_t{1} << (8 * length)) - 1), out)) return out + 1;
+    if (lookup.Find(TokenLookup::KeyOf(word, length), out)) return out + 1;
   }
   return ReadAnyToken(at, tokenEnd, out);  // leading zeros, a number out of range, a word
 }

@@ -81,7 +81,8 @@ TEST(DecodeScript, Tokens) {
 // it falls: across a block's edge, in the last bytes of the input, or as its very last token.
 TEST(DecodeScript, TokensDecodeTheSameAtEveryOffset) {
   const std::string tokens = "65 x -32096 070000 065 - 66\r\n67  -0 99999999999 -32768 +1 " +
-                             std::string(1, '\0') + " 6" + std::string(1, '\0') + "5 ";
+                             std::string(1, '\0') + " 6" + std::string(1, '\0') + "5 6" +
+                             std::string(1, '\0') + " ";
   const std::u16string text = std::u16string(u"Aあ\u0041BC") + u'\0' + u"\u30FB";
   for (std::size_t shift = 0; shift < 80; ++shift) {
     const std::string spaces(shift, ' ');
