@@ -9,9 +9,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTimer>
 #include <QWindow>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "open_dialog.h"
 #include "strip_size.h"
@@ -101,6 +103,22 @@ bool frmMain::event(QEvent* event) {
       break;
   }
   return QWidget::event(event);
+}
+
+void frmMain::WhenOnScreen(std::function<void()> work) {
+  m_whenOnScreen = std::move(work);
+  winId();  // the native window, whose exposure tells that the strip is on the screen
+  windowHandle()->installEventFilter(this);
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed() &&
+      m_whenOnScreen) {
+    windowHandle()->removeEventFilter(this);
+    // After the exposure has been handled, not in the middle of it.
+    QTimer::singleShot(0, this, std::exchange(m_whenOnScreen, nullptr));
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void frmMain::resizeEvent(QResizeEvent* event) {

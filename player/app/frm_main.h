@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -34,6 +35,9 @@ class frmMain : public QWidget, public PlayerWindow {
   QAction* mnuFileClose() const { return m_mnuFileClose; }
   QAction* mnuHelpVer() const { return m_mnuHelpVer; }
 
+  // Runs `work` once the window is on the screen, so that a box it shows stands over the strip.
+  void WhenOnScreen(std::function<void()> work);
+
   void SetTitle(std::u16string_view title) override;
   bool IsMinimised() const override;
   void Minimise() override;
@@ -44,6 +48,7 @@ class frmMain : public QWidget, public PlayerWindow {
 
  protected:
   bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -65,6 +70,7 @@ class frmMain : public QWidget, public PlayerWindow {
   QAction* m_mnuFileClose;
   QMenu* m_mnuHelp;
   QAction* m_mnuHelpVer;
+  std::function<void()> m_whenOnScreen;
   int m_stripWidth = 0;
   bool m_widthFitted = false;
   const bool m_scanCodesAreX;

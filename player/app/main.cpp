@@ -4,7 +4,6 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QTimer>
 #include <QTranslator>
 #include <cstdio>
 #include <string>
@@ -64,11 +63,10 @@ int main(int argc, char** argv) {
   if (command.decoy) decoy = QString::fromLocal8Bit(*command.decoy).toStdU16String();
   engine::StoryState state;
   player::frmMain window(state, std::move(decoy));
-  window.show();
   if (command.file) {
     // Once the window is up, as if the reader had chosen the file in the dialog.
-    QTimer::singleShot(0, &window,
-                       [&window, file = *command.file] { window.Handlers().OpenNamedFile(file); });
+    window.WhenOnScreen([&window, file = *command.file] { window.Handlers().OpenNamedFile(file); });
   }
+  window.show();
   return QApplication::exec();
 }
