@@ -122,9 +122,10 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmMain::resizeEvent(QResizeEvent* event) {
-  // The menu bar keeps its own height above a client area too low to show it; its access keys
-  // still open the menus.
-  m_menuBar->setGeometry(0, 0, width(), m_menuBar->sizeHint().height());
+  // The client area is too low for the menu bar: it sits above the client's top edge, where its
+  // menus still open by their access keys, and they drop down right under the strip.
+  const int barHeight = m_menuBar->sizeHint().height();
+  m_menuBar->setGeometry(0, height() - barHeight, width(), barHeight);
   QWidget::resizeEvent(event);
 }
 
