@@ -18,6 +18,19 @@ story=$(make_story "朝の物語.tvn" \
 start_player
 expect_title "Tessivel Ver.2.0" "the start"
 
+# The strip: 6750 twips wide frame included (450 pixels at Qt's 96 dpi on X), a 1-pixel client.
+for i in $(seq 50); do
+  extents=$(xprop -id "$PLAYER_WIN" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' ')
+  width=$(xwininfo -id "$PLAYER_WIN" | sed -n 's/^ *Width: //p')
+  IFS=, read -r left right top bottom <<<"$extents"
+  [ -n "$extents" ] && [ $((width + left + right)) -eq 450 ] && break
+  sleep 0.1
+done
+height=$(xwininfo -id "$PLAYER_WIN" | sed -n 's/^ *Height: //p')
+[ $((width + left + right)) -eq 450 ] || fail "outer width $((width + left + right)) ($extents)"
+[ "$height" -eq 1 ] || fail "client height $height"
+echo "strip: outer $((width + left + right)) x $((height + top + bottom)) pixels"
+
 # With nothing loaded, Down asks for a story.
 press Down
 type_into_dialog "$story"
