@@ -76,11 +76,12 @@ FileResult ReadWholeFile(const std::string& path, std::string& bytes) {
   if (S_ISDIR(info.st_mode)) return {EISDIR};
   // A device or a FIFO is no story: /dev/zero would fill the memory, a FIFO would never end.
   if (!S_ISREG(info.st_mode)) return {kNotOrdinaryFile};
-  if (info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
-  // Read to the end rather than trusting the size, which a growing file or a pipe does not keep.
-  char buffer[1 << 16];
+  // Straight into the string, sized by the file; then on to the end, which a growing file moves.
+  bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
+  std::size_t filled = 0;
   for (;;) {
-    const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+    if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
+    const ssize_t got = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
     if (got < 0) {
       if (errno == EINTR) continue;
       const int error = errno;
@@ -88,8 +89,9 @@ FileResult ReadWholeFile(const std::string& path, std::string& bytes) {
       return {error};
     }
     if (got == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(got));
+    filled += static_cast<std::size_t>(got);
   }
+  bytes.resize(filled);
   return {fd.Close() == 0 ? 0 : errno};
 }
 

@@ -20,6 +20,43 @@ bool StartsWithByteOrderMark(std::string_view bytes) {
          static_cast<unsigned char>(bytes[1]) == 0xBB && static_cast<unsigned char>(bytes[2]) == 0xBF;
 }
 
+// True when `bytes` are well-formed UTF-8; sets `sawNonAscii` when any byte is 80 or above. Checks
+// before anything is allocated, since a code page 932 file fails at its first double-byte code.
+bool IsWellFormedUtf8(std::string_view bytes, bool& sawNonAscii) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const unsigned char* const end = p + bytes.size();
+  sawNonAscii = false;
+  while (p < end) {
+    if (*p < 0x80) {
+      ++p;
+      continue;
+    }
+    sawNonAscii = true;
+    const unsigned char b = *p;
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the allowed range of the second byte
+    if (b >= 0xC2 && b <= 0xDF) {
+      length = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      length = 3;
+      if (b == 0xE0) low = 0xA0;   // no overlong forms
+      if (b == 0xED) high = 0x9F;  // no surrogates
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      length = 4;
+      if (b == 0xF0) low = 0x90;
+      if (b == 0xF4) high = 0x8F;  // nothing beyond U+10FFFF
+    } else {
+      return false;
+    }
+    if (static_cast<std::size_t>(end - p) < length || p[1] < low || p[1] > high) return false;
+    for (std::size_t k = 2; k < length; ++k) {
+      if (!IsContinuation(p[k])) return false;
+    }
+    p += length;
+  }
+  return true;
+}
+
 // Decodes UTF-8 into `out`. A malformed sequence (overlong, surrogate, beyond U+10FFFF,
 // truncated) becomes one U+FFFD per byte it spoils when `lenient`, and otherwise stops the
 // decoding with false. Sets `sawNonAscii` when any byte is 80 or above.
@@ -108,7 +145,10 @@ std::u16string DecodeStoryText(std::string_view bytes) {
     return text;
   }
   // Valid UTF-8: with a non-ASCII character it is UTF-8, and pure ASCII reads the same either way.
-  if (DecodeUtf8(bytes, false, text, sawNonAscii)) return text;
+  if (IsWellFormedUtf8(bytes, sawNonAscii)) {
+    DecodeUtf8(bytes, false, text, sawNonAscii);
+    return text;
+  }
   return DecodeCodePage932(bytes);
 }
 
@@ -131,8 +171,9 @@ EncodedStory EncodeStory(std::string_view bytes) {
   const std::vector<std::u16string_view> lines = SplitStoryLines(text);
   constexpr std::u16string_view kLineEnd = u"\r\n";
   EncodedStory story;
-  // Most characters of a story are double-byte (7 characters a token) or ASCII (3 or 4).
-  story.script.reserve(text.size() * 5 + lines.size() * kLineEnd.size() * 3);
+  // The most that the story can take: 7 characters a token ("-32448 "), "13 10 " a line end. The
+  // pages that stay unused are never touched, and the text is never copied to grow the string.
+  story.script.reserve(text.size() * 7 + lines.size() * 6);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     // The line and its CR LF are one EncodeText call; the CR LF is encoded on its own only to
     // spare copying the line, so the length is checked here against the same limit.
