@@ -2,7 +2,6 @@
 // loading feedback, and the first line shown.
 
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <cstdio>

@@ -173,9 +173,11 @@ std::uint64_t SeparatorsIn(const char* block) {
   const __m128i lf = _mm_set1_epi8('\n');
   for (int part = 0; part < 4; ++part) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
-    const __m128i found = _mm_or_si128(_mm_cmpeq_epi8(bytes, space),
-                                       _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
-    separators |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(found))} << (16 * part);
+    const __m128i found =
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, space),
+                     _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
+    separators |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(found))}
+                  << (16 * part);
   }
 #else
   for (int i = 0; i < kBlockSize; ++i) separators |= std::uint64_t{IsSeparator(block[i])} << i;
@@ -197,8 +199,9 @@ std::size_t CountSeparators(std::string_view text) {
     __m128i counters = _mm_setzero_si128();
     for (int round = 0; round < 255 && text.size() - i >= 16; ++round, i += 16) {
       const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-      const __m128i found = _mm_or_si128(_mm_cmpeq_epi8(bytes, space),
-                                         _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
+      const __m128i found =
+          _mm_or_si128(_mm_cmpeq_epi8(bytes, space),
+                       _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
       counters = _mm_sub_epi8(counters, found);
     }
     const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
@@ -214,7 +217,7 @@ std::size_t CountSeparators(std::string_view text) {
 // can be read, and writes its character, if it has one, at `out`; returns where the next
 // character goes. The tokens that the encoder writes are looked up whole.
 [[gnu::always_inline]] inline char16_t* ReadToken(const char* at, const char* tokenEnd,
-                                                   const TokenLookup& lookup, char16_t* out) {
+                                                  const TokenLookup& lookup, char16_t* out) {
   const auto length = static_cast<std::size_t>(tokenEnd - at);
   if (length == 0) return out;  // two separators in a row
   if (length <= 6) {
@@ -264,7 +267,8 @@ std::u16string DecodeScript(std::string_view encoded) {
   // eight bytes can be read at its start.
   const char* block = begin;
   for (; end - block >= 2 * kBlockSize; block += kBlockSize) {
-    for (std::uint64_t separators = SeparatorsIn(block); separators != 0; separators &= separators - 1) {
+    for (std::uint64_t separators = SeparatorsIn(block); separators != 0;
+         separators &= separators - 1) {
       const char* const tokenEnd = block + std::countr_zero(separators);
       out = ReadToken(token, tokenEnd, lookup, out);
       token = tokenEnd + 1;
