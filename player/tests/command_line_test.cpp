@@ -51,6 +51,27 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgsCase{{"--bogus"}, Action::kError, std::nullopt, std::nullopt},
                       ArgsCase{{"-x", "s.tvn"}, Action::kError, std::nullopt, std::nullopt}));
 
+// An option is echoed in the error, which goes to a terminal: its control characters must not
+// act there.
+TEST(ParseCommandLine, EscapesControlsInTheOptionItEchoes) {
+  struct Case {
+    std::string option, echoed;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"--\x1b]2;PWNED\x07", "--\\x1b]2;PWNED\\x07"},
+           {"--a\rb\x7f", "--a\\x0db\\x7f"},
+           {"--\xc2\x9b"
+            "31m",
+            "--\\u009b31m"},                      // the one-character CSI
+           {"--\xff\xc3", "--\\xff\\xc3"},        // no UTF-8
+           {"--物語\xc2\xa0", "--物語\xc2\xa0"},  // printable text stays as it is
+       }) {
+    const CommandLine parsed = ParseCommandLine({c.option});
+    EXPECT_EQ(parsed.action, Action::kError);
+    EXPECT_EQ(parsed.error, "unknown option " + c.echoed);
+  }
+}
+
 TEST(HelpText, NamesEveryOption) {
   for (const char* option : {"--decoy", "--help", "--version", "FILE"}) {
     EXPECT_NE(HelpText().find(option), std::string::npos) << option;
