@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include "scriptcodec.h"
 #include "story_files.h"
@@ -25,6 +26,7 @@ std::string CauseOf(int error) {
     case EFBIG: return "ファイルが大きすぎます。";
     case ENAMETOOLONG: return "名前が長すぎます。";
     case EIO: return "入出力エラーが発生しました。";
+    case ENOMEM: return "メモリが足りません。";
     case kNotOrdinaryFile: return "通常のファイルではありません。";
     default: return std::string(std::strerror(error));
   }
@@ -54,17 +56,23 @@ bool ConvertFile(const std::string& path, ConvertPrompts& prompts) {
   const std::string scriptPath = ScriptPathFor(path);
   if (OutputExists(scriptPath) && !prompts.AskYesNo(kOverwriteQuestion)) return false;
 
-  std::string bytes;
-  if (const FileResult read = ReadWholeFile(path, bytes); !read) {
-    prompts.ReportFailure({ConvertFailure::Kind::ReadFailed, path, read.error, 0});
+  EncodedStory story;
+  try {
+    std::string bytes;
+    if (const FileResult read = ReadWholeFile(path, bytes); !read) {
+      prompts.ReportFailure({ConvertFailure::Kind::ReadFailed, path, read.error, 0});
+      return false;
+    }
+    story = EncodeStory(bytes);
+  } catch (const std::bad_alloc&) {
+    // A story larger than the memory is one more failure to report, not the end of the program.
+    prompts.ReportFailure({ConvertFailure::Kind::ReadFailed, path, ENOMEM, 0});
     return false;
   }
-  EncodedStory story = EncodeStory(bytes);
   if (!story.ok) {
     prompts.ReportFailure({ConvertFailure::Kind::LineTooLong, path, 0, story.longLine});
     return false;
   }
-  bytes = {};  // the text is no longer needed while the .tvn is written
   if (const FileResult written = WriteFileAtomically(scriptPath, story.script); !written) {
     prompts.ReportFailure({ConvertFailure::Kind::WriteFailed, scriptPath, written.error, 0});
     return false;

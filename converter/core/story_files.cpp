@@ -106,7 +106,11 @@ bool OutputExists(const std::string& path) {
 FileResult WriteFileAtomically(const std::string& path, std::string_view contents) {
   const std::string target = ReplacedPath(path);
   const std::string folder = FolderOf(target);
-  const std::string base = target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1);
+  // The start of the name is enough to tell whose temporary file it is, and keeps a long name
+  // within the file system's limit once the marks are added.
+  constexpr std::size_t kNameStart = 200;
+  const std::size_t slash = target.rfind('/');
+  const std::string base = target.substr(slash == std::string::npos ? 0 : slash + 1, kNameStart);
 
   // A hidden name beside the target, so the rename stays in one file system.
   std::random_device seed;

@@ -79,15 +79,17 @@ class ConvertFileTest : public ::testing::Test {
 };
 
 TEST_F(ConvertFileTest, ConvertsBesideTheStoryKeepingTheNamesCase) {
+  const std::string longest(251, 'a');  // with its suffix the longest name a folder holds
   const struct {
-    const char* input;
-    const char* output;
+    std::string input;
+    std::string output;
   } cases[] = {
       {"Story.TXT", "Story.tvn"},
       {"story.Txt", "story.tvn"},
       {".txt", ".tvn"},
       {"my story.txt", "my story.tvn"},
       {"物語.txt", "物語.tvn"},
+      {longest + ".txt", longest + ".tvn"},  // the temporary file beside it must fit as well
   };
   for (const auto& c : cases) {
     Write(Path(c.input), "A\r\n");
