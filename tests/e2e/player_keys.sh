@@ -72,6 +72,15 @@ held=$(title_of "$PLAYER_WIN")
 shown=${held//[^0-9]/}
 [[ "$held" =~ ^Line\ [0-9]+\.$ ]] && [ "$shown" -ge 5 ] || fail "after holding Down: [$held]"
 
+# On a Japanese layout Shift+2 types '"' (not '@' as on a US one), and still answers 2.
+setxkbmap -layout jp
+jp=$(make_story jp.tvn "日本語の配列で? ?? [いち],[に]" "[いち]一つ目。" "[に]二つ目。")
+press alt+f
+press o
+type_into_dialog "$jp"
+expect_title "日本語の配列で?" "opening on a Japanese layout"
+key_then_title shift+2 "二つ目。"
+
 # Exit from the menu ends the program at once.
 press alt+f
 press x
