@@ -1,8 +1,13 @@
 #include "stepping.h"
 
 #include <array>
+#include <bit>
 #include <string>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "line_parts.h"
 #include "list_item.h"
@@ -28,10 +33,29 @@ std::u16string JumpTarget(const StoryState& state, const LineParts& parts) {
 }  // namespace
 
 std::int32_t FindTarget(View text, View target) {
-  std::u16string needle = u"\r\n";
-  needle += target;
-  const std::size_t found = text.find(needle);
-  return found == npos ? 0 : static_cast<std::int32_t>(found + 1);
+  // Every line break is a candidate, so the search looks for CRs eight characters at a time and
+  // compares only there: a jump near the end of a novel costs one quick pass over the script.
+  const auto matchesAt = [&](std::size_t cr) {
+    return cr + 1 < text.size() && text[cr + 1] == u'\n' &&
+           text.substr(cr + 2, target.size()) == target;
+  };
+  std::size_t at = 0;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi16('\r');
+  for (; at + 8 <= text.size(); at += 8) {
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    // Two mask bits a character; the low one of each pair marks a CR.
+    auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(chars, cr))) & 0x5555u;
+    for (; found != 0; found &= found - 1) {
+      const std::size_t candidate = at + static_cast<std::size_t>(std::countr_zero(found)) / 2;
+      if (matchesAt(candidate)) return static_cast<std::int32_t>(candidate + 1);
+    }
+  }
+#endif
+  for (; at < text.size(); ++at) {
+    if (text[at] == u'\r' && matchesAt(at)) return static_cast<std::int32_t>(at + 1);
+  }
+  return 0;
 }
 
 std::int32_t StepScript(StoryState& state, TitleSink& title) {

@@ -329,4 +329,23 @@ TEST(StepScript, MarkersBeyondSixteenBitPositions) {
   EXPECT_EQ(engine::ListItem(u"a," + text + u",b", 2), u"b");
 }
 
+// The label search reads the script several characters at a time; wherever a line break falls
+// (across such a group, in the last characters, at the very end), it must find the first line
+// that begins with the target, as a plain search for CR LF and the target does.
+TEST(FindTarget, FindsTheFirstLineThatBeginsWithTheTarget) {
+  const std::u16string lines = u"a\r\nb\r\r\n[x]y\r\n\n[x\r\n[x]";
+  const std::u16string targets[] = {u"", u"[x]", u"[x", u"b", u"y", u"[x]y\r\n", u"\n", u"[x]]"};
+  for (std::size_t shift = 0; shift < 20; ++shift) {
+    const std::u16string script = std::u16string(shift, u'.') + lines;
+    for (const std::u16string& target : targets) {
+      const std::size_t plain = script.find(u"\r\n" + target);
+      const std::int32_t want =
+          plain == std::u16string::npos ? 0 : static_cast<std::int32_t>(plain) + 1;
+      EXPECT_EQ(engine::FindTarget(script, target), want) << shift << " " << target.size();
+    }
+  }
+  EXPECT_EQ(engine::FindTarget(u"", u""), 0);
+  EXPECT_EQ(engine::FindTarget(u"a\r", u""), 0);
+}
+
 }  // namespace
