@@ -63,7 +63,9 @@ bool ConvertFile(const std::string& path, ConvertPrompts& prompts) {
       prompts.ReportFailure({ConvertFailure::Kind::ReadFailed, path, read.error, 0});
       return false;
     }
-    story = EncodeStory(bytes);
+    std::u16string text = DecodeStoryText(bytes);
+    bytes = {};  // only one copy of a large story in memory at a time, besides the .tvn text
+    story = EncodeStoryText(text);
   } catch (const std::bad_alloc&) {
     // A story larger than the memory is one more failure to report, not the end of the program.
     prompts.ReportFailure({ConvertFailure::Kind::ReadFailed, path, ENOMEM, 0});

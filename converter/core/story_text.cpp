@@ -166,27 +166,35 @@ std::vector<std::u16string_view> SplitStoryLines(std::u16string_view text) {
   return lines;
 }
 
-EncodedStory EncodeStory(std::string_view bytes) {
-  const std::u16string text = DecodeStoryText(bytes);
-  const std::vector<std::u16string_view> lines = SplitStoryLines(text);
+EncodedStory EncodeStoryText(std::u16string_view text) {
   constexpr std::u16string_view kLineEnd = u"\r\n";
   EncodedStory story;
-  // The most that the story can take: 7 characters a token ("-32448 "), "13 10 " a line end. The
-  // pages that stay unused are never touched, and the text is never copied to grow the string.
-  story.script.reserve(text.size() * 7 + lines.size() * 6);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
+  // The most that the story can take: 7 characters a token ("-32448 "), and a line end is never
+  // more than the CR LF or CR that it replaces. The pages that stay unused are never touched, and
+  // the text is never copied to grow the string.
+  story.script.reserve(text.size() * 7 + 6);
+  std::size_t number = 0;
+  // The lines as SplitStoryLines gives them, taken one by one rather than gathered first.
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t cr = text.find(u'\r', start);
+    const std::size_t end = cr == std::u16string_view::npos ? text.size() : cr;
+    const std::u16string_view line = text.substr(start, end - start);
+    ++number;
     // The line and its CR LF are one EncodeText call; the CR LF is encoded on its own only to
     // spare copying the line, so the length is checked here against the same limit.
-    if (lines[i].size() + kLineEnd.size() > scriptfile::kMaxEncodeLength ||
-        !scriptfile::EncodeText(lines[i], story.script) ||
-        !scriptfile::EncodeText(kLineEnd, story.script)) {
-      story.script.clear();
-      story.longLine = i + 1;
+    if (line.size() + kLineEnd.size() > scriptfile::kMaxEncodeLength ||
+        !scriptfile::EncodeText(line, story.script) || !scriptfile::EncodeText(kLineEnd, story.script)) {
+      story.script = {};
+      story.longLine = number;
       return story;
     }
+    start = end == text.size() ? end : end + 1;
+    if (end < text.size() && start < text.size() && text[start] == u'\n') ++start;
   }
   story.ok = true;
   return story;
 }
+
+EncodedStory EncodeStory(std::string_view bytes) { return EncodeStoryText(DecodeStoryText(bytes)); }
 
 }  // namespace storyconvert

@@ -31,8 +31,11 @@ struct EncodedStory {
   std::size_t longLine = 0;    // when not ok: the 1-based number of the first line too long
 };
 
-// Encodes a story file's bytes. Fails, naming the line, when a line with its CR LF holds more
+// Encodes a decoded story. Fails, naming the line, when a line with its CR LF holds more
 // characters than one EncodeText call takes (32767).
+EncodedStory EncodeStoryText(std::u16string_view text);
+
+// Encodes a story file's bytes: EncodeStoryText of DecodeStoryText.
 EncodedStory EncodeStory(std::string_view bytes);
 
 }  // namespace storyconvert
