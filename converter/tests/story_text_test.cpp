@@ -1,6 +1,8 @@
 // The story text as lines of characters, and the .tvn text it becomes.
 #include "story_text.h"
 
+#include "scriptcodec.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -34,8 +36,17 @@ TEST(StoryLines, EndAtCrLfOrLoneCrOnly) {
       {"LF CR is LF in a line, then CR", "A\n\rB", {u"A\n", u"B"}},
       {"CR CR LF is an empty line between", "A\r\r\nB", {u"A", u"", u"B"}},
       {"only a line end", "\r\n", {u""}},
+      {"only a lone CR", "\r", {u""}},
+      {"only a lone LF", "\n", {u"\n"}},
+      {"CR CR at the end", "A\r\r", {u"A", u""}},
   };
-  for (const LineCase& c : cases) EXPECT_EQ(LinesOf(c.bytes), c.lines) << c.what;
+  for (const LineCase& c : cases) {
+    EXPECT_EQ(LinesOf(c.bytes), c.lines) << c.what;
+    // The encoder takes the lines apart on its own: it must find the very same lines.
+    std::string expected;
+    for (const std::u16string& line : c.lines) ASSERT_TRUE(scriptfile::EncodeText(line + u"\r\n", expected));
+    EXPECT_EQ(EncodeStory(c.bytes).script, expected) << c.what;
+  }
 }
 
 struct DecodeCase {
