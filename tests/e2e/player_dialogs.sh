@@ -5,7 +5,7 @@ start_x_session
 
 empty=$(make_story empty.tvn)
 : >"$empty"
-story=$(make_story story.tvn "雨の朝。" "傘を持って出る。")
+story=$(make_story story.tvn "雨の朝。" "傘を持って出る。" "星[*]印 &F [*][*] tessplay")
 
 start_player
 expect_title "Tessivel Ver.2.0" "the start"
@@ -50,5 +50,6 @@ press Down
 type_into_dialog "$story"
 expect_title "雨の朝。" "opening a story"
 key_then_title Down "傘を持って出る。"
+key_then_title Down "星[*]印 &F [*][*] tessplay"   # what Qt might take for its own marks stays
 
 finish
