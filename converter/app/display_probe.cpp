@@ -89,12 +89,12 @@ std::optional<XDisplayAddress> ParseXDisplay(std::string_view name) {
   return address;
 }
 
-bool DisplayAvailable() {
+bool DisplayAvailable(bool waylandPlatform) {
   const std::string_view platform = Env("QT_QPA_PLATFORM");
   if (!platform.empty() && !platform.starts_with("xcb") && !platform.starts_with("wayland")) {
     return true;  // offscreen, vnc and the like start without a server
   }
-  return XDisplayAnswers(Env("DISPLAY")) || WaylandAnswers(Env("WAYLAND_DISPLAY"));
+  return XDisplayAnswers(Env("DISPLAY")) || (waylandPlatform && WaylandAnswers(Env("WAYLAND_DISPLAY")));
 }
 
 }  // namespace tessconv

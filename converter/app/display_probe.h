@@ -18,8 +18,8 @@ struct XDisplayAddress {
 std::optional<XDisplayAddress> ParseXDisplay(std::string_view name);
 
 // True when the windowing system that Qt would use answers: QT_QPA_PLATFORM names a platform
-// that needs no server, or the X display of DISPLAY or the Wayland socket of WAYLAND_DISPLAY
-// accepts a connection.
-bool DisplayAvailable();
+// that needs no server, or the X display of DISPLAY accepts a connection, or (when Qt has its
+// Wayland platform, `waylandPlatform`) the Wayland socket of WAYLAND_DISPLAY does.
+bool DisplayAvailable(bool waylandPlatform);
 
 }  // namespace tessconv

@@ -1,5 +1,6 @@
 // tessconv: converts the story text named on the command line, or each one dropped on its window.
 #include <QApplication>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -14,12 +15,23 @@
 #include "frm_main.h"
 #include "terminal_prompts.h"
 
+namespace {
+
+// Qt falls back to X when it lacks its Wayland platform, so a Wayland socket alone is no display.
+bool WaylandPlatformInstalled() {
+  const QString platforms = QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms/");
+  return QFileInfo::exists(platforms + QStringLiteral("libqwayland-generic.so")) ||
+         QFileInfo::exists(platforms + QStringLiteral("libqwayland-egl.so"));
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   const std::optional<std::string> path = storyconvert::CommandLinePath(arguments);
 
   // No display to show a box on: the conversion talks on the terminal, and Qt is never started.
-  if (path && !tessconv::DisplayAvailable()) {
+  if (path && !tessconv::DisplayAvailable(WaylandPlatformInstalled())) {
     storyconvert::TerminalPrompts prompts;
     return storyconvert::ConvertFile(*path, prompts) ? 0 : 1;
   }

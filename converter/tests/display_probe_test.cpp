@@ -1,7 +1,13 @@
 // Telling a display that answers from one that does not, before Qt would end the process.
 #include "display_probe.h"
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 #include <cstdlib>
 #include <optional>
@@ -58,20 +64,41 @@ class DisplayEnvironment : public ::testing::Test {
   std::vector<std::pair<const char*, std::optional<std::string>>> m_saved;
 };
 
-TEST_F(DisplayEnvironment, NothingSetIsNoDisplay) { EXPECT_FALSE(DisplayAvailable()); }
+TEST_F(DisplayEnvironment, NothingSetIsNoDisplay) { EXPECT_FALSE(DisplayAvailable(true)); }
 
 TEST_F(DisplayEnvironment, DisplayThatNobodyServesIsNoDisplay) {
   ::setenv("DISPLAY", ":987", 1);
   ::setenv("WAYLAND_DISPLAY", "no-such-wayland-socket", 1);
   ::setenv("XDG_RUNTIME_DIR", "/nonexistent", 1);
-  EXPECT_FALSE(DisplayAvailable());
+  EXPECT_FALSE(DisplayAvailable(true));
   ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-  EXPECT_FALSE(DisplayAvailable()) << "naming the X platform does not make a server answer";
+  EXPECT_FALSE(DisplayAvailable(true)) << "naming the X platform does not make a server answer";
 }
 
 TEST_F(DisplayEnvironment, PlatformWithoutServerNeedsNone) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  EXPECT_TRUE(DisplayAvailable());
+  EXPECT_TRUE(DisplayAvailable(false));
+}
+
+// A listening Wayland socket counts only where Qt can use it; otherwise Qt would try X and end.
+TEST_F(DisplayEnvironment, WaylandSocketCountsOnlyWithQtsWaylandPlatform) {
+  std::string folder = "/tmp/tessconv-wayland-XXXXXX";
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const std::string socketPath = folder + "/wayland-test";
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+  ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 1), 0);
+  ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+  ::setenv("WAYLAND_DISPLAY", "wayland-test", 1);
+  EXPECT_TRUE(DisplayAvailable(true));
+  EXPECT_FALSE(DisplayAvailable(false));
+  ::close(listener);
+  ::unlink(socketPath.c_str());
+  ::rmdir(folder.c_str());
 }
 
 }  // namespace
