@@ -14,7 +14,7 @@ namespace player {
 inline constexpr std::u16string_view kProgramName = u"tessplay";
 inline constexpr std::u16string_view kStartTitle = u"Tessivel Ver.2.0";
 inline constexpr std::u16string_view kAboutText =
-    u"Tessivel Ver.2.01\r\n\r\nTessivel for Linux, written by the Tessivel developers";
+    u"Tessivel Ver.2.01\r\n\r\n制作: Tessivel for Linux 開発チーム";
 inline constexpr std::u16string_view kOpenFailedText = u"ファイルが開けません";
 inline constexpr std::u16string_view kOpenFailedTitle = u"エラー";
 
