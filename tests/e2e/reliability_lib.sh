@@ -104,3 +104,7 @@ term_wait() {
   return 1
 }
 term_stop() { term kill-server 2>/dev/null || true; }
+
+# True when the program was built with the address sanitizer, whose quarantine of freed memory
+# makes its resident size say nothing about the program's own use of memory.
+is_sanitized() { ldd "$1" 2>/dev/null | grep -q libasan; }

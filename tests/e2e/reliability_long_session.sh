@@ -14,6 +14,19 @@ hold_seconds=${HOLD_SECONDS:-60}
 opens=${OPENS:-10000}
 repeat_rate=${REPEAT_RATE:-100}  # keys a second while Down is held
 drive="$(dirname "$0")/../reliability/xdrive.py"
+# Under the address sanitizer the figures are shown, but the memory is not judged by them.
+judge_memory=yes
+is_sanitized "$TESSPLAY" && judge_memory=""
+# memory_check WHAT GROWTH_KB ALLOWED_KB DETAIL
+memory_check() {
+  if [ "$2" -le "$3" ]; then
+    pass "$1: memory grew by $2 kB (allowed $3 kB)"
+  elif [ -z "$judge_memory" ]; then
+    echo "note: $1: memory grew by $2 kB, not judged in a sanitizer build"
+  else
+    fail "$1: memory grew by $2 kB, more than $3 kB${4:+, $4}"
+  fi
+}
 
 work=$(mktemp -d)
 trap 'stop_x_session; rm -rf "$work"' EXIT
@@ -66,9 +79,7 @@ else
   want=$(printf '行 %06d です' $((reached + 1)))
   wait_title "$win" "$want" && pass "Down held: line $reached, and one Down more shows the next"
 fi
-[ $((rss_after - rss_before)) -le 4096 ] &&
-  pass "Down held: memory grew by $(( (rss_after - rss_before) )) kB" ||
-  fail "Down held: memory grew by $((rss_after - rss_before)) kB while reading"
+memory_check "Down held" $((rss_after - rss_before)) 4096
 kill "$pid"
 wait "$pid" 2>/dev/null
 xset r rate 660 25
@@ -98,11 +109,8 @@ if python3 "$drive" opens "$pid" "$win" "$opens" a.tvn "Story A, its first line"
   # Past the warm-up, an open may not keep memory: allow 1 kB an open and 2 MB in all.
   growth=$((end - warm))
   allowed=$((2048 + opens - opens / 10))
-  if [ "$growth" -le "$allowed" ]; then
-    pass "opens: memory grew by $growth kB after the warm-up (allowed $allowed kB)"
-  else
-    fail "opens: memory grew by $growth kB after the warm-up, $(( growth * 1024 / (opens - opens / 10) )) bytes an open"
-  fi
+  memory_check "opens after the warm-up" "$growth" "$allowed" \
+    "$((growth * 1024 / (opens - opens / 10))) bytes an open"
 else
   fail "the opens did not go through: $(cat "$work/figures")"
 fi
