@@ -11,6 +11,7 @@
 
 #include "bench_stories.h"
 #include "main_form.h"
+#include "script_file.h"
 
 namespace {
 
@@ -47,6 +48,20 @@ class TvnFile {
  private:
   std::string m_path;
 };
+
+// Only the reading part of the open command: the file's bytes, as lines with CR LF.
+void BM_ReadScriptLines(benchmark::State& state) {
+  const std::string& tvn = bench::TvnOf(state.range(0));
+  const TvnFile file(tvn);
+  for (auto _ : state) {
+    std::string lines;
+    if (player::ReadScriptLines(file.path(), lines) != player::ReadOutcome::kRead)
+      state.SkipWithError("the file was not read");
+    benchmark::DoNotOptimize(lines.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(tvn.size()));
+}
+BENCHMARK(BM_ReadScriptLines)->Apply(bench::BothSizes);
 
 void BM_OpenStory(benchmark::State& state) {
   const std::string& tvn = bench::TvnOf(state.range(0));
