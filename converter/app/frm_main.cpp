@@ -68,8 +68,8 @@ void frmMain::dropEvent(QDropEvent* event) {
 }
 
 void frmMain::OnFilesDropped(const QList<QUrl>& urls) {
-  if (urls.isEmpty() || m_converting) return;  // one conversion at a time
-  m_converting = true;
+  if (urls.isEmpty() || m_converting) return;
+  SetConverting(true);
   const QString path = urls.constFirst().toLocalFile();
   QTimer::singleShot(0, this, [this, path] { ConvertDropped(path); });
 }
@@ -77,7 +77,16 @@ void frmMain::OnFilesDropped(const QList<QUrl>& urls) {
 void frmMain::ConvertDropped(const QString& path) {
   BoxPrompts prompts(this);
   storyconvert::ConvertFile(QFile::encodeName(path).toStdString(), prompts);
-  m_converting = false;
+  SetConverting(false);
+}
+
+void frmMain::SetConverting(bool converting) {
+  // One conversion at a time: from the drop until the conversion ends the window takes no drop,
+  // so the program a file comes from sees it refused instead of silently lost. (Behind a box
+  // Qt refuses drops anyway; this covers the moment before the first box too.)
+  m_converting = converting;
+  setAcceptDrops(!converting);
+  m_Label1->setAcceptDrops(!converting);
 }
 
 }  // namespace tessconv

@@ -25,6 +25,7 @@ class frmMain final : public QWidget {
   // drop has been answered, so the program the file came from is not held up by the boxes.
   void OnFilesDropped(const QList<QUrl>& urls);
   void ConvertDropped(const QString& path);
+  void SetConverting(bool converting);
 
   DropLabel* m_Label1;
   bool m_converting = false;

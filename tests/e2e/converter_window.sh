@@ -61,9 +61,15 @@ window_gone "$CONV_PID" tessconv || fail "the question stayed up after No"
 sleep 0.3
 [ "$(cat "$WORK/first story.tvn")" = "65 13 10 " ] || fail "No replaced the .tvn"
 
-# The same again, and Return takes the default, Yes.
+# The same again. While the question is up (moved aside) the window refuses another drop, then
+# Return takes the default, Yes.
 drag_files $on_label_x $on_label_y "$WORK/first story.txt" >/dev/null
-expect_box "$CONV_PID" "上書きしますか" >/dev/null
+box=$(expect_box "$CONV_PID" "上書きしますか")
+xdotool windowmove "$box" 900 600
+sleep 0.3
+[ "$(drag_files $on_label_x $on_label_y "$WORK/second.txt")" = refused ] ||
+  fail "a drop was taken while a conversion was asking"
+xdotool windowactivate --sync "$box" 2>/dev/null
 press Return
 wait_contents "$WORK/first story.tvn" "67 13 10 " || fail "Yes, the default, did not replace the .tvn"
 
