@@ -108,3 +108,29 @@ lines_seeds = {
 }
 for name, data in lines_seeds.items():
     write("script_lines", name, data)
+
+
+# The player's handlers: the keys (0 Down, 5 to 9 the digits 1 to 5, 10 Space, 11 the open
+# command; +0x80 cancels the dialog of that open, +0x40 puts a digit on the keypad), then the .tvn;
+# the last byte is the number of keys.
+def tvn(text):
+    codes = []
+    for ch in text:
+        b = ch.encode("cp932")
+        codes.append(b[0] if len(b) == 1 else b[0] * 256 + b[1] - 65536)
+    return "".join(f"{c} " for c in codes).encode("ascii")
+
+
+def player_seed(keys, story_tvn):
+    return bytes(keys) + story_tvn + bytes([len(keys)])
+
+
+player_seeds = {
+    "worked_story": player_seed([0, 0, 5, 0, 0, 0, 0, 0, 11, 0, 0, 6, 0, 0, 0], tvn(worked)),
+    "cancel_and_space": player_seed([10, 0, 11 + 0x80, 0, 11, 0x40 + 5], tvn(worked)),
+    "empty_story": player_seed([0, 11, 0], b""),
+    "not_tokens": player_seed([0, 5, 0], b"Hello, world.\r\n65 66\n67\r"),
+    "japanese": player_seed([0, 0, 0], tvn("「朝です。」 ?? [昼]\r\n[昼]ｱｲｳ\r\n")),
+}
+for name, data in player_seeds.items():
+    write("player", name, data)
