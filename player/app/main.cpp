@@ -44,6 +44,8 @@ int main(int argc, char** argv) {
   }
 
   QApplication app(argc, argv);
+  // Lets a Wayland desktop match the window to its desktop entry and icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("io.github.tessivel.Player"));
   const CommandLine command = player::ParseCommandLine(ArgumentsOf(argc, argv));
   if (command.action != CommandLine::Action::kRun) {
     std::fprintf(stderr, "tessplay: %s\n%s", command.error.c_str(), player::HelpText().c_str());

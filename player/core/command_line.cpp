@@ -97,6 +97,6 @@ std::string HelpText() {
          "Space minimises the window. Menus: Alt+F (open, exit), Alt+H (version).\n";
 }
 
-std::string VersionText() { return "tessplay (Tessivel) 2.01\n"; }
+std::string VersionText() { return "tessplay (Tessivel) " TESSIVEL_VERSION "\n"; }
 
 }  // namespace player

@@ -4,7 +4,7 @@
 source "$(dirname "$0")/player_lib.sh"
 
 "$TESSPLAY" --help | grep -q -- "--decoy" || fail "--help does not name --decoy"
-"$TESSPLAY" --version | grep -q "2.01" || fail "--version: [$("$TESSPLAY" --version)]"
+"$TESSPLAY" --version | grep -qx "tessplay (Tessivel) 2.0.1" || fail "--version: [$("$TESSPLAY" --version)]"
 "$TESSPLAY" --no-such-option >/dev/null 2>&1 && fail "an unknown option was accepted"
 
 start_x_session
