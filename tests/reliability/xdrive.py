@@ -119,18 +119,18 @@ def memory(pid):
 def opens(pid, window, count, name_a, title_a, name_b, title_b):
     window = int(window, 0)
     start = time.monotonic()
-    last_dialog = 0
     for i in range(count):
         name, want = (name_a, title_a) if i % 2 == 0 else (name_b, title_b)
         wait_for(lambda: active_window() == window, f"the main window to be active (open {i})")
         tap("Alt_L", "f")
         tap("o")
 
+        # The main window was active before the keys, so an active dialog is the new one (a
+        # player may keep one dialog and show it again).
         def dialog_up():
             active = active_window()
-            return active not in (0, window, last_dialog) and title(active) == "ファイルを開く"
+            return active not in (0, window) and title(active) == "ファイルを開く"
         wait_for(dialog_up, f"the open-file dialog (open {i})")
-        last_dialog = active_window()
         type_text(name)
         tap("Return")
         wait_for(lambda: title(window) == want, f"the title {want!r} (open {i})")
