@@ -3,7 +3,8 @@
 # mount, the disk full while the .tvn is written (a 64 KB tmpfs), and the story text removed
 # between the overwrite question and the reading. Each time the old .tvn stays whole, no
 # temporary file is left behind, and the message names the file and the cause. tessconv runs
-# without a display in a terminal, where it asks the question; tessivel encode is given --force.
+# without a display in a terminal, where it asks the question, and on an X server of its own with
+# its message boxes, whose text Ctrl+C copies; tessivel encode is given --force.
 # Needs TESSCONV and TESSIVEL. Runs as root in a mount namespace of its own, so its mounts vanish
 # with it; where mounting is not allowed the test is skipped.
 source "$(dirname "$0")/reliability_lib.sh"
@@ -104,5 +105,66 @@ convert_in_terminal "$gone" "tessconv, story removed after the question" "rm -f 
   "$gone/story.txt" "ファイルが見つかりません。"
 cmp -s "$gone/story.tvn" "$work/old-gone.tvn" || fail "tessconv, story removed: the old .tvn was changed"
 [ "$(ls -A "$gone")" = story.tvn ] || fail "tessconv, story removed: left behind: $(ls -A "$gone")"
+
+# --- the same faults with tessconv's message boxes on a display ------------------------------
+source "$(dirname "$0")/xsession.sh"
+start_x_session
+trap 'term_stop; stop_x_session; umount "$work"/* 2>/dev/null; rm -rf "$work"' EXIT
+
+box_of() {  # the window of tessconv $1 titled tessconv, within ~10 s
+  local i win
+  for i in $(seq 100); do
+    for win in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+      [ "$(title_of "$win")" = tessconv ] && { echo "$win"; return 0; }
+    done
+    sleep 0.1
+  done
+  return 1
+}
+box_text() {  # the text of the active box, which copies itself on Ctrl+C between rules
+  printf '' | xclip -selection clipboard >/dev/null 2>&1
+  press ctrl+c
+  xclip -selection clipboard -o 2>/dev/null | tr -d '\r' | awk '/^-+$/ { rule++; next } rule == 2'
+}
+
+# tessconv on a display: Yes to the question (after running $3), then the failure's box, whose
+# text must hold the file $4 and the cause $5; the program ends with status 1.
+convert_with_boxes() {
+  local dir=$1 what=$2 before=$3 file=$4 cause=$5 pid box text
+  "$TESSCONV" "$dir/story.txt" >/dev/null 2>&1 &
+  pid=$!
+  if ! box=$(box_of "$pid"); then fail "$what: no question"; kill "$pid"; return; fi
+  xdotool windowactivate --sync "$box" 2>/dev/null
+  text=$(box_text)
+  [ "$text" = "上書きしますか" ] || fail "$what: the first box says [$text]"
+  [ -n "$before" ] && eval "$before"
+  press Return
+  sleep 0.5
+  if ! box=$(box_of "$pid"); then fail "$what: no message after Yes"; kill "$pid"; return; fi
+  xdotool windowactivate --sync "$box" 2>/dev/null
+  text=$(box_text)
+  press Return
+  local status=running i
+  for i in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+  kill -0 "$pid" 2>/dev/null || { wait "$pid"; status=$?; }
+  if [[ $text != *"$file"* || $text != *"$cause"* ]]; then
+    fail "$what: the message [$text] does not name $file and $cause"
+  elif [ "$status" != 1 ]; then
+    fail "$what: wanted exit status 1, got $status"
+  else
+    pass "$what: [$(echo "$text" | tr '\n' ' ')]"
+  fi
+  [ "$status" = running ] && kill "$pid"
+}
+
+convert_with_boxes "$ro" "boxes, read-only folder" "" "$ro/story.tvn" "読み取り専用の場所です。"
+nothing_lost "$ro" "boxes, read-only folder"
+convert_with_boxes "$full" "boxes, disk full" "" "$full/story.tvn" "ディスクの空きが足りません。"
+nothing_lost "$full" "boxes, disk full"
+cp "$work/old-gone.tvn" "$gone/story.tvn"
+python3 -c 'import sys; open(sys.argv[1], "w").write("again\r\n")' "$gone/story.txt"
+convert_with_boxes "$gone" "boxes, story removed after the question" "rm -f '$gone/story.txt'" \
+  "$gone/story.txt" "ファイルが見つかりません。"
+cmp -s "$gone/story.tvn" "$work/old-gone.tvn" || fail "boxes, story removed: the old .tvn was changed"
 
 finish
