@@ -27,8 +27,8 @@ bool ConnectLocal(const std::string& path, bool abstract) {
   std::memcpy(address.sun_path + offset, path.data(), path.size());
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
-  const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size() +
-                                             (abstract ? 0 : 1));
+  const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset +
+                                             path.size() + (abstract ? 0 : 1));
   const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0;
   ::close(fd);
   return connected;
@@ -84,8 +84,10 @@ std::optional<XDisplayAddress> ParseXDisplay(std::string_view name) {
   std::string_view number = name.substr(colon + 1);
   number = number.substr(0, number.find('.'));  // the screen does not matter
   XDisplayAddress address{std::string(host), 0};
-  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), address.number);
-  if (error != std::errc() || end != number.data() + number.size() || number.empty()) return std::nullopt;
+  const auto [end, error] =
+      std::from_chars(number.data(), number.data() + number.size(), address.number);
+  if (error != std::errc() || end != number.data() + number.size() || number.empty())
+    return std::nullopt;
   return address;
 }
 
@@ -94,7 +96,8 @@ bool DisplayAvailable(bool waylandPlatform) {
   if (!platform.empty() && !platform.starts_with("xcb") && !platform.starts_with("wayland")) {
     return true;  // offscreen, vnc and the like start without a server
   }
-  return XDisplayAnswers(Env("DISPLAY")) || (waylandPlatform && WaylandAnswers(Env("WAYLAND_DISPLAY")));
+  return XDisplayAnswers(Env("DISPLAY")) ||
+         (waylandPlatform && WaylandAnswers(Env("WAYLAND_DISPLAY")));
 }
 
 }  // namespace tessconv

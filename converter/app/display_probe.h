@@ -10,7 +10,7 @@ namespace tessconv {
 
 // Where an X display named like ":0", "unix:1.0" or "host:2" listens.
 struct XDisplayAddress {
-  std::string host;   // empty for the local socket
+  std::string host;  // empty for the local socket
   int number = 0;
 };
 

@@ -7,10 +7,13 @@
 namespace tessconv {
 
 bool HoldsFiles(const QMimeData* data) {
-  return data && data->hasUrls() && !data->urls().isEmpty() && data->urls().constFirst().isLocalFile();
+  return data && data->hasUrls() && !data->urls().isEmpty() &&
+         data->urls().constFirst().isLocalFile();
 }
 
-DropLabel::DropLabel(const QString& text, QWidget* parent) : QLabel(text, parent) { setAcceptDrops(true); }
+DropLabel::DropLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+  setAcceptDrops(true);
+}
 
 void DropLabel::dragEnterEvent(QDragEnterEvent* event) {
   if (HoldsFiles(event->mimeData())) event->acceptProposedAction();

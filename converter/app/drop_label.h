@@ -2,8 +2,8 @@
 // A label that accepts dropped files and only reports them; the window decides what to do.
 
 #include <QLabel>
-#include <QMimeData>
 #include <QList>
+#include <QMimeData>
 #include <QUrl>
 
 namespace tessconv {

@@ -33,7 +33,8 @@ void FitCaption(QLabel& label) {
 }  // namespace
 
 frmMain::frmMain()
-    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                           Qt::CustomizeWindowHint),
       m_Label1(new DropLabel(QStringLiteral("テキストファイルをTessivelファイル形式に変換します。"
                                             "ドラッグ＆ドロップしてください。"),
                              this)) {
@@ -47,8 +48,8 @@ frmMain::frmMain()
   m_Label1->setObjectName(QStringLiteral("Label1"));
   m_Label1->setWordWrap(true);
   m_Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  m_Label1->setGeometry(TwipsToPixels(60, dpiX), TwipsToPixels(120, dpiY), TwipsToPixels(2355, dpiX),
-                        TwipsToPixels(825, dpiY));
+  m_Label1->setGeometry(TwipsToPixels(60, dpiX), TwipsToPixels(120, dpiY),
+                        TwipsToPixels(2355, dpiX), TwipsToPixels(825, dpiY));
   FitCaption(*m_Label1);
   connect(m_Label1, &DropLabel::filesDropped, this, &frmMain::OnFilesDropped);
 }

@@ -4,7 +4,6 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
-
 #include <string_view>
 #include <vector>
 
@@ -19,7 +18,8 @@ namespace {
 
 // Qt falls back to X when it lacks its Wayland platform, so a Wayland socket alone is no display.
 bool WaylandPlatformInstalled() {
-  const QString platforms = QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms/");
+  const QString platforms =
+      QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms/");
   return QFileInfo::exists(platforms + QStringLiteral("libqwayland-generic.so")) ||
          QFileInfo::exists(platforms + QStringLiteral("libqwayland-egl.so"));
 }
@@ -41,10 +41,12 @@ int main(int argc, char* argv[]) {
   QApplication app(qtArgc, argv);
   QApplication::setApplicationName(QStringLiteral("tessconv"));
   QIcon icon;
-  for (const int size : {16, 32, 48}) icon.addFile(QStringLiteral(":/icons/tessconv-%1.png").arg(size));
+  for (const int size : {16, 32, 48})
+    icon.addFile(QStringLiteral(":/icons/tessconv-%1.png").arg(size));
   QApplication::setWindowIcon(icon);
   QTranslator qtJapanese;
-  if (qtJapanese.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+  if (qtJapanese.load(QStringLiteral("qtbase_ja"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     QApplication::installTranslator(&qtJapanese);
   }
 

@@ -15,20 +15,32 @@ namespace {
 // The common causes in the user's words; anything rarer keeps the system's own description.
 std::string CauseOf(int error) {
   switch (error) {
-    case ENOENT: return "ファイルが見つかりません。";
-    case ENOTDIR: return "フォルダーが見つかりません。";
+    case ENOENT:
+      return "ファイルが見つかりません。";
+    case ENOTDIR:
+      return "フォルダーが見つかりません。";
     case EACCES:
-    case EPERM: return "アクセスが許可されていません。";
-    case EISDIR: return "フォルダーです。";
-    case EROFS: return "読み取り専用の場所です。";
+    case EPERM:
+      return "アクセスが許可されていません。";
+    case EISDIR:
+      return "フォルダーです。";
+    case EROFS:
+      return "読み取り専用の場所です。";
     case ENOSPC:
-    case EDQUOT: return "ディスクの空きが足りません。";
-    case EFBIG: return "ファイルが大きすぎます。";
-    case ENAMETOOLONG: return "名前が長すぎます。";
-    case EIO: return "入出力エラーが発生しました。";
-    case ENOMEM: return "メモリが足りません。";
-    case kNotOrdinaryFile: return "通常のファイルではありません。";
-    default: return std::string(std::strerror(error));
+    case EDQUOT:
+      return "ディスクの空きが足りません。";
+    case EFBIG:
+      return "ファイルが大きすぎます。";
+    case ENAMETOOLONG:
+      return "名前が長すぎます。";
+    case EIO:
+      return "入出力エラーが発生しました。";
+    case ENOMEM:
+      return "メモリが足りません。";
+    case kNotOrdinaryFile:
+      return "通常のファイルではありません。";
+    default:
+      return std::string(std::strerror(error));
   }
 }
 

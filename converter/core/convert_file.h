@@ -9,7 +9,8 @@
 
 namespace storyconvert {
 
-inline constexpr std::string_view kNotTextMessage = "このファイルはテキストファイルではありません。";
+inline constexpr std::string_view kNotTextMessage =
+    "このファイルはテキストファイルではありません。";
 inline constexpr std::string_view kOverwriteQuestion = "上書きしますか";
 inline constexpr std::string_view kBoxTitle = "tessconv";
 
@@ -17,9 +18,9 @@ inline constexpr std::string_view kBoxTitle = "tessconv";
 struct ConvertFailure {
   enum class Kind { ReadFailed, LineTooLong, WriteFailed };
   Kind kind = Kind::ReadFailed;
-  std::string path;        // the story for ReadFailed and LineTooLong, the .tvn for WriteFailed
-  int error = 0;           // errno of ReadFailed and WriteFailed
-  std::size_t line = 0;    // 1-based number of the line of LineTooLong
+  std::string path;      // the story for ReadFailed and LineTooLong, the .tvn for WriteFailed
+  int error = 0;         // errno of ReadFailed and WriteFailed
+  std::size_t line = 0;  // 1-based number of the line of LineTooLong
 };
 
 // The failure in plain words for the user: the file, what went wrong, and for a long line its

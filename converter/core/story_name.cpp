@@ -6,7 +6,9 @@ namespace {
 constexpr std::string_view kTextSuffix = ".txt";
 constexpr std::string_view kScriptSuffix = ".tvn";
 
-constexpr char LowerAscii(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch + 32) : ch; }
+constexpr char LowerAscii(char ch) {
+  return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch + 32) : ch;
+}
 
 }  // namespace
 

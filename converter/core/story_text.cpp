@@ -11,13 +11,16 @@ namespace {
 
 constexpr char16_t kReplacementChar = u'\uFFFD';
 
-constexpr bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+constexpr bool IsLeadByte(unsigned char b) {
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
 constexpr bool IsTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 constexpr bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
 bool StartsWithByteOrderMark(std::string_view bytes) {
   return bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
-         static_cast<unsigned char>(bytes[1]) == 0xBB && static_cast<unsigned char>(bytes[2]) == 0xBF;
+         static_cast<unsigned char>(bytes[1]) == 0xBB &&
+         static_cast<unsigned char>(bytes[2]) == 0xBF;
 }
 
 // True when `bytes` are well-formed UTF-8; sets `sawNonAscii` when any byte is 80 or above. Checks
@@ -183,7 +186,8 @@ EncodedStory EncodeStoryText(std::u16string_view text) {
     // The line and its CR LF are one EncodeText call; the CR LF is encoded on its own only to
     // spare copying the line, so the length is checked here against the same limit.
     if (line.size() + kLineEnd.size() > scriptfile::kMaxEncodeLength ||
-        !scriptfile::EncodeText(line, story.script) || !scriptfile::EncodeText(kLineEnd, story.script)) {
+        !scriptfile::EncodeText(line, story.script) ||
+        !scriptfile::EncodeText(kLineEnd, story.script)) {
       story.script = {};
       story.longLine = number;
       return story;

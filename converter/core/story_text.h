@@ -27,8 +27,8 @@ std::vector<std::u16string_view> SplitStoryLines(std::u16string_view text);
 // What a story file encodes to: each line followed by CR LF, encoded, in line order.
 struct EncodedStory {
   bool ok = false;
-  std::string script;          // the whole .tvn text when ok
-  std::size_t longLine = 0;    // when not ok: the 1-based number of the first line too long
+  std::string script;        // the whole .tvn text when ok
+  std::size_t longLine = 0;  // when not ok: the 1-based number of the first line too long
 };
 
 // Encodes a decoded story. Fails, naming the line, when a line with its CR LF holds more

@@ -1,12 +1,11 @@
 // ConvertFile on real files in a temporary folder, with the user's answers scripted.
 #include "convert_file.h"
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <array>
 #include <cerrno>
@@ -70,7 +69,8 @@ class ConvertFileTest : public ::testing::Test {
   // Everything in the folder, to see that nothing was left behind.
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(m_dir)) names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(m_dir))
+      names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -170,7 +170,8 @@ TEST_F(ConvertFileTest, OverwriteAsksFirstAndHonoursTheAnswer) {
   EXPECT_TRUE(ConvertFile(Path("story.txt"), yes));
   EXPECT_EQ(yes.questions.size(), 1u);
   EXPECT_EQ(Read(Path("story.tvn")), "66 13 10 ");
-  EXPECT_EQ(Names(), (std::vector<std::string>{"story.tvn", "story.txt"})) << "no temporary file left";
+  EXPECT_EQ(Names(), (std::vector<std::string>{"story.tvn", "story.txt"}))
+      << "no temporary file left";
 }
 
 TEST_F(ConvertFileTest, NoAnswerReadsNothing) {
@@ -190,13 +191,21 @@ TEST_F(ConvertFileTest, EverythingButAFolderCountsAsExisting) {
     bool asks;
   } cases[] = {
       {"ordinary file", [](const std::string& o, const std::string&) { Write(o, "x"); }, true},
-      {"unreadable file", [](const std::string& o, const std::string&) { Write(o, "x"); ::chmod(o.c_str(), 0); }, true},
-      {"link to nowhere", [](const std::string& o, const std::string&) { fs::create_symlink("nowhere", o); }, true},
+      {"unreadable file",
+       [](const std::string& o, const std::string&) {
+         Write(o, "x");
+         ::chmod(o.c_str(), 0);
+       },
+       true},
+      {"link to nowhere",
+       [](const std::string& o, const std::string&) { fs::create_symlink("nowhere", o); }, true},
       {"folder", [](const std::string& o, const std::string&) { fs::create_directory(o); }, false},
-      {"link to a folder", [](const std::string& o, const std::string& d) {
+      {"link to a folder",
+       [](const std::string& o, const std::string& d) {
          fs::create_directory(d + "/sub");
          fs::create_symlink(d + "/sub", o);
-       }, false},
+       },
+       false},
   };
   for (const auto& c : cases) {
     c.make(Path("story.tvn"), m_dir.string());
@@ -230,7 +239,7 @@ TEST_F(ConvertFileTest, FolderInTheWayIsAWriteFailure) {
 TEST_F(ConvertFileTest, WhatIsNoOrdinaryFileIsRefusedAtOnce) {
   fs::create_directory(Path("folder.txt"));
   ASSERT_EQ(::mkfifo(Path("fifo.txt").c_str(), 0644), 0);  // would block a reader for ever
-  fs::create_symlink("/dev/zero", Path("zero.txt"));         // would fill the memory
+  fs::create_symlink("/dev/zero", Path("zero.txt"));       // would fill the memory
   const struct {
     const char* name;
     int error;
@@ -247,9 +256,11 @@ TEST_F(ConvertFileTest, WhatIsNoOrdinaryFileIsRefusedAtOnce) {
     EXPECT_EQ(prompts.failures[0].kind, ConvertFailure::Kind::ReadFailed) << c.name;
     EXPECT_EQ(prompts.failures[0].error, c.error) << c.name;
     const std::string message = FailureMessage(prompts.failures[0]);
-    EXPECT_EQ(message.rfind("ファイルを読み込めません。\n" + Path(c.name) + "\n", 0), 0u) << message;
+    EXPECT_EQ(message.rfind("ファイルを読み込めません。\n" + Path(c.name) + "\n", 0), 0u)
+        << message;
   }
-  EXPECT_EQ(Names(), (std::vector<std::string>{"fifo.txt", "folder.txt", "zero.txt"})) << "no .tvn at all";
+  EXPECT_EQ(Names(), (std::vector<std::string>{"fifo.txt", "folder.txt", "zero.txt"}))
+      << "no .tvn at all";
 }
 
 TEST_F(ConvertFileTest, TooLongLineIsNamedAndNothingIsWritten) {
@@ -298,7 +309,8 @@ TEST_F(ConvertFileTest, UnwritableFolderLeavesEverythingAsItWas) {
   Write(Path("story.txt"), "A");
   Write(Path("story.tvn"), "old");
   fs::permissions(m_dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+                             fs::perms::group_exec | fs::perms::others_read |
+                             fs::perms::others_exec);
   ::chmod(Path("story.txt").c_str(), 0644);
   // Root may write anywhere, so the conversion runs as nobody while it tries.
   const bool root = ::geteuid() == 0;
@@ -323,7 +335,8 @@ TEST_F(ConvertFileTest, UnwritableFolderLeavesEverythingAsItWas) {
 TEST_F(ConvertFileTest, WriteFailingHalfwayKeepsTheOldTvnWhole) {
   Write(Path("story.txt"), std::string(10000, 'a'));
   Write(Path("story.tvn"), "old");
-  struct sigaction ignore {}, previous {};
+  struct sigaction ignore {
+  }, previous{};
   ignore.sa_handler = SIG_IGN;
   ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &previous), 0);
   rlimit saved{};

@@ -1,14 +1,12 @@
 // Telling a display that answers from one that does not, before Qt would end the process.
 #include "display_probe.h"
 
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
-
 #include <cstdlib>
 #include <optional>
 
@@ -60,7 +58,8 @@ class DisplayEnvironment : public ::testing::Test {
       }
     }
   }
-  static constexpr const char* kNames[] = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"};
+  static constexpr const char* kNames[] = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM",
+                                           "XDG_RUNTIME_DIR"};
   std::vector<std::pair<const char*, std::optional<std::string>>> m_saved;
 };
 

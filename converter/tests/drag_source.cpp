@@ -8,14 +8,14 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QUrl>
-
 #include <cstdio>
 
 namespace {
 
 class DragSource final : public QLabel {
  public:
-  explicit DragSource(QList<QUrl> urls) : QLabel(QStringLiteral("drag me")), m_urls(std::move(urls)) {
+  explicit DragSource(QList<QUrl> urls)
+      : QLabel(QStringLiteral("drag me")), m_urls(std::move(urls)) {
     setWindowTitle(QStringLiteral("drag source"));
     setFixedSize(120, 80);
   }
@@ -42,7 +42,8 @@ class DragSource final : public QLabel {
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QList<QUrl> urls;
-  for (const QString& path : QApplication::arguments().mid(1)) urls.append(QUrl::fromLocalFile(path));
+  for (const QString& path : QApplication::arguments().mid(1))
+    urls.append(QUrl::fromLocalFile(path));
   DragSource source(urls);
   source.move(0, 0);
   source.show();

@@ -1,12 +1,12 @@
 // The story text as lines of characters, and the .tvn text it becomes.
 #include "story_text.h"
 
-#include "scriptcodec.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "scriptcodec.h"
 
 namespace storyconvert {
 namespace {
@@ -44,7 +44,8 @@ TEST(StoryLines, EndAtCrLfOrLoneCrOnly) {
     EXPECT_EQ(LinesOf(c.bytes), c.lines) << c.what;
     // The encoder takes the lines apart on its own: it must find the very same lines.
     std::string expected;
-    for (const std::u16string& line : c.lines) ASSERT_TRUE(scriptfile::EncodeText(line + u"\r\n", expected));
+    for (const std::u16string& line : c.lines)
+      ASSERT_TRUE(scriptfile::EncodeText(line + u"\r\n", expected));
     EXPECT_EQ(EncodeStory(c.bytes).script, expected) << c.what;
   }
 }
@@ -59,9 +60,15 @@ TEST(StoryEncoding, Utf8WhenMarkedOrValidWithNonAsciiElseCodePage932) {
   const DecodeCase cases[] = {
       {"ASCII", "Ab 1", u"Ab 1"},
       {"UTF-8 with non-ASCII", "A\xE3\x81\x82", u"Aあ"},
-      {"UTF-8 mark is dropped", "\xEF\xBB\xBF" "A", u"A"},
+      {"UTF-8 mark is dropped",
+       "\xEF\xBB\xBF"
+       "A",
+       u"A"},
       {"UTF-8 beyond U+FFFF as a pair", "\xF0\x9F\x98\x80", u"\U0001F600"},
-      {"marked file with a bad byte gives U+FFFD", "\xEF\xBB\xBF" "A\xFF", u"A\uFFFD"},
+      {"marked file with a bad byte gives U+FFFD",
+       "\xEF\xBB\xBF"
+       "A\xFF",
+       u"A\uFFFD"},
       {"code page 932 double byte", "A\x82\xA0", u"Aあ"},
       {"code page 932 kanji and half-width katakana", "\x8A\xBF\xB1", u"漢ｱ"},
       {"overlong UTF-8 is not UTF-8", "\xC0\xAF", u"ﾀｯ"},

@@ -1,13 +1,13 @@
 // The overwrite question on a terminal: only an explicit yes replaces a file.
 #include "terminal_prompts.h"
 
-#include "terminal_text.h"
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <string>
+
+#include "terminal_text.h"
 
 namespace storyconvert {
 namespace {
@@ -20,20 +20,22 @@ struct AnswerCase {
 
 TEST(TerminalPrompts, OnlyYOrYesOnATerminalIsYes) {
   const AnswerCase cases[] = {
-      {"y\n", true, true},      {"yes\n", true, true},  {"yes\r\n", true, true},
-      {"y", true, true},        {"n\n", true, false},   {"\n", true, false},
-      {"", true, false},        {"Y es\n", true, false}, {" y\n", true, false},
-      {"yess\n", true, false},  {"y\n", false, false},  {"yes\n", false, false},
+      {"y\n", true, true},     {"yes\n", true, true},   {"yes\r\n", true, true},
+      {"y", true, true},       {"n\n", true, false},    {"\n", true, false},
+      {"", true, false},       {"Y es\n", true, false}, {" y\n", true, false},
+      {"yess\n", true, false}, {"y\n", false, false},   {"yes\n", false, false},
   };
   for (const AnswerCase& c : cases) {
     std::string typed = c.typed;
-    std::FILE* in = typed.empty() ? std::fopen("/dev/null", "r") : ::fmemopen(typed.data(), typed.size(), "r");
+    std::FILE* in =
+        typed.empty() ? std::fopen("/dev/null", "r") : ::fmemopen(typed.data(), typed.size(), "r");
     ASSERT_NE(in, nullptr);
     char* shown = nullptr;
     std::size_t shownSize = 0;
     std::FILE* out = ::open_memstream(&shown, &shownSize);
     TerminalPrompts prompts(in, out, c.interactive);
-    EXPECT_EQ(prompts.AskYesNo(kOverwriteQuestion), c.yes) << "[" << c.typed << "] " << c.interactive;
+    EXPECT_EQ(prompts.AskYesNo(kOverwriteQuestion), c.yes)
+        << "[" << c.typed << "] " << c.interactive;
     std::fclose(out);
     EXPECT_NE(std::string(shown).find("上書きしますか"), std::string::npos);
     std::free(shown);
@@ -51,7 +53,8 @@ TEST(TerminalPrompts, MessagesGoOutAsPlainText) {
   std::fclose(out);
   const std::string text(shown, shownSize);
   std::free(shown);
-  EXPECT_EQ(text.rfind("tessconv: このファイルはテキストファイルではありません。\n", 0), 0u) << text;
+  EXPECT_EQ(text.rfind("tessconv: このファイルはテキストファイルではありません。\n", 0), 0u)
+      << text;
   EXPECT_NE(text.find("a.txt"), std::string::npos) << text;
   EXPECT_NE(text.find("7 行目"), std::string::npos) << text;
 }
@@ -66,7 +69,11 @@ TEST(TerminalSafe, NothingInANameCanSteerTheTerminal) {
       {"a title change", "a\x1b]0;PWNED\x07.txt", "a^[]0;PWNED^G.txt"},
       {"CR, LF and TAB", "a\rb\nc\td", "a^Mb^Jc^Id"},
       {"DEL", "a\x7f", "a^?"},
-      {"C1 CSI", "a\xc2\x9b" "31m", "a\uFFFD" "31m"},
+      {"C1 CSI",
+       "a\xc2\x9b"
+       "31m",
+       "a\uFFFD"
+       "31m"},
       {"bidi override", "\xe2\x80\xaetxt.exe", "\uFFFDtxt.exe"},
       {"line separator", "a\xe2\x80\xa8", "a\uFFFD"},
       {"malformed bytes one by one", "\xff\xe0\x80", "\uFFFD\uFFFD\uFFFD"},
