@@ -64,11 +64,23 @@ rss_before=$(kb "$pid" VmRSS)
 xdotool keydown Down
 sleep "$hold_seconds"
 xdotool keyup Down
-# The player keeps up with the repeats: the title settles at once.
-sleep 1
-reached=$(title_of "$win" | line_of_title)
+# The title settles once the repeats stop (at once when the player kept up with them): the
+# figure is how long after the key came up it last changed.
+up=$(date +%s.%N)
+title=$(title_of "$win") changed=$up
+for i in $(seq 40); do
+  sleep 0.25
+  now_title=$(title_of "$win") now=$(date +%s.%N)
+  if [ "$now_title" != "$title" ]; then
+    title=$now_title changed=$now
+  elif [ "$(echo "$now - $changed >= 0.75" | bc)" = 1 ]; then
+    break
+  fi
+done
+settle_s=$(printf '%.2f' "$(echo "$changed - $up" | bc)")
+reached=$(printf '%s' "$title" | line_of_title)
 rss_after=$(kb "$pid" VmRSS) hwm=$(kb "$pid" VmHWM)
-echo "figure: Down held ${hold_seconds} s at ${repeat_rate}/s: line ${reached:-?} reached; VmRSS ${rss_before} -> ${rss_after} kB, VmHWM ${hwm} kB"
+echo "figure: Down held ${hold_seconds} s at ${repeat_rate}/s: line ${reached:-?} reached, title settled ${settle_s} s after the key came up; VmRSS ${rss_before} -> ${rss_after} kB, VmHWM ${hwm} kB"
 if [ -z "$reached" ]; then
   fail "after holding Down the title is [$(title_of "$win")], not a line of the story"
 else
