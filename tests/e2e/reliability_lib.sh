@@ -108,3 +108,7 @@ term_stop() { term kill-server 2>/dev/null || true; }
 # True when the program was built with the address sanitizer, whose quarantine of freed memory
 # makes its resident size say nothing about the program's own use of memory.
 is_sanitized() { ldd "$1" 2>/dev/null | grep -q libasan; }
+
+# Arithmetic on the fractional seconds of `date +%s.%N`, without bc: calc "EXPRESSION" prints its
+# value (awk's), so calc "$now - $then > 1.5" prints 1 or 0.
+calc() { awk "BEGIN { print ($1) }"; }

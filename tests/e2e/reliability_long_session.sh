@@ -73,11 +73,11 @@ for i in $(seq 40); do
   now_title=$(title_of "$win") now=$(date +%s.%N)
   if [ "$now_title" != "$title" ]; then
     title=$now_title changed=$now
-  elif [ "$(echo "$now - $changed >= 0.75" | bc)" = 1 ]; then
+  elif [ "$(calc "$now - $changed >= 0.75")" = 1 ]; then
     break
   fi
 done
-settle_s=$(printf '%.2f' "$(echo "$changed - $up" | bc)")
+settle_s=$(printf '%.2f' "$(calc "$changed - $up")")
 reached=$(printf '%s' "$title" | line_of_title)
 rss_after=$(kb "$pid" VmRSS) hwm=$(kb "$pid" VmHWM)
 echo "figure: Down held ${hold_seconds} s at ${repeat_rate}/s: line ${reached:-?} reached, title settled ${settle_s} s after the key came up; VmRSS ${rss_before} -> ${rss_after} kB, VmHWM ${hwm} kB"

@@ -48,7 +48,7 @@ outcome_of_open() {
     if [ "$title" != "$last" ] || [ "$title" = "Tessivel Ver.2.0" ]; then
       last=$title
       since=$(date +%s.%N)
-    elif [ "$(echo "$(date +%s.%N) - $since > 1.5" | bc)" = 1 ]; then
+    elif [ "$(calc "$(date +%s.%N) - $since > 1.5")" = 1 ]; then
       break
     fi
     sleep 0.1
@@ -70,7 +70,7 @@ for name in folder fifo zero bytes binary long longline; do
   start=$(date +%s.%N)
   win=$(window_of_pid "$pid") || { fail "tessplay $name.tvn: no window"; continue; }
   got=$(outcome_of_open "$pid" "$win" 20)
-  took=$(printf '%.1f' "$(echo "$(date +%s.%N) - $start" | bc)")
+  took=$(printf '%.1f' "$(calc "$(date +%s.%N) - $start")")
   hwm=$(awk '/^VmHWM:/ { print int($2 / 1024) }' "/proc/$pid/status" 2>/dev/null)
   want=${wanted[$name]}
   if ! kill -0 "$pid" 2>/dev/null; then
