@@ -66,7 +66,7 @@ bool IsWellFormedUtf8(std::string_view bytes, bool& sawNonAscii) {
 bool DecodeUtf8(std::string_view bytes, bool lenient, std::u16string& out, bool& sawNonAscii) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const unsigned char* const end = p + bytes.size();
-  out.resize(bytes.size());  // never more units than bytes
+  out.resize(bytes.size());  // never more units than bytes, and trimmed below
   char16_t* o = out.data();
   sawNonAscii = false;
   while (p < end) {
@@ -121,12 +121,17 @@ std::u16string DecodeCodePage932(std::string_view bytes) {
     for (int b = 0; b < 256; ++b) table[static_cast<std::size_t>(b)] = scriptfile::CharOf(b);
     return table;
   }();
+  const auto* const begin = reinterpret_cast<const unsigned char*>(bytes.data());
+  const unsigned char* const end = begin + bytes.size();
+  // Counted first, so that a large story's text takes no more memory than it needs.
+  std::size_t units = 0;
+  for (const unsigned char* p = begin; p < end; ++units) {
+    p += IsLeadByte(*p) && p + 1 < end && IsTrailByte(p[1]) ? 2 : 1;
+  }
   std::u16string out;
-  out.resize(bytes.size());
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const unsigned char* const end = p + bytes.size();
+  out.resize(units);
   char16_t* o = out.data();
-  while (p < end) {
+  for (const unsigned char* p = begin; p < end;) {
     const unsigned char b = *p++;
     if (IsLeadByte(b) && p < end && IsTrailByte(*p)) {
       *o++ = scriptfile::CharOf(b * 256 + *p++);
@@ -134,7 +139,6 @@ std::u16string DecodeCodePage932(std::string_view bytes) {
       *o++ = singleByte[b];
     }
   }
-  out.resize(static_cast<std::size_t>(o - out.data()));
   return out;
 }
 
@@ -150,6 +154,7 @@ std::u16string DecodeStoryText(std::string_view bytes) {
   // Valid UTF-8: with a non-ASCII character it is UTF-8, and pure ASCII reads the same either way.
   if (IsWellFormedUtf8(bytes, sawNonAscii)) {
     DecodeUtf8(bytes, false, text, sawNonAscii);
+    text.shrink_to_fit();  // Japanese takes three bytes a character: a third of the room is used
     return text;
   }
   return DecodeCodePage932(bytes);
