@@ -25,9 +25,12 @@ BENCHMARK(BM_DecodeScript)->Apply(bench::BothSizes);
 void BM_EncodeStory(benchmark::State& state) {
   std::vector<std::u16string> lines = bench::LinesOf(bench::StoryOf(state.range(0)).text);
   for (std::u16string& line : lines) line += u"\r\n";
-  std::size_t written = 0;
+  // The caller sizes the .tvn text once, as the converter does, so that only the encoding and
+  // the fresh memory it fills are timed, not the string's growth.
+  std::size_t written = bench::TvnOf(state.range(0)).size();
   for (auto _ : state) {
     std::string encoded;
+    encoded.reserve(written);
     for (const std::u16string& line : lines) {
       if (!scriptfile::EncodeText(line, encoded)) state.SkipWithError("line too long");
     }
