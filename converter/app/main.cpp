@@ -40,6 +40,8 @@ int main(int argc, char* argv[]) {
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
   QApplication::setApplicationName(QStringLiteral("tessconv"));
+  // Lets a Wayland desktop match the window to its desktop entry and icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("io.github.tessivel.Converter"));
   QIcon icon;
   for (const int size : {16, 32, 48})
     icon.addFile(QStringLiteral(":/icons/tessconv-%1.png").arg(size));
