@@ -14,18 +14,19 @@
 #include "commands.h"
 #include "convert_file.h"
 #include "options.h"
-#include "safe_text.h"
 #include "story_check.h"
 #include "story_files.h"
 #include "story_input.h"
 #include "story_name.h"
+#include "story_text.h"
+#include "terminal_text.h"
 
 namespace tessivel {
 namespace {
 
 constexpr int kHelp = 'h';
 
-std::string Safe(std::string_view path) { return TerminalSafeBytes(path); }
+std::string Safe(std::string_view path) { return terminaltext::TerminalSafeBytes(path); }
 
 std::string ReadFailure(std::string_view path, int error) {
   return Safe(path) + ": cannot read: " + std::strerror(error);
@@ -129,13 +130,6 @@ std::string CodePage932Bytes(std::u16string_view text) {
   return bytes;
 }
 
-// True when bytes hold a non-ASCII byte and are valid UTF-8: tessconv then reads them as UTF-8.
-bool ReadsAsUtf8(std::string_view bytes) {
-  bool nonAscii = false;
-  for (const char ch : bytes) nonAscii |= static_cast<unsigned char>(ch) >= 0x80;
-  return nonAscii && IsValidUtf8(bytes);
-}
-
 // The text for a terminal: each line made safe and ended by a plain line feed.
 std::string ForTerminal(std::u16string_view text) {
   std::string shown;
@@ -144,7 +138,7 @@ std::string ForTerminal(std::u16string_view text) {
     std::size_t end = text.find(u"\r\n", start);
     const bool last = end == std::u16string_view::npos;
     if (last) end = text.size();
-    shown += TerminalSafe(text.substr(start, end - start));
+    shown += terminaltext::TerminalSafe(text.substr(start, end - start));
     shown += '\n';
     start = last ? end : end + 2;
   }
@@ -197,8 +191,8 @@ int RunDecode(int argc, char** argv) {
     return kExitFailure;
   }
   const std::u16string text = ScriptOfEncoded(encoded);
-  const std::string bytes = cp932 ? CodePage932Bytes(text) : Utf8Of(text);
-  if (cp932 && ReadsAsUtf8(bytes)) {
+  const std::string bytes = cp932 ? CodePage932Bytes(text) : terminaltext::Utf8Of(text);
+  if (cp932 && storyconvert::ReadsAsUtf8(bytes)) {
     Complain(Safe(path) + ": warning: this code page 932 text is also valid UTF-8, and tessconv " +
              "would read it as UTF-8; decode it as UTF-8 to convert it again");
   }

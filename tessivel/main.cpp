@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "commands.h"
-#include "safe_text.h"
+#include "terminal_text.h"
 
 namespace {
 
@@ -48,6 +48,6 @@ int main(int argc, char** argv) {
   if (command == "encode") return tessivel::RunEncode(argc - 1, argv + 1);
   if (command == "play") return tessivel::RunPlay(argc - 1, argv + 1);
   std::fprintf(stderr, "tessivel: unknown command '%s'\nTry 'tessivel --help'.\n",
-               tessivel::TerminalSafeBytes(command).c_str());
+               terminaltext::TerminalSafeBytes(command).c_str());
   return tessivel::kExitUsage;
 }

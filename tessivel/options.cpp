@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "commands.h"
-#include "safe_text.h"
+#include "terminal_text.h"
 
 namespace tessivel {
 
@@ -13,7 +13,8 @@ std::vector<ParsedOption> ParseOptions(std::string_view command, int argc, char*
   std::vector<ParsedOption> parsed;
   opterr = 0;
   optind = 1;
-  const std::string optionLetters = std::string(":") + shortOptions;  // ':' tells a missing argument apart
+  const std::string optionLetters =
+      std::string(":") + shortOptions;  // ':' tells a missing argument apart
   for (;;) {
     const int previous = optind;
     const int id = getopt_long(argc, argv, optionLetters.c_str(), longOptions, nullptr);
@@ -23,7 +24,7 @@ std::vector<ParsedOption> ParseOptions(std::string_view command, int argc, char*
                                     ? std::string("-") + static_cast<char>(optopt)
                                     : std::string(argv[previous < argc ? previous : argc - 1]);
       UsageError(command, (id == '?' ? "unrecognized option '" : "option needs an argument: '") +
-                              TerminalSafeBytes(typed) + "'");
+                              terminaltext::TerminalSafeBytes(typed) + "'");
       parsed.push_back({'?', {}});
       continue;
     }

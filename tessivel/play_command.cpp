@@ -15,12 +15,12 @@
 #include "commands.h"
 #include "options.h"
 #include "play_session.h"
-#include "safe_text.h"
 #include "scriptcodec.h"
 #include "story_files.h"
 #include "story_input.h"
 #include "story_text.h"
 #include "terminal_keys.h"
+#include "terminal_text.h"
 
 namespace tessivel {
 namespace {
@@ -92,9 +92,9 @@ class RawTerminal {
 // terminal as a control sequence. The line keeps off the last column, so it never wraps.
 void Show(const RawTerminal& terminal, std::u16string_view line) {
   std::string frame = "\r\x1b[2K";
-  frame += TerminalSafeFitted(line, terminal.Columns() - 1);
+  frame += terminaltext::TerminalSafeFitted(line, terminal.Columns() - 1);
   frame += "\x1b]2;";
-  frame += TerminalSafe(line);
+  frame += terminaltext::TerminalSafe(line);
   frame += '\x07';
   terminal.Write(frame);
 }
@@ -160,7 +160,7 @@ int RunPlay(int argc, char** argv) {
   if (files.size() != 1)
     return UsageError("play", files.empty() ? "no story named" : "one story at a time");
   const std::string& path = files.front();
-  const std::string safePath = TerminalSafeBytes(path);
+  const std::string safePath = terminaltext::TerminalSafeBytes(path);
   std::string bytes;
   if (const storyconvert::FileResult read = storyconvert::ReadWholeFile(path, bytes); !read) {
     Complain(safePath + ": cannot read: " + std::strerror(read.error));

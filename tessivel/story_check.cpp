@@ -8,9 +8,9 @@
 #include "codepage932.h"
 #include "line_parts.h"
 #include "reachability.h"
-#include "safe_text.h"
 #include "script_map.h"
 #include "scriptcodec.h"
+#include "terminal_text.h"
 
 namespace tessivel {
 namespace {
@@ -25,9 +25,9 @@ constexpr std::size_t kLongestQuote = 48;
 // A story text in a message: quoted, shortened, and harmless for the terminal.
 std::string Quote(View text) {
   if (text.size() > kLongestQuote) {
-    return "\"" + TerminalSafe(text.substr(0, kLongestQuote - 1)) + "…\"";
+    return "\"" + terminaltext::TerminalSafe(text.substr(0, kLongestQuote - 1)) + "…\"";
   }
-  return "\"" + TerminalSafe(text) + "\"";
+  return "\"" + terminaltext::TerminalSafe(text) + "\"";
 }
 
 std::string FlagName(int flag) { return std::string(1, static_cast<char>('A' + flag)); }
@@ -599,7 +599,7 @@ std::vector<Finding> CheckStory(View script, std::span<const View> authorLines) 
 }
 
 std::string FormatFinding(std::string_view fileName, const Finding& finding) {
-  return TerminalSafeBytes(fileName) + ":" + std::to_string(finding.line) + ":" +
+  return terminaltext::TerminalSafeBytes(fileName) + ":" + std::to_string(finding.line) + ":" +
          std::to_string(finding.column) + ": " +
          (finding.severity == Severity::kError ? "error" : "warning") + ": " + finding.message;
 }

@@ -160,6 +160,11 @@ std::u16string DecodeStoryText(std::string_view bytes) {
   return DecodeCodePage932(bytes);
 }
 
+bool ReadsAsUtf8(std::string_view bytes) {
+  bool sawNonAscii = false;
+  return StartsWithByteOrderMark(bytes) || (IsWellFormedUtf8(bytes, sawNonAscii) && sawNonAscii);
+}
+
 std::vector<std::u16string_view> SplitStoryLines(std::u16string_view text) {
   std::vector<std::u16string_view> lines;
   std::size_t start = 0;

@@ -19,6 +19,9 @@ namespace storyconvert {
 // The characters of a story file's bytes, by the rule above.
 std::u16string DecodeStoryText(std::string_view bytes);
 
+// True when the rule above reads `bytes` as UTF-8 rather than as code page 932.
+bool ReadsAsUtf8(std::string_view bytes);
+
 // The lines of a decoded story. A line ends at CR LF or at a lone CR, and the line end is not
 // part of it; a lone LF stays in its line. A line end at the very end starts no further line,
 // and an empty text has no lines. The views point into `text`.

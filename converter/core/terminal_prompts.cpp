@@ -38,7 +38,8 @@ bool TerminalPrompts::AskYesNo(std::string_view question) {
 
 void TerminalPrompts::ReportFailure(const ConvertFailure& failure) {
   ConvertFailure shown = failure;
-  shown.path = TerminalSafe(failure.path);  // the name must not steer the terminal
+  shown.path =
+      terminaltext::TerminalSafeBytes(failure.path);  // the name must not steer the terminal
   ShowMessage(FailureMessage(shown));
 }
 

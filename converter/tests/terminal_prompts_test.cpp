@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <string>
 
-#include "terminal_text.h"
 
 namespace storyconvert {
 namespace {
@@ -57,29 +56,6 @@ TEST(TerminalPrompts, MessagesGoOutAsPlainText) {
       << text;
   EXPECT_NE(text.find("a.txt"), std::string::npos) << text;
   EXPECT_NE(text.find("7 行目"), std::string::npos) << text;
-}
-
-TEST(TerminalSafe, NothingInANameCanSteerTheTerminal) {
-  const struct {
-    const char* what;
-    std::string name;
-    std::string shown;
-  } cases[] = {
-      {"plain and Japanese", "物語 1.txt", "物語 1.txt"},
-      {"a title change", "a\x1b]0;PWNED\x07.txt", "a^[]0;PWNED^G.txt"},
-      {"CR, LF and TAB", "a\rb\nc\td", "a^Mb^Jc^Id"},
-      {"DEL", "a\x7f", "a^?"},
-      {"C1 CSI",
-       "a\xc2\x9b"
-       "31m",
-       "a\uFFFD"
-       "31m"},
-      {"bidi override", "\xe2\x80\xaetxt.exe", "\uFFFDtxt.exe"},
-      {"line separator", "a\xe2\x80\xa8", "a\uFFFD"},
-      {"malformed bytes one by one", "\xff\xe0\x80", "\uFFFD\uFFFD\uFFFD"},
-      {"code page 932 name bytes", "\x82\xa0.txt", "\uFFFD\uFFFD.txt"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(TerminalSafe(c.name), c.shown) << c.what;
 }
 
 TEST(TerminalPrompts, FailureNamesTheFileHarmlessly) {

@@ -1,50 +1,9 @@
 #include "command_line.h"
 
+#include "terminal_text.h"
+
 namespace player {
 namespace {
-
-std::string Hex(unsigned value, int digits) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out;
-  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out += kDigits[(value >> shift) & 0xF];
-  return out;
-}
-
-// An argument as it may be printed to a terminal: control characters (C0, DEL, and the C1
-// range that terminals also obey) and bytes that are no UTF-8 are written as escapes, so that
-// an argument cannot retitle, clear or recolour the reader's terminal.
-std::string ForTerminal(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x20 || byte == 0x7F) {
-      out += "\\x" + Hex(byte, 2);
-      ++i;
-      continue;
-    }
-    const std::size_t length = byte < 0x80                   ? 1
-                               : byte >= 0xC2 && byte < 0xE0 ? 2
-                               : byte >= 0xE0 && byte < 0xF0 ? 3
-                               : byte >= 0xF0 && byte < 0xF5 ? 4
-                                                             : 0;
-    bool valid = length != 0 && i + length <= text.size();
-    for (std::size_t k = 1; valid && k < length; ++k) {
-      valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-    }
-    if (!valid) {
-      out += "\\x" + Hex(byte, 2);
-      ++i;
-      continue;
-    }
-    if (length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
-      out += "\\u00" + Hex(static_cast<unsigned char>(text[i + 1]), 2);
-    } else {
-      out.append(text.substr(i, length));
-    }
-    i += length;
-  }
-  return out;
-}
 
 CommandLine Failure(std::string error) {
   CommandLine result;
@@ -78,7 +37,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (arg.starts_with("--decoy=")) {
       result.decoy = arg.substr(8);
     } else {
-      return Failure("unknown option " + ForTerminal(arg));
+      return Failure("unknown option " + terminaltext::TerminalSafeBytes(arg));
     }
   }
   return result;

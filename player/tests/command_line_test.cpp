@@ -58,12 +58,13 @@ TEST(ParseCommandLine, EscapesControlsInTheOptionItEchoes) {
     std::string option, echoed;
   };
   for (const Case& c : std::vector<Case>{
-           {"--\x1b]2;PWNED\x07", "--\\x1b]2;PWNED\\x07"},
-           {"--a\rb\x7f", "--a\\x0db\\x7f"},
+           {"--\x1b]2;PWNED\x07", "--^[]2;PWNED^G"},
+           {"--a\rb\x7f", "--a^Mb^?"},
            {"--\xc2\x9b"
             "31m",
-            "--\\u009b31m"},                      // the one-character CSI
-           {"--\xff\xc3", "--\\xff\\xc3"},        // no UTF-8
+            "--\uFFFD"
+            "31m"},                               // the one-character CSI
+           {"--\xff\xc3", "--\uFFFD\uFFFD"},      // no UTF-8
            {"--物語\xc2\xa0", "--物語\xc2\xa0"},  // printable text stays as it is
        }) {
     const CommandLine parsed = ParseCommandLine({c.option});

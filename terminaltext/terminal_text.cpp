@@ -1,8 +1,8 @@
-#include "safe_text.h"
+#include "terminal_text.h"
 
 #include <vector>
 
-namespace tessivel {
+namespace terminaltext {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -117,16 +117,6 @@ std::string TerminalSafeBytes(std::string_view bytes) {
   return out;
 }
 
-bool IsValidUtf8(std::string_view bytes) {
-  char32_t cp = 0;
-  for (std::size_t at = 0; at < bytes.size();) {
-    const std::size_t length = NextUtf8(bytes, at, cp);
-    if (length == 0) return false;
-    at += length;
-  }
-  return true;
-}
-
 int DisplayWidth(char32_t cp) {
   if ((cp >= 0x0300 && cp <= 0x036F) || (cp >= 0x3099 && cp <= 0x309A) || cp == 0x200B ||
       cp == 0xFEFF) {
@@ -169,4 +159,4 @@ std::string Utf8Of(std::u16string_view text) {
   return out;
 }
 
-}  // namespace tessivel
+}  // namespace terminaltext

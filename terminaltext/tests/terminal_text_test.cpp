@@ -1,4 +1,4 @@
-#include "safe_text.h"
+#include "terminal_text.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 
 namespace {
 
-using tessivel::TerminalSafe;
-using tessivel::TerminalSafeBytes;
-using tessivel::TerminalSafeFitted;
+using terminaltext::TerminalSafe;
+using terminaltext::TerminalSafeBytes;
+using terminaltext::TerminalSafeFitted;
 
 // Every character that a terminal acts on is shown, never passed on.
 TEST(TerminalSafe, ControlCharactersAreShownNotSent) {
@@ -52,6 +52,30 @@ TEST(TerminalSafeFitted, CutsToTheColumnsWithAnEllipsis) {
   EXPECT_EQ(TerminalSafeFitted(u"あいうえお", 10), "あいうえお");
   EXPECT_EQ(TerminalSafeFitted(u"あいうえおか", 10), "あいうえ…");
   EXPECT_EQ(TerminalSafeFitted(u"\x1b\x1b\x1b\x1b\x1b\x1b", 10), "^[^[^[^[…");
+}
+
+// File names are bytes that should be UTF-8; whatever they hold reaches the terminal harmlessly.
+TEST(TerminalSafeBytes, NothingInANameCanSteerTheTerminal) {
+  const struct {
+    const char* what;
+    std::string name;
+    std::string shown;
+  } cases[] = {
+      {"plain and Japanese", "物語 1.txt", "物語 1.txt"},
+      {"a title change", "a\x1b]0;PWNED\x07.txt", "a^[]0;PWNED^G.txt"},
+      {"CR, LF and TAB", "a\rb\nc\td", "a^Mb^Jc^Id"},
+      {"DEL", "a\x7f", "a^?"},
+      {"C1 CSI",
+       "a\xc2\x9b"
+       "31m",
+       "a\uFFFD"
+       "31m"},
+      {"bidi override", "\xe2\x80\xaetxt.exe", "\uFFFDtxt.exe"},
+      {"line separator", "a\xe2\x80\xa8", "a\uFFFD"},
+      {"malformed bytes one by one", "\xff\xe0\x80", "\uFFFD\uFFFD\uFFFD"},
+      {"code page 932 name bytes", "\x82\xa0.txt", "\uFFFD\uFFFD.txt"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TerminalSafeBytes(c.name), c.shown) << c.what;
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #pragma once
 // Text for the terminal. A story is the author's text, and a file name is whatever the file
 // system holds: either may carry ESC, other control characters or bidi overrides that a
-// terminal would act on. Everything the tool prints that holds story text or a file name goes
-// through here, so none of it can move the cursor, change the title or reorder the line.
+// terminal would act on. Everything the programs print on a terminal that holds story text or a
+// file name goes through here, so none of it can move the cursor, change the title or reorder the
+// line.
 //
 // C0 controls (TAB, CR and LF included) and DEL are shown in caret notation (ESC as ^[, DEL as
 // ^?); C1 controls, the bidi embedding, override and isolate controls, the line and paragraph
@@ -12,16 +13,13 @@
 #include <string>
 #include <string_view>
 
-namespace tessivel {
+namespace terminaltext {
 
 // UTF-8 of `text` with every character that a terminal could act on made harmless.
 std::string TerminalSafe(std::u16string_view text);
 
 // The same for bytes that should be UTF-8 (file names, arguments): a malformed byte is U+FFFD.
 std::string TerminalSafeBytes(std::string_view bytes);
-
-// True when `bytes` are well-formed UTF-8.
-bool IsValidUtf8(std::string_view bytes);
 
 // Columns that a character takes in a terminal: 2 for the wide East Asian forms, 0 for
 // combining marks, 1 otherwise.
@@ -34,4 +32,4 @@ std::string TerminalSafeFitted(std::u16string_view text, int columns);
 // UTF-8 of `text` as it stands (lone surrogates as U+FFFD), for files, not for the terminal.
 std::string Utf8Of(std::u16string_view text);
 
-}  // namespace tessivel
+}  // namespace terminaltext
