@@ -33,33 +33,6 @@ start_converter() {
   if [ $# -eq 0 ]; then CONV_WIN=$(window_of_pid "$CONV_PID"); fi
 }
 
-# The first visible window of process $1 whose title is exactly $2, within ~5 s.
-window_titled() {
-  local pid=$1 want=$2 i win
-  for i in $(seq 100); do
-    for win in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-      [ "$(title_of "$win")" = "$want" ] && { echo "$win"; return 0; }
-    done
-    sleep 0.05
-  done
-  echo "no window titled [$want]" >&2
-  return 1
-}
-
-# Waits until process $1 shows no visible window titled $2.
-window_gone() {
-  local pid=$1 want=$2 i win found
-  for i in $(seq 100); do
-    found=""
-    for win in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-      [ "$(title_of "$win")" = "$want" ] && found=1
-    done
-    [ -z "$found" ] && return 0
-    sleep 0.05
-  done
-  return 1
-}
-
 # Waits (~10 s) for background process $1 to end and sets EXIT_STATUS to its exit status, or to
 # "running" when it has not ended. (Not in a subshell: only this shell can wait for its child.)
 wait_exit() {

@@ -13,7 +13,7 @@ expect_title "Tessivel Ver.2.0" "the start"
 # The About box, under the program's name; the title stays.
 press alt+h
 press v
-window_titled tessplay >/dev/null || fail "no About box titled tessplay"
+window_titled "$PLAYER_PID" tessplay >/dev/null || fail "no About box titled tessplay"
 about=$(text_of_box)
 IFS= read -r -d '' want <<'TEXT'
 Tessivel Ver.2.01
@@ -22,12 +22,12 @@ TEXT
 [ "${about:0:${#want}}" = "$want" ] || fail "About box reads [$about]"
 [ "$(printf '%s\n' "$about" | wc -l)" -eq 3 ] || fail "About box is not three lines: [$about]"
 press Return
-window_gone tessplay || fail "the About box stayed open"
+window_gone "$PLAYER_PID" tessplay || fail "the About box stayed open"
 expect_title "Tessivel Ver.2.0" "the About box"
 
 # A cancelled dialog is reported as a file that cannot be opened.
 press Down
-window_titled "ファイルを開く" >/dev/null || fail "Down did not ask for a story"
+window_titled "$PLAYER_PID" "ファイルを開く" >/dev/null || fail "Down did not ask for a story"
 press Escape
 expect_error_box "cancelled dialog"
 expect_title "Now Loading..." "the cancelled dialog"

@@ -4,7 +4,7 @@
 #   source tests/e2e/player_lib.sh          # also sources xsession.sh
 #   start_player [ARGS...]                  # sets PLAYER_PID and PLAYER_WIN
 #   expect_title "text"                     # the main window's title, checked after a key
-#   box=$(window_titled "エラー")            # a window of the player with that title
+#   box=$(window_titled "$PLAYER_PID" "エラー")  # a window of the player with that title
 #   text_of_box "$box"                      # the text of a message box, by its copy key
 
 source "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
@@ -66,33 +66,6 @@ key_then_title() {
   expect_title "$2" "$1"
 }
 
-# The first visible window of the player whose title is exactly $1, within ~5 s.
-window_titled() {
-  local want=$1 i win
-  for i in $(seq 100); do
-    for win in $(xdotool search --onlyvisible --pid "$PLAYER_PID" 2>/dev/null); do
-      [ "$(title_of "$win")" = "$want" ] && { echo "$win"; return 0; }
-    done
-    sleep 0.05
-  done
-  echo "no window titled [$want]" >&2
-  return 1
-}
-
-# Waits until no visible window of the player has the title $1.
-window_gone() {
-  local i win found
-  for i in $(seq 100); do
-    found=""
-    for win in $(xdotool search --onlyvisible --pid "$PLAYER_PID" 2>/dev/null); do
-      [ "$(title_of "$win")" = "$1" ] && found=1
-    done
-    [ -z "$found" ] && return 0
-    sleep 0.05
-  done
-  return 1
-}
-
 # The text of the focused message box: Qt's boxes copy their title, text and buttons on Ctrl+C.
 # Prints the text alone.
 text_of_box() {
@@ -115,7 +88,7 @@ text_of_field() {
 
 # Opens the story at $1 through the dialog that is up, typing its path as a reader would.
 type_into_dialog() {
-  window_titled "ファイルを開く" >/dev/null || { fail "no open-file dialog"; return 1; }
+  window_titled "$PLAYER_PID" "ファイルを開く" >/dev/null || { fail "no open-file dialog"; return 1; }
   # xdotool types a character that the keymap lacks by remapping a spare key, and a program
   # that reads the keymap late may take the key for the character before: check what arrived
   # and type it again if need be.
@@ -130,15 +103,15 @@ type_into_dialog() {
   done
   [ "$typed" = "$1" ] || fail "could not type [$1] into the dialog"
   press Return
-  window_gone "ファイルを開く" || fail "the dialog stayed open"
+  window_gone "$PLAYER_PID" "ファイルを開く" || fail "the dialog stayed open"
 }
 
 # Dismisses the error box, checking its title and text first.
 expect_error_box() {
   local box text
-  box=$(window_titled "エラー") || { fail "no error box ($1)"; return 1; }
+  box=$(window_titled "$PLAYER_PID" "エラー") || { fail "no error box ($1)"; return 1; }
   text=$(text_of_box)
   [ "$text" = "ファイルが開けません" ] || fail "error box text [$text] ($1)"
   press Return
-  window_gone "エラー" || fail "the error box stayed open ($1)"
+  window_gone "$PLAYER_PID" "エラー" || fail "the error box stayed open ($1)"
 }

@@ -7,6 +7,8 @@
 #   title_of "$win"                 # its _NET_WM_NAME exactly as the X server holds it
 #   wait_title "$win" "text"        # until the title is exactly that
 #   press Down                      # one key, through the normal input path (no --window)
+#   box=$(window_titled "$pid" エラー)   # a visible window of the program with that title
+#   window_gone "$pid" エラー       # until it has none
 
 set -u
 export LC_ALL=C.UTF-8
@@ -88,6 +90,34 @@ wait_title() {
     sleep 0.05
   done
   printf 'title of %s: want [%s], got [%s]\n' "$win" "$want" "$got" >&2
+  return 1
+}
+
+# The first visible window of process $1 whose title is exactly $2, looking $3 (default 100)
+# times 0.05 s apart.
+window_titled() {
+  local pid=$1 want=$2 tries=${3:-100} i win
+  for i in $(seq "$tries"); do
+    for win in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+      [ "$(title_of "$win")" = "$want" ] && { echo "$win"; return 0; }
+    done
+    sleep 0.05
+  done
+  echo "no window titled [$want]" >&2
+  return 1
+}
+
+# Waits (~5 s) until process $1 shows no visible window titled $2.
+window_gone() {
+  local pid=$1 want=$2 i win found
+  for i in $(seq 100); do
+    found=""
+    for win in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+      [ "$(title_of "$win")" = "$want" ] && found=1
+    done
+    [ -z "$found" ] && return 0
+    sleep 0.05
+  done
   return 1
 }
 
