@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -130,6 +131,19 @@ std::string CodePage932Bytes(std::u16string_view text) {
   return bytes;
 }
 
+// Writes `text` as UTF-8 a piece at a time, so that its bytes are never all held at once.
+bool WriteUtf8InPieces(std::FILE* out, std::u16string_view text) {
+  constexpr std::size_t kPiece = std::size_t{1} << 18;
+  while (!text.empty()) {
+    std::size_t length = std::min(kPiece, text.size());
+    // A surrogate pair stays in one piece.
+    if (length < text.size() && text[length - 1] >= 0xD800 && text[length - 1] <= 0xDBFF) --length;
+    if (!WriteAll(out, terminaltext::Utf8Of(text.substr(0, length)))) return false;
+    text.remove_prefix(length);
+  }
+  return true;
+}
+
 // The text for a terminal: each line made safe and ended by a plain line feed.
 std::string ForTerminal(std::u16string_view text) {
   std::string shown;
@@ -185,12 +199,18 @@ int RunDecode(int argc, char** argv) {
   if (files.size() != 1)
     return UsageError("decode", files.empty() ? "no .tvn named" : "one .tvn at a time");
   const std::string& path = files.front();
-  std::string encoded;
-  if (const storyconvert::FileResult read = storyconvert::ReadWholeFile(path, encoded); !read) {
-    Complain(ReadFailure(path, read.error));
+  std::u16string text;
+  if (const int error = ReadScriptOfEncoded(path, text); error != 0) {
+    Complain(ReadFailure(path, error));
     return kExitFailure;
   }
-  const std::u16string text = ScriptOfEncoded(encoded);
+  if (output.empty() && !cp932 && !isatty(STDOUT_FILENO)) {
+    if (!WriteUtf8InPieces(stdout, text)) {
+      Complain(std::string("standard output: cannot write: ") + std::strerror(errno));
+      return kExitFailure;
+    }
+    return kExitOk;
+  }
   const std::string bytes = cp932 ? CodePage932Bytes(text) : terminaltext::Utf8Of(text);
   if (cp932 && storyconvert::ReadsAsUtf8(bytes)) {
     Complain(Safe(path) + ": warning: this code page 932 text is also valid UTF-8, and tessconv " +

@@ -1,7 +1,16 @@
 #include "story_input.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <new>
+#include <stdexcept>
+
 #include "codepage932.h"
 #include "scriptcodec.h"
+#include "story_files.h"
 #include "story_text.h"
 
 namespace tessivel {
@@ -17,6 +26,71 @@ bool IsEncodedStoryName(std::string_view path) {
 
 std::u16string ScriptOfEncoded(std::string_view fileBytes) {
   return scriptfile::DecodeScript(fileBytes);
+}
+
+namespace {
+
+int ReadPieces(int fd, std::size_t size, std::u16string& script) {
+  // A character takes two bytes at the least ("0 "), so this is room enough; only what is
+  // written of it is ever touched.
+  script.reserve(size / 2 + 1);
+  // Tokens never span two pieces: each piece is decoded up to its last separator, and what
+  // follows it waits for the next one. Decoding the pieces gives what decoding the whole does.
+  std::string pending;
+  std::string piece(std::size_t{1} << 20, '\0');
+  for (;;) {
+    const ssize_t got = ::read(fd, piece.data(), piece.size());
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (got == 0) break;
+    const std::string_view bytes(piece.data(), static_cast<std::size_t>(got));
+    // Only the new bytes are searched, so a file without a separator is still read in one pass.
+    const std::size_t cut = bytes.find_last_of(" \r\n");
+    if (cut == std::string_view::npos) {
+      pending.append(bytes);
+      continue;
+    }
+    pending.append(bytes.substr(0, cut + 1));
+    script += scriptfile::DecodeScript(pending);
+    pending.assign(bytes.substr(cut + 1));
+  }
+  script += scriptfile::DecodeScript(pending);
+  return 0;
+}
+
+}  // namespace
+
+int ReadScriptOfEncoded(const std::string& path, std::u16string& script) {
+  script.clear();
+  // Without blocking, so that a FIFO is known for one before anything waits on it.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  struct stat info {};
+  if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+    ::close(fd);
+    std::string bytes;
+    if (const storyconvert::FileResult read = storyconvert::ReadWholeFile(path, bytes); !read) {
+      return read.error;
+    }
+    script = ScriptOfEncoded(bytes);
+    return 0;
+  }
+  if (fd < 0) return errno;
+  int error = 0;
+  try {
+    error = ReadPieces(fd, static_cast<std::size_t>(info.st_size), script);
+  } catch (const std::bad_alloc&) {
+    error = ENOMEM;
+  } catch (const std::length_error&) {
+    error = ENOMEM;
+  }
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) {
+    script.clear();
+    script.shrink_to_fit();
+  }
+  return error;
 }
 
 StoryText ReadStoryText(std::string_view fileBytes) {

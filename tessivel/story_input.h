@@ -14,6 +14,12 @@ bool IsEncodedStoryName(std::string_view path);
 // The story text of a .tvn: the script text that the player steps through.
 std::u16string ScriptOfEncoded(std::string_view fileBytes);
 
+// Reads the .tvn at `path` and decodes it into `script`, as ScriptOfEncoded does with the whole
+// file's bytes. An ordinary file is decoded a piece at a time as it is read, so its bytes are
+// never all held at once; anything else is left to the converter's reading, which refuses it.
+// Returns 0, or the errno value that stopped the reading (`script` is then empty).
+int ReadScriptOfEncoded(const std::string& path, std::u16string& script);
+
 // A story text read for checking: the author's characters by line, and the script text that the
 // player would step through once the converter had encoded it, line for line and character for
 // character (a character with no code page 932 code is "?" there, as in the .tvn).
