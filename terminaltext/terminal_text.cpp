@@ -153,9 +153,35 @@ std::string TerminalSafeFitted(std::u16string_view text, int columns) {
 }
 
 std::string Utf8Of(std::u16string_view text) {
-  std::string out;
-  out.reserve(text.size() * 3);
-  for (const char32_t cp : CodePoints(text)) AppendUtf8(IsSurrogate(cp) ? kReplacement : cp, out);
+  // At most three bytes a unit, written through a pointer and with no list of code points in
+  // between: a novel's text is converted in one pass, without memory twice its size.
+  std::string out(text.size() * 3, '\0');
+  char* o = out.data();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t cp = text[i];
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] <= 0xDFFF) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (static_cast<char32_t>(text[++i]) - 0xDC00);
+    } else if (IsSurrogate(cp)) {
+      cp = kReplacement;
+    }
+    if (cp < 0x80) {
+      *o++ = static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      *o++ = static_cast<char>(0xC0 | (cp >> 6));
+      *o++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      *o++ = static_cast<char>(0xE0 | (cp >> 12));
+      *o++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      *o++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      *o++ = static_cast<char>(0xF0 | (cp >> 18));
+      *o++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      *o++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      *o++ = static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+  out.resize(static_cast<std::size_t>(o - out.data()));
   return out;
 }
 

@@ -78,4 +78,22 @@ TEST(TerminalSafeBytes, NothingInANameCanSteerTheTerminal) {
   for (const auto& c : cases) EXPECT_EQ(TerminalSafeBytes(c.name), c.shown) << c.what;
 }
 
+// UTF-8 of every length, a pair of surrogates as one character, and a surrogate without its
+// partner, which UTF-8 cannot hold, as U+FFFD.
+TEST(Utf8Of, EveryLengthAndLoneSurrogates) {
+  const struct {
+    std::u16string text;
+    std::string utf8;
+  } cases[] = {
+      {u"", ""},
+      {std::u16string(1, u'\0') + u"A", std::string(1, '\0') + "A"},
+      {u"\u00E9\u3042\uFF71", "\xC3\xA9\xE3\x81\x82\xEF\xBD\xB1"},
+      {u"\U0001F600", "\xF0\x9F\x98\x80"},
+      {u"\xD83Dx", "\xEF\xBF\xBDx"},
+      {u"x\xDE00", "x\xEF\xBF\xBD"},
+      {u"\xDE00\xD83D", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(terminaltext::Utf8Of(c.text), c.utf8);
+}
+
 }  // namespace
