@@ -2,6 +2,7 @@
 
 #include <xcb/xcb.h>
 
+#include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -190,7 +191,12 @@ void frmMain::SetPointer(Pointer pointer) {
 }
 
 std::optional<std::string> frmMain::AskOpenFileName(const OpenDialogSettings& settings) {
-  return player::AskOpenFileName(this, settings);
+  if (m_dialog == nullptr) m_dialog = new QFileDialog(this);
+  std::optional<std::string> chosen = player::AskOpenFileName(*m_dialog, settings);
+  // The dialog is only hidden, so a completion list that typing a name brought up would stay
+  // open and keep the keyboard: the keys that follow are the story's.
+  while (QWidget* popup = QApplication::activePopupWidget()) popup->hide();
+  return chosen;
 }
 
 void frmMain::ShowMessage(std::u16string_view text, std::u16string_view title) {

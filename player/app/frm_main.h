@@ -3,6 +3,7 @@
 // the story's display. Its handlers are MainForm's; this class only joins them to Qt.
 
 #include <QAction>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QWidget>
@@ -70,6 +71,7 @@ class frmMain : public QWidget, public PlayerWindow {
   QAction* m_mnuFileClose;
   QMenu* m_mnuHelp;
   QAction* m_mnuHelpVer;
+  QFileDialog* m_dialog = nullptr;  // the open-file dialog `Dialog`, made on first use
   std::function<void()> m_whenOnScreen;
   int m_stripWidth = 0;
   bool m_widthFitted = false;

@@ -27,8 +27,8 @@ void SetUpOpenDialog(QFileDialog& dialog, const OpenDialogSettings& settings) {
   dialog.selectFile(Qt16(settings.fileName));
 }
 
-std::optional<std::string> AskOpenFileName(QWidget* parent, const OpenDialogSettings& settings) {
-  QFileDialog dialog(parent);
+std::optional<std::string> AskOpenFileName(QFileDialog& dialog,
+                                           const OpenDialogSettings& settings) {
   SetUpOpenDialog(dialog, settings);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList chosen = dialog.selectedFiles();

@@ -12,8 +12,9 @@ namespace player {
 // Sets up `dialog` as `settings` say.
 void SetUpOpenDialog(QFileDialog& dialog, const OpenDialogSettings& settings);
 
-// Shows a modal dialog over `parent`; the chosen path in the file system's encoding, or nothing
-// when the reader cancelled.
-std::optional<std::string> AskOpenFileName(QWidget* parent, const OpenDialogSettings& settings);
+// Sets up `dialog` and shows it modally; the chosen path in the file system's encoding, or
+// nothing when the reader cancelled. One dialog serves every open: Qt leaves a little memory
+// behind for each dialog it builds, which a reader opening story after story would pile up.
+std::optional<std::string> AskOpenFileName(QFileDialog& dialog, const OpenDialogSettings& settings);
 
 }  // namespace player
