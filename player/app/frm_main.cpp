@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
@@ -196,6 +197,7 @@ std::optional<std::string> frmMain::AskOpenFileName(const OpenDialogSettings& se
   // The dialog is only hidden, so a completion list that typing a name brought up would stay
   // open and keep the keyboard: the keys that follow are the story's.
   while (QWidget* popup = QApplication::activePopupWidget()) popup->hide();
+  QPixmapCache::clear();
   return chosen;
 }
 

@@ -25,6 +25,8 @@ void SetUpOpenDialog(QFileDialog& dialog, const OpenDialogSettings& settings) {
   dialog.setNameFilters({filter});
   dialog.selectNameFilter(filter);
   dialog.selectFile(Qt16(settings.fileName));
+  // Each open starts like a new dialog, with no back and forward list from the last one.
+  dialog.setHistory({});
 }
 
 std::optional<std::string> AskOpenFileName(QFileDialog& dialog,
