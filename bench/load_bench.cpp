@@ -12,6 +12,7 @@
 #include "bench_stories.h"
 #include "main_form.h"
 #include "script_file.h"
+#include "temp_story_file.h"
 
 namespace {
 
@@ -30,29 +31,10 @@ class BenchWindow : public player::PlayerWindow {
   std::u16string m_title;
 };
 
-// The story's .tvn in a file of its own, removed when the run ends.
-class TvnFile {
- public:
-  explicit TvnFile(const std::string& tvn) {
-    char name[] = "/tmp/tessivel_benchXXXXXX";
-    const int fd = ::mkstemp(name);
-    if (fd >= 0) ::close(fd);
-    m_path = name;
-    std::ofstream(m_path, std::ios::binary) << tvn;
-  }
-  TvnFile(const TvnFile&) = delete;
-  TvnFile& operator=(const TvnFile&) = delete;
-  ~TvnFile() { std::remove(m_path.c_str()); }
-  const std::string& path() const { return m_path; }
-
- private:
-  std::string m_path;
-};
-
 // Only the reading part of the open command: the file's bytes, as lines with CR LF.
 void BM_ReadScriptLines(benchmark::State& state) {
   const std::string& tvn = bench::TvnOf(state.range(0));
-  const TvnFile file(tvn);
+  const TempStoryFile file(tvn);
   for (auto _ : state) {
     std::string lines;
     if (player::ReadScriptLines(file.path(), lines) != player::ReadOutcome::kRead)
@@ -65,7 +47,7 @@ BENCHMARK(BM_ReadScriptLines)->Apply(bench::BothSizes);
 
 void BM_OpenStory(benchmark::State& state) {
   const std::string& tvn = bench::TvnOf(state.range(0));
-  const TvnFile file(tvn);
+  const TempStoryFile file(tvn);
   BenchWindow window;
   for (auto _ : state) {
     engine::StoryState story;

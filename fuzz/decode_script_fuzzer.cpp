@@ -38,7 +38,8 @@ std::u16string ReadTokens(std::string_view encoded) {
   for (std::size_t i = 0; i <= encoded.size(); ++i) {
     if (i < encoded.size() && !IsSeparator(encoded[i])) continue;
     std::int32_t code = 0;
-    if (CodeOfToken(encoded.substr(start, i - start), code)) text.push_back(scriptfile::CharOf(code));
+    if (CodeOfToken(encoded.substr(start, i - start), code))
+      text.push_back(scriptfile::CharOf(code));
     start = i + 1;
   }
   return text;

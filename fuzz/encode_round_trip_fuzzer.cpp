@@ -75,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       ++i;
     }
     const std::size_t space = tokens.find(' ', at);
-    if (space == std::string_view::npos || !IsTokenOf(tokens.substr(at, space - at), code)) std::abort();
+    if (space == std::string_view::npos || !IsTokenOf(tokens.substr(at, space - at), code))
+      std::abort();
     at = space + 1;
     expected.push_back(scriptfile::CharOf(code));
   }

@@ -16,19 +16,12 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "main_form.h"
 #include "player_window.h"
 #include "script_file.h"
 #include "story_state.h"
 #include "virtual_keys.h"
-
-#define CHECK(condition)                                                            \
-  do {                                                                              \
-    if (!(condition)) {                                                             \
-      std::fprintf(stderr, "%s:%d: broken: %s\n", __FILE__, __LINE__, #condition); \
-      std::abort();                                                                 \
-    }                                                                               \
-  } while (false)
 
 namespace {
 
@@ -100,7 +93,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     window.m_cancelNext = (key & 0x80) != 0;
     const int messages = window.m_messages;
     switch (key % 12) {
-      case 0: case 1: case 2: case 3: case 4:
+      case 0:
+      case 1:
+      case 2:
+      case 3:
+      case 4:
         form.Form_KeyDown(player::kVkDown);
         break;
       case 10:

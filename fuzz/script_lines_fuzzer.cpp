@@ -11,15 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "line_joiner.h"
-
-#define CHECK(condition)                                                            \
-  do {                                                                              \
-    if (!(condition)) {                                                             \
-      std::fprintf(stderr, "%s:%d: broken: %s\n", __FILE__, __LINE__, #condition); \
-      std::abort();                                                                 \
-    }                                                                               \
-  } while (false)
 
 namespace {
 
@@ -47,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider input(data, size);
   std::vector<std::size_t> cuts;
   const auto pieces = input.ConsumeIntegralInRange<std::size_t>(0, 16);
-  for (std::size_t i = 0; i < pieces; ++i) cuts.push_back(input.ConsumeIntegralInRange<std::size_t>(0, 64));
+  for (std::size_t i = 0; i < pieces; ++i)
+    cuts.push_back(input.ConsumeIntegralInRange<std::size_t>(0, 64));
   const bool failsMidway = input.ConsumeBool();
   const std::string bytes = input.ConsumeRemainingBytesAsString();
   const std::string before = "65 \r\n";  // what an earlier read left in the result

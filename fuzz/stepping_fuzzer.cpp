@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "list_item.h"
 #include "stepping.h"
 #include "story_state.h"
@@ -23,21 +24,14 @@ namespace {
 using engine::StoryState;
 
 // Stops the run with the broken rule named, so a crash file says what went wrong.
-#define CHECK(condition)                                                      \
-  do {                                                                        \
-    if (!(condition)) {                                                       \
-      std::fprintf(stderr, "%s:%d: broken: %s\n", __FILE__, __LINE__, #condition); \
-      std::abort();                                                           \
-    }                                                                         \
-  } while (false)
 
 // Pieces that stories are made of, so random stories hold labels, jumps, choices and flag words
 // that find each other.
 constexpr std::array<std::u16string_view, 40> kPieces{
-    u"\r\n", u"\r\n", u"\r\n", u"\r", u"\n", u" ", u" ", u"[", u"]", u"??", u"::", u">>",
-    u">>A",  u">>B",  u">>C",  u">>D", u">>E", u">>a", u",", u"AON", u"BON", u"con", u"DON",
-    u"EON",  u"AOFF", u"boff", u"COFF", u"DOFF", u"EOFF", u"END", u"weekend", u"[x]", u"[y]",
-    u"x",    u"y",    u"あ",   u"\u3000", u"?", u":", u">"};
+    u"\r\n",    u"\r\n", u"\r\n", u"\r",  u"\n",   u" ",    u" ",      u"[",    u"]",    u"??",
+    u"::",      u">>",   u">>A",  u">>B", u">>C",  u">>D",  u">>E",    u">>a",  u",",    u"AON",
+    u"BON",     u"con",  u"DON",  u"EON", u"AOFF", u"boff", u"COFF",   u"DOFF", u"EOFF", u"END",
+    u"weekend", u"[x]",  u"[y]",  u"x",   u"y",    u"あ",   u"\u3000", u"?",    u":",    u">"};
 
 // The rest of the input, in order: either any UTF-16 units at all (pairs of bytes, low byte first,
 // unpaired surrogates and NULs included) or one piece of kPieces per byte.
@@ -104,8 +98,10 @@ struct Snapshot {
 };
 
 Snapshot SnapshotOf(const StoryState& state, const RecordedTitle& title) {
-  return {state.ScriptPos, state.ChoiceList,
-          {state.FlagA, state.FlagB, state.FlagC, state.FlagD, state.FlagE}, title.Text()};
+  return {state.ScriptPos,
+          state.ChoiceList,
+          {state.FlagA, state.FlagB, state.FlagC, state.FlagD, state.FlagE},
+          title.Text()};
 }
 
 // What the window does for one step: the engine reads ScriptPos but never writes it.
@@ -140,11 +136,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::uint8_t key : keys) {
     const Snapshot before = SnapshotOf(state, title);
     const unsigned kind = key % 10u;
-    if (kind < 4) {  // Down
+    if (kind < 4) {                           // Down
       if (state.IsChoicePending()) continue;  // the window ignores Down while a choice waits
       if (state.IsStoryLoaded()) Step(state, title);
       if (before.pos == 0) CHECK(SnapshotOf(state, title) == before);  // a stopped story stays
-    } else if (kind < 9) {  // a digit key from 1 to 5
+    } else if (kind < 9) {                                             // a digit key from 1 to 5
       if (!state.IsChoicePending()) continue;
       const int index = static_cast<int>(kind - 4);
       const std::u16string item = engine::ListItem(state.ChoiceList, index);

@@ -11,16 +11,9 @@
 #include <vector>
 
 #include "codepage932.h"
+#include "fuzz_check.h"
 #include "scriptcodec.h"
 #include "story_text.h"
-
-#define CHECK(condition)                                                            \
-  do {                                                                              \
-    if (!(condition)) {                                                             \
-      std::fprintf(stderr, "%s:%d: broken: %s\n", __FILE__, __LINE__, #condition); \
-      std::abort();                                                                 \
-    }                                                                               \
-  } while (false)
 
 namespace {
 

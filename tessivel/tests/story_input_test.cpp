@@ -8,26 +8,9 @@
 #include <fstream>
 #include <string>
 
+#include "temp_story_file.h"
+
 namespace {
-
-// A .tvn in a file of its own, removed at the end of the test.
-class TvnFile {
- public:
-  explicit TvnFile(const std::string& bytes) {
-    char name[] = "/tmp/story_input_testXXXXXX";
-    const int fd = ::mkstemp(name);
-    if (fd >= 0) ::close(fd);
-    m_path = name;
-    std::ofstream(m_path, std::ios::binary) << bytes;
-  }
-  TvnFile(const TvnFile&) = delete;
-  TvnFile& operator=(const TvnFile&) = delete;
-  ~TvnFile() { std::remove(m_path.c_str()); }
-  const std::string& path() const { return m_path; }
-
- private:
-  std::string m_path;
-};
 
 // A file is read a piece at a time; a token cut by a piece's end, a piece without any separator
 // and a last token without one must decode as the whole file's bytes decode.
@@ -43,7 +26,7 @@ TEST(ReadScriptOfEncoded, DecodesAsTheWholeFileDoes) {
       "",
   };
   for (const std::string& bytes : files) {
-    const TvnFile file(bytes);
+    const TempStoryFile file(bytes);
     std::u16string script = u"left over";
     EXPECT_EQ(tessivel::ReadScriptOfEncoded(file.path(), script), 0);
     const std::u16string whole = tessivel::ScriptOfEncoded(bytes);
