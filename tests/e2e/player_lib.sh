@@ -12,12 +12,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
 : "${TESSPLAY:?TESSPLAY must name the tessplay program}"
 : "${TVN_ENCODE:?TVN_ENCODE must name the story encoder}"
 
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-finish() {
-  [ "$failures" -eq 0 ] || { echo "$failures failure(s)" >&2; exit 1; }
-  echo "all passed"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/verdict.sh"
 
 WORK=$(mktemp -d)
 trap 'stop_x_session; rm -rf "$WORK"' EXIT

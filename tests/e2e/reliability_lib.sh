@@ -8,14 +8,7 @@
 set -u
 export LC_ALL=C.UTF-8
 
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
-skip() { echo "SKIP: $*"; exit 77; }
-finish() {
-  [ "$failures" -eq 0 ] || { echo "$failures failure(s)" >&2; exit 1; }
-  echo "all passed"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/verdict.sh"
 
 # The resident memory of a process in MB (VmRSS), or 0 once it is gone.
 rss_mb_of() { awk '/^VmRSS:/ { print int($2 / 1024); found = 1 } END { if (!found) print 0 }' "/proc/$1/status" 2>/dev/null || echo 0; }

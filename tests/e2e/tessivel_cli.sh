@@ -8,9 +8,7 @@ tessivel=${1:?usage: tessivel_cli.sh TESSIVEL FIXTURES}
 fixtures=${2:?usage: tessivel_cli.sh TESSIVEL FIXTURES}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
+source "$(dirname "$0")/verdict.sh"
 
 # status WANT WHAT COMMAND...: runs the command with its output in $work/out and $work/err.
 status() {
@@ -56,5 +54,4 @@ status 2 "no command" "$tessivel"
 status 2 "an unknown command" "$tessivel" frobnicate
 status 1 "play an empty story" "$tessivel" play /dev/null
 
-[ "$failures" -eq 0 ] || { echo "$failures failure(s)"; exit 1; }
-echo "all passed"
+finish

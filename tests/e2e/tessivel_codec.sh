@@ -10,9 +10,7 @@ unset DISPLAY WAYLAND_DISPLAY  # tessconv converts its command line without a wi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
+source "$(dirname "$0")/verdict.sh"
 
 mkdir "$work/stories"
 cd "$work/stories" || exit 1
@@ -80,5 +78,4 @@ printf 'x\r\n' >"$work/story.md"
 "$tessivel" encode "$work/story.md" 2>/dev/null; [ $? -eq 1 ] && [ ! -e "$work/story.tvn" ] &&
   pass "encode story.md: refused" || fail "encode story.md"
 
-[ "$failures" -eq 0 ] || { echo "$failures failure(s)"; exit 1; }
-echo "all passed"
+finish

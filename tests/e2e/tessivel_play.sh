@@ -19,9 +19,7 @@ cleanup() {
 }
 trap cleanup EXIT
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
+source "$(dirname "$0")/verdict.sh"
 
 # The nine-line story with CR LF line ends, as an author writes it.
 printf '%s\r\n' 'Morning.' 'It rains. :: AON' 'Go out? ?? [out],[stay]' '[out]You go out.' \
@@ -105,5 +103,4 @@ expect "a line of escape sequences is shown, not obeyed" "$want"
 tm capture-pane -e -p -t play | head -n 1 | grep -q $'\x1b\[31m' && fail "the story's colour reached the terminal" ||
   pass "no colour of the story reached the terminal"
 
-[ "$failures" -eq 0 ] || { echo "$failures failure(s)"; exit 1; }
-echo "all passed"
+finish
