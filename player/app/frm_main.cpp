@@ -8,7 +8,6 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
-#include <QPixmapCache>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
@@ -197,24 +196,31 @@ std::optional<std::string> frmMain::AskOpenFileName(const OpenDialogSettings& se
   // The dialog is only hidden, so a completion list that typing a name brought up would stay
   // open and keep the keyboard: the keys that follow are the story's.
   while (QWidget* popup = QApplication::activePopupWidget()) popup->hide();
-  QPixmapCache::clear();
   return chosen;
 }
 
 void frmMain::ShowMessage(std::u16string_view text, std::u16string_view title) {
+  // One box serves every message, as one dialog serves every open: Qt leaves a little memory
+  // behind for each box it builds (its button's pictures stay in the pixmap cache).
+  if (m_messageBox == nullptr) {
+    m_messageBox =
+        new QMessageBox(QMessageBox::NoIcon, QString(), QString(), QMessageBox::Ok, this);
+    m_messageBox->setTextFormat(Qt::PlainText);
+    // Ctrl+C copies the box as a Windows message box does, so its words can be pasted elsewhere.
+    QMessageBox* box = m_messageBox;
+    new QShortcut(QKeySequence::Copy, box, [box] {
+      const QString rule = QStringLiteral("---------------------------\n");
+      QGuiApplication::clipboard()->setText(rule + box->windowTitle() + u'\n' + rule + box->text() +
+                                            u'\n' + rule + box->button(QMessageBox::Ok)->text() +
+                                            u'\n' + rule);
+    });
+  }
   // CR LF breaks a line in the message texts; Qt breaks lines at LF.
   QString shown = Qt16(text);
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  QMessageBox box(QMessageBox::NoIcon, Qt16(title), shown, QMessageBox::Ok, this);
-  box.setTextFormat(Qt::PlainText);
-  // Ctrl+C copies the box as a Windows message box does, so its words can be pasted elsewhere.
-  const QShortcut copy(QKeySequence::Copy, &box, [&box] {
-    const QString rule = QStringLiteral("---------------------------\n");
-    QGuiApplication::clipboard()->setText(rule + box.windowTitle() + u'\n' + rule + box.text() +
-                                          u'\n' + rule + box.button(QMessageBox::Ok)->text() +
-                                          u'\n' + rule);
-  });
-  box.exec();
+  m_messageBox->setWindowTitle(Qt16(title));
+  m_messageBox->setText(shown);
+  m_messageBox->exec();
 }
 
 void frmMain::Exit() { QCoreApplication::exit(0); }

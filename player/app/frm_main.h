@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -71,7 +72,8 @@ class frmMain : public QWidget, public PlayerWindow {
   QAction* m_mnuFileClose;
   QMenu* m_mnuHelp;
   QAction* m_mnuHelpVer;
-  QFileDialog* m_dialog = nullptr;  // the open-file dialog `Dialog`, made on first use
+  QFileDialog* m_dialog = nullptr;      // the open-file dialog `Dialog`, made on first use
+  QMessageBox* m_messageBox = nullptr;  // made on first use
   std::function<void()> m_whenOnScreen;
   int m_stripWidth = 0;
   bool m_widthFitted = false;

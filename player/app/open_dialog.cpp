@@ -1,6 +1,10 @@
 #include "open_dialog.h"
 
 #include <QFile>
+#include <QIcon>
+#include <QIdentityProxyModel>
+#include <QImage>
+#include <QLineEdit>
 
 namespace player {
 namespace {
@@ -9,23 +13,61 @@ QString Qt16(std::u16string_view text) {
   return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// The folder model hands its header a new blank picture at every paint, to indent the column
+// name past the file icons. Each new picture is a new entry in Qt's application-wide pixmap
+// cache that is never asked for again, so a dialog shown story after story kept growing. This
+// hands the header one picture, made once, that looks the same.
+class SteadyHeaderPictures : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    QVariant data = QIdentityProxyModel::headerData(section, orientation, role);
+    if (role != Qt::DecorationRole || data.typeId() != QMetaType::QImage) return data;
+    const auto picture = data.value<QImage>();
+    if (m_picture.isNull() || m_pictureSize != picture.size()) {
+      m_picture = QIcon(QPixmap::fromImage(picture));
+      m_pictureSize = picture.size();
+    }
+    return m_picture;
+  }
+
+ private:
+  mutable QIcon m_picture;
+  mutable QSize m_pictureSize;
+};
+
 }  // namespace
 
 void SetUpOpenDialog(QFileDialog& dialog, const OpenDialogSettings& settings) {
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setWindowTitle(Qt16(settings.title));
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(settings.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  // The dialog is kept for every open, so each setting is made only when it differs: Qt builds
+  // the buttons afresh on every change of the accept mode and the filter list on every change of
+  // the filters, and what it builds leaves a little memory behind.
+  if (!dialog.testOption(QFileDialog::DontUseNativeDialog)) {
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setProxyModel(new SteadyHeaderPictures(&dialog));
+  }
+  const QString title = Qt16(settings.title);
+  if (dialog.windowTitle() != title) dialog.setWindowTitle(title);
+  if (dialog.acceptMode() != QFileDialog::AcceptOpen) dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  const QFileDialog::FileMode mode =
+      settings.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile;
+  if (dialog.fileMode() != mode) dialog.setFileMode(mode);
   // Qt reads a filter's patterns from the parentheses at the end of its text.
   QString filter = Qt16(settings.filterDescription);
   const QString pattern = Qt16(settings.filterPattern);
   if (!filter.endsWith(QChar(u'(') + pattern + QChar(u')'))) {
     filter += QStringLiteral(" (") + pattern + QChar(u')');
   }
-  dialog.setNameFilters({filter});
-  dialog.selectNameFilter(filter);
-  dialog.selectFile(Qt16(settings.fileName));
-  // Each open starts like a new dialog, with no back and forward list from the last one.
+  if (dialog.nameFilters() != QStringList{filter}) dialog.setNameFilters({filter});
+  if (dialog.selectedNameFilter() != filter) dialog.selectNameFilter(filter);
+  // Each open starts like a new dialog: the name box holds the starting name with nothing to
+  // undo from an earlier open, and there is no back and forward list.
+  const QString fileName = Qt16(settings.fileName);
+  if (auto* nameBox = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+    nameBox->setText(fileName);
+  }
+  if (!fileName.isEmpty()) dialog.selectFile(fileName);
   dialog.setHistory({});
 }
 

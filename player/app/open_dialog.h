@@ -9,7 +9,8 @@
 
 namespace player {
 
-// Sets up `dialog` as `settings` say.
+// Sets up `dialog` as `settings` say, changing only what differs from its last use, and starts
+// its name box and history afresh.
 void SetUpOpenDialog(QFileDialog& dialog, const OpenDialogSettings& settings);
 
 // Sets up `dialog` and shows it modally; the chosen path in the file system's encoding, or

@@ -77,6 +77,8 @@ class FrmMainTest : public QObject {
   void cancelledDialogEndsInTheMessage();
   void typedNameThatDoesNotExistEndsInTheMessage();
   void chosenStoryShowsItsFirstLine();
+  void everyOpenStartsWithAnEmptyNameAndNothingToUndo();
+  void messagesOneAfterAnotherShowTheirOwnWords();
   void downWithNothingLoadedAsksForAStory();
   void aboutBoxShowsTheVersion();
   void spaceMinimisesAndTheDecoyShowsMeanwhile();
@@ -243,6 +245,55 @@ void FrmMainTest::chosenStoryShowsItsFirstLine() {
   QCOMPARE(window.windowTitle(), QStringLiteral("傘を持つ。"));
   PressKey(window, Qt::Key_Down, Qt::NoModifier, 116, /*autoRepeat=*/true);  // counts as well
   QCOMPARE(window.windowTitle(), QStringLiteral("外へ出る。"));
+}
+
+// The one dialog is shown again for every open; what was typed last time is not in it.
+void FrmMainTest::everyOpenStartsWithAnEmptyNameAndNothingToUndo() {
+  engine::StoryState state;
+  frmMain window(state, std::nullopt);
+  window.show();
+  SeenMessage seen;
+  WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(edit);
+    QTest::keyClicks(edit, QStringLiteral("typed.tvn"));  // letter by letter, as a reader types
+    WhenModal<QMessageBox>([&](QMessageBox* box) { DismissMessage(seen, box); });
+    dialog->reject();
+  });
+  window.mnuFileOpen()->trigger();
+  QString nameAtStart = QStringLiteral("not seen"), nameAfterUndo = nameAtStart;
+  WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(edit);
+    nameAtStart = edit->text();
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    nameAfterUndo = edit->text();
+    WhenModal<QMessageBox>([&](QMessageBox* box) { DismissMessage(seen, box); });
+    dialog->reject();
+  });
+  window.mnuFileOpen()->trigger();
+  QCOMPARE(nameAtStart, QString());
+  QCOMPARE(nameAfterUndo, QString());
+}
+
+// One box serves every message: each shows its own title and words, never the last one's.
+void FrmMainTest::messagesOneAfterAnotherShowTheirOwnWords() {
+  engine::StoryState state;
+  frmMain window(state, std::nullopt);
+  window.show();
+  SeenMessage error, about;
+  WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+    WhenModal<QMessageBox>([&](QMessageBox* box) { DismissMessage(error, box); });
+    dialog->reject();
+  });
+  window.mnuFileOpen()->trigger();
+  WhenModal<QMessageBox>([&](QMessageBox* box) { DismissMessage(about, box); });
+  window.mnuHelpVer()->trigger();
+  QCOMPARE(error.title, QStringLiteral("エラー"));
+  QCOMPARE(error.text, QStringLiteral("ファイルが開けません"));
+  QCOMPARE(about.title, QStringLiteral("tessplay"));
+  QVERIFY2(about.text.startsWith(QStringLiteral("Tessivel Ver.2.01\n")), qPrintable(about.text));
+  QCOMPARE(about.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
 }
 
 void FrmMainTest::downWithNothingLoadedAsksForAStory() {

@@ -118,9 +118,10 @@ if python3 "$drive" opens "$pid" "$win" "$opens" a.tvn "Story A, its first line"
   press Down
   case $want in Story*) next="A goes on" ;; *) next="B goes on" ;; esac
   wait_title "$win" "$next" && pass "after ${opens} opens the story reads on"
-  # Past the warm-up, an open may not keep memory: allow 1 kB an open and 2 MB in all.
+  # Past the warm-up an open may not keep memory: 512 kB in all for what the toolkit still
+  # settles, and 128 bytes an open. (A dialog or box built afresh for every open kept 1.4 kB.)
   growth=$((end - warm))
-  allowed=$((2048 + opens - opens / 10))
+  allowed=$((512 + (opens - opens / 10) * 128 / 1024))
   memory_check "opens after the warm-up" "$growth" "$allowed" \
     "$((growth * 1024 / (opens - opens / 10))) bytes an open"
 else
