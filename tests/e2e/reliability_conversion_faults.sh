@@ -70,19 +70,27 @@ convert_in_terminal() {
   fi
 }
 
+# tessivel encode --force of the story in $1 ($2 says which fault): fails with status 1, its
+# message names the .tvn and the cause $3 (in the C locale's words), and nothing is lost.
+encode_forced() {
+  local dir=$1 what="tessivel encode, $2" cause=$3
+  LC_ALL=C.UTF-8 run_bounded 20 400 "$work/out" "$TESSIVEL" encode --force "$dir/story.txt"
+  if [ "$BOUNDED_STATUS" -eq 1 ] && grep -qF "$dir/story.tvn" "$work/out" &&
+    grep -qF "$cause" "$work/out"; then
+    pass "$what: $(head -n1 "$work/out")"
+  else
+    fail "$what: $(bounded_outcome): $(cat "$work/out")"
+  fi
+  nothing_lost "$dir" "$what"
+}
+
 # --- the folder of the .tvn is read-only ----------------------------------------------------
 ro="$work/readonly"
 stage "$ro" 1m 4000
 mount -o remount,ro "$ro"
 convert_in_terminal "$ro" "tessconv, read-only folder" "" "$ro/story.tvn" "読み取り専用の場所です。"
 nothing_lost "$ro" "tessconv, read-only folder"
-run_bounded 20 400 "$work/out" "$TESSIVEL" encode --force "$ro/story.txt"
-if [ "$BOUNDED_STATUS" -eq 1 ] && grep -qF "$ro/story.tvn" "$work/out"; then
-  pass "tessivel encode, read-only folder: $(head -n1 "$work/out")"
-else
-  fail "tessivel encode, read-only folder: $(bounded_outcome): $(cat "$work/out")"
-fi
-nothing_lost "$ro" "tessivel encode, read-only folder"
+encode_forced "$ro" "read-only folder" "Read-only file system"
 
 # --- the disk fills up while the .tvn is written --------------------------------------------
 # 16 KB of text become about 60 KB of tokens, more than the 64 KB disk has left.
@@ -90,13 +98,7 @@ full="$work/full"
 stage "$full" 64k 16000
 convert_in_terminal "$full" "tessconv, disk full" "" "$full/story.tvn" "ディスクの空きが足りません。"
 nothing_lost "$full" "tessconv, disk full"
-run_bounded 20 400 "$work/out" "$TESSIVEL" encode --force "$full/story.txt"
-if [ "$BOUNDED_STATUS" -eq 1 ] && grep -qF "$full/story.tvn" "$work/out"; then
-  pass "tessivel encode, disk full: $(head -n1 "$work/out")"
-else
-  fail "tessivel encode, disk full: $(bounded_outcome): $(cat "$work/out")"
-fi
-nothing_lost "$full" "tessivel encode, disk full"
+encode_forced "$full" "disk full" "No space left on device"
 
 # --- the story text is removed between the question and the reading --------------------------
 gone="$work/gone"
