@@ -15,7 +15,6 @@ asked anything.
 """
 
 import ctypes
-import ctypes.util
 import json
 import os
 import signal
@@ -24,29 +23,15 @@ import subprocess
 import sys
 import time
 
-x11 = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11"))
-xtst = ctypes.cdll.LoadLibrary(ctypes.util.find_library("Xtst"))
-x11.XOpenDisplay.restype = ctypes.c_void_p
-x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x11.XDefaultRootWindow.restype = ctypes.c_ulong
-x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-x11.XInternAtom.restype = ctypes.c_ulong
-x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-x11.XGetWindowProperty.argtypes = [
-    ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long, ctypes.c_int,
-    ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int),
-    ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong),
-    ctypes.POINTER(ctypes.c_void_p)]
-x11.XFree.argtypes = [ctypes.c_void_p]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests",
+                                "support"))
+sys.dont_write_bytecode = True  # no __pycache__ left in the source tree
+import xwindows  # noqa: E402
+
+# What only this watcher asks of Xlib; what the tests ask too is declared in xwindows.
+x11 = xwindows.x11
 x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-x11.XFlush.argtypes = [ctypes.c_void_p]
-x11.XStringToKeysym.restype = ctypes.c_ulong
-x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
-x11.XKeysymToKeycode.restype = ctypes.c_ubyte
-x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 x11.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
-x11.XSetErrorHandler.restype = ctypes.c_void_p
-xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
 
 
 class XWindowAttributes(ctypes.Structure):
@@ -68,33 +53,14 @@ IS_VIEWABLE = 2
 POLL = 0.0002
 TIMEOUT = 30.0
 
-# A window that went away between two requests is no error for a watcher.
-ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda d, e: 0)
-x11.XSetErrorHandler(ERROR_HANDLER)
-
-display = x11.XOpenDisplay(None)
+display = xwindows.open_display()
 if not display:
     sys.exit("xwatch: cannot open the display")
 root = x11.XDefaultRootWindow(display)
-CLIENT_LIST = x11.XInternAtom(display, b"_NET_CLIENT_LIST", 0)
-WM_NAME = x11.XInternAtom(display, b"_NET_WM_NAME", 0)
-
-
-def prop(window, atom):
-    kind, fmt, count, after = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong()
-    data = ctypes.c_void_p()
-    if x11.XGetWindowProperty(display, window, atom, 0, 1 << 24, 0, 0, ctypes.byref(kind),
-                              ctypes.byref(fmt), ctypes.byref(count), ctypes.byref(after),
-                              ctypes.byref(data)) != 0 or not data.value:
-        return None, 0
-    size = {8: 1, 16: 2, 32: ctypes.sizeof(ctypes.c_ulong)}.get(fmt.value, 1)
-    raw = ctypes.string_at(data.value, count.value * size)
-    x11.XFree(data)
-    return raw, fmt.value
 
 
 def clients():
-    raw, _ = prop(root, CLIENT_LIST)
+    raw, _ = xwindows.prop(display, root, b"_NET_CLIENT_LIST")
     if not raw:
         return []
     width = ctypes.sizeof(ctypes.c_ulong)
@@ -102,8 +68,7 @@ def clients():
 
 
 def title(window):
-    raw, _ = prop(window, WM_NAME)
-    return raw.decode("utf-8", "replace") if raw is not None else None
+    return xwindows.title(display, window)
 
 
 def viewable(window):
@@ -199,7 +164,6 @@ def idle(runs, command):
 
 
 def steps(runs, presses, wanted, command):
-    down = x11.XKeysymToKeycode(display, x11.XStringToKeysym(b"Down"))
     samples = []
     for _ in range(runs):
         run = Run(command)
@@ -210,9 +174,7 @@ def steps(runs, presses, wanted, command):
         shown = wanted
         for _ in range(presses):
             pressed = time.monotonic()
-            xtst.XTestFakeKeyEvent(display, down, 1, 0)
-            xtst.XTestFakeKeyEvent(display, down, 0, 0)
-            x11.XFlush(display)
+            xwindows.tap(display, "Down")
             before = shown
             # The next line may be empty, so the wait is for any title other than the last one.
             wait(lambda: title(run.window) not in (None, before), "the next line")

@@ -12,6 +12,8 @@
 
 set -u
 export LC_ALL=C.UTF-8
+# Absolute, so that title_of still finds its helper after a test has changed folder.
+_xsession_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 _xsession_pids=()
 
@@ -59,28 +61,7 @@ window_of_pid() {
 }
 
 # _NET_WM_NAME of a window, byte for byte as the X server stores it (UTF-8), without a newline.
-title_of() {
-  python3 - "$1" <<'PY'
-import ctypes, ctypes.util, sys
-x = ctypes.cdll.LoadLibrary(ctypes.util.find_library('X11'))
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XInternAtom.restype = ctypes.c_ulong
-x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-x.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long,
-    ctypes.c_long, ctypes.c_int, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
-    ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong),
-    ctypes.POINTER(ctypes.c_void_p)]
-d = x.XOpenDisplay(None)
-if not d:
-    sys.exit("cannot open display")
-name = x.XInternAtom(d, b'_NET_WM_NAME', 0)
-t, f, n, a, p = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p()
-if x.XGetWindowProperty(d, int(sys.argv[1], 0), name, 0, 1 << 24, 0, 0, ctypes.byref(t),
-                        ctypes.byref(f), ctypes.byref(n), ctypes.byref(a), ctypes.byref(p)) != 0:
-    sys.exit("no such window")
-sys.stdout.buffer.write(ctypes.string_at(p, n.value) if p.value else b'')
-PY
-}
+title_of() { python3 "$_xsession_dir/../support/xwindows.py" title "$1"; }
 
 # Waits (~5 s) until the title of window $1 is exactly $2; prints both on failure.
 wait_title() {
