@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
@@ -206,6 +207,7 @@ void frmMain::ShowMessage(std::u16string_view text, std::u16string_view title) {
     m_messageBox =
         new QMessageBox(QMessageBox::NoIcon, QString(), QString(), QMessageBox::Ok, this);
     m_messageBox->setTextFormat(Qt::PlainText);
+    m_messageBox->button(QMessageBox::Ok)->setIcon(QIcon());  // no icon, on the button either
     // Ctrl+C copies the box as a Windows message box does, so its words can be pasted elsewhere.
     QMessageBox* box = m_messageBox;
     new QShortcut(QKeySequence::Copy, box, [box] {

@@ -49,10 +49,12 @@ struct SeenMessage {
   QString text, title;
   QMessageBox::Icon icon = QMessageBox::Information;
   QMessageBox::StandardButtons buttons;
+  bool okHasIcon = true;
 };
 
 void DismissMessage(SeenMessage& seen, QMessageBox* box) {
-  seen = {box->text(), box->windowTitle(), box->icon(), box->standardButtons()};
+  seen = {box->text(), box->windowTitle(), box->icon(), box->standardButtons(),
+          !box->button(QMessageBox::Ok)->icon().isNull()};
   box->button(QMessageBox::Ok)->click();
 }
 
@@ -209,6 +211,7 @@ void FrmMainTest::cancelledDialogEndsInTheMessage() {
   QCOMPARE(seen.text, QStringLiteral("ファイルが開けません"));
   QCOMPARE(seen.title, QStringLiteral("エラー"));
   QCOMPARE(seen.icon, QMessageBox::NoIcon);
+  QVERIFY(!seen.okHasIcon);  // no icon, on the button either
   QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
   QCOMPARE(window.windowTitle(), QStringLiteral("Now Loading..."));
   QCOMPARE(window.cursor().shape(), Qt::ArrowCursor);  // the default pointer
@@ -326,6 +329,7 @@ void FrmMainTest::aboutBoxShowsTheVersion() {
   QVERIFY(!lines[2].isEmpty());
   QCOMPARE(seen.title, QStringLiteral("tessplay"));
   QCOMPARE(seen.icon, QMessageBox::NoIcon);
+  QVERIFY(!seen.okHasIcon);  // no icon, on the button either
   QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
   QCOMPARE(window.windowTitle(), QStringLiteral("Tessivel Ver.2.0"));
 }
