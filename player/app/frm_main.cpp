@@ -18,15 +18,12 @@
 #include <utility>
 
 #include "open_dialog.h"
+#include "qt_text.h"
 #include "strip_size.h"
 #include "virtual_key.h"
 
 namespace player {
 namespace {
-
-QString Qt16(std::u16string_view text) {
-  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // The client area is left a pixel high: Qt maps no window without one.
 constexpr int kClientHeight = 1;
@@ -192,7 +189,7 @@ void frmMain::SetPointer(Pointer pointer) {
 }
 
 std::optional<std::string> frmMain::AskOpenFileName(const OpenDialogSettings& settings) {
-  if (m_dialog == nullptr) m_dialog = new QFileDialog(this);
+  if (m_dialog == nullptr) m_dialog = MakeOpenDialog(this);
   std::optional<std::string> chosen = player::AskOpenFileName(*m_dialog, settings);
   // The dialog is only hidden, so a completion list that typing a name brought up would stay
   // open and keep the keyboard: the keys that follow are the story's.

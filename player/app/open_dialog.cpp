@@ -6,12 +6,10 @@
 #include <QImage>
 #include <QLineEdit>
 
+#include "qt_text.h"
+
 namespace player {
 namespace {
-
-QString Qt16(std::u16string_view text) {
-  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // The folder model hands its header a new blank picture at every paint, to indent the column
 // name past the file icons. Each new picture is a new entry in Qt's application-wide pixmap
@@ -39,14 +37,17 @@ class SteadyHeaderPictures : public QIdentityProxyModel {
 
 }  // namespace
 
+QFileDialog* MakeOpenDialog(QWidget* parent) {
+  auto* dialog = new QFileDialog(parent);
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->setProxyModel(new SteadyHeaderPictures(dialog));
+  return dialog;
+}
+
 void SetUpOpenDialog(QFileDialog& dialog, const OpenDialogSettings& settings) {
   // The dialog is kept for every open, so each setting is made only when it differs: Qt builds
   // the buttons afresh on every change of the accept mode and the filter list on every change of
   // the filters, and what it builds leaves a little memory behind.
-  if (!dialog.testOption(QFileDialog::DontUseNativeDialog)) {
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setProxyModel(new SteadyHeaderPictures(&dialog));
-  }
   const QString title = Qt16(settings.title);
   if (dialog.windowTitle() != title) dialog.setWindowTitle(title);
   if (dialog.acceptMode() != QFileDialog::AcceptOpen) dialog.setAcceptMode(QFileDialog::AcceptOpen);

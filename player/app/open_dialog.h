@@ -9,13 +9,17 @@
 
 namespace player {
 
+// The one open-file dialog, a child of `parent`: Qt's own, with a header that keeps no memory
+// from one showing to the next.
+QFileDialog* MakeOpenDialog(QWidget* parent);
+
 // Sets up `dialog` as `settings` say, changing only what differs from its last use, and starts
 // its name box and history afresh.
 void SetUpOpenDialog(QFileDialog& dialog, const OpenDialogSettings& settings);
 
-// Sets up `dialog` and shows it modally; the chosen path in the file system's encoding, or
-// nothing when the reader cancelled. One dialog serves every open: Qt leaves a little memory
-// behind for each dialog it builds, which a reader opening story after story would pile up.
+// Sets up a dialog from MakeOpenDialog and shows it modally; the chosen path in the file system's
+// encoding, or nothing when the reader cancelled. One dialog serves every open: Qt leaves a little
+// memory behind for each dialog it builds, which a reader opening story after story would pile up.
 std::optional<std::string> AskOpenFileName(QFileDialog& dialog, const OpenDialogSettings& settings);
 
 }  // namespace player
