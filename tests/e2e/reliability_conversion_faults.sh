@@ -111,7 +111,6 @@ cmp -s "$gone/story.tvn" "$work/old-gone.tvn" || fail "tessconv, story removed: 
 # --- the same faults with tessconv's message boxes on a display ------------------------------
 source "$(dirname "$0")/xsession.sh"
 start_x_session
-trap 'term_stop; stop_x_session; umount "$work"/* 2>/dev/null; rm -rf "$work"' EXIT
 
 box_of() {  # the window of tessconv $1 titled tessconv, within ~10 s
   local i win

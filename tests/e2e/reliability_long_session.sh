@@ -31,7 +31,6 @@ memory_check() {
 work=$(mktemp -d)
 trap 'stop_x_session; rm -rf "$work"' EXIT
 start_x_session
-trap 'stop_x_session; rm -rf "$work"' EXIT
 
 python3 - "$work" <<'PY'
 import sys

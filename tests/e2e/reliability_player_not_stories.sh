@@ -12,7 +12,6 @@ source "$(dirname "$0")/reliability_lib.sh"
 work=$(mktemp -d)
 trap 'stop_x_session; rm -rf "$work"' EXIT
 start_x_session
-trap 'stop_x_session; rm -rf "$work"' EXIT
 make_not_stories "$work" .tvn
 python3 -c 'import sys; open(sys.argv[1], "w").write("65 " * 1000000 + "13 10 ")' "$work/longline.tvn"
 readonly million_a=$(head -c 1000000 /dev/zero | tr '\0' A)

@@ -103,7 +103,6 @@ check_harmless "tessconv, a line too long in a story text"
 # --- tessplay's messages on its command line, with a display to start on -------------------
 source "$(dirname "$0")/xsession.sh"
 start_x_session
-trap 'term_stop; stop_x_session; rm -rf "$work"' EXIT
 run_in_terminal "$TESSPLAY" "--${hostile_utf8}"
 check_harmless "tessplay, an unknown option"
 run_in_terminal "$TESSPLAY" "$work/a ${hostile_utf8}.tvn" "$work/b ${hostile_utf8}.tvn"

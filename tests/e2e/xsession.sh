@@ -27,12 +27,27 @@ stop_x_session() {
 # Keeps a background process to be ended with the session.
 remember_pid() { _xsession_pids=("$1" "${_xsession_pids[@]}"); }
 
+# Ends the session when the script exits, before whatever the script itself set to run then
+# (removing its folder, unmounting): that stays, so the script's own trap need not be set again.
+_end_session_on_exit() {
+  local existing
+  existing=$(trap -p EXIT)
+  [[ $existing == *stop_x_session* ]] && return
+  eval "set -- $existing"  # trap -- 'COMMANDS' EXIT
+  if [ -n "${3:-}" ]; then
+    # The script's own commands still see the status the script exited with.
+    trap "_xsession_status=\$?; stop_x_session; (exit \$_xsession_status); $3" EXIT
+  else
+    trap stop_x_session EXIT
+  fi
+}
+
 start_x_session() {
   local fdfile
   fdfile=$(mktemp)
   Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$fdfile" >/dev/null 2>&1 &
   remember_pid $!
-  trap stop_x_session EXIT
+  _end_session_on_exit
   local i
   for i in $(seq 100); do [ -s "$fdfile" ] && break; sleep 0.05; done
   [ -s "$fdfile" ] || { echo "Xvfb did not start" >&2; return 1; }
