@@ -10,6 +10,8 @@ namespace scriptfile {
 
 // The longest text that one EncodeText call takes: a source line with its CR LF.
 inline constexpr std::size_t kMaxEncodeLength = 32767;
+// The longest line of a story, in UTF-16 units: with its CR LF it is what one EncodeText takes.
+inline constexpr std::size_t kLongestLine = kMaxEncodeLength - 2;
 
 // Appends the encoded text of `text` to `out` and returns true; returns false and appends
 // nothing when `text` holds more than kMaxEncodeLength UTF-16 units.

@@ -2,8 +2,8 @@
 
 #include <unistd.h>
 
-#include <cctype>
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +15,7 @@
 #include "commands.h"
 #include "convert_file.h"
 #include "options.h"
+#include "scriptcodec.h"
 #include "story_check.h"
 #include "story_files.h"
 #include "story_input.h"
@@ -82,7 +83,7 @@ int RunCheck(int argc, char** argv) {
       continue;
     }
     std::vector<Finding> findings;
-    if (IsEncodedStoryName(path)) {
+    if (storyconvert::IsScriptName(path)) {
       findings = CheckStory(ScriptOfEncoded(bytes));
     } else {
       const StoryText story = ReadStoryText(bytes);
@@ -266,7 +267,8 @@ class CommandLinePrompts final : public storyconvert::ConvertPrompts {
         break;
       case Kind::LineTooLong:
         Complain(Safe(failure.path) + ":" + std::to_string(failure.line) +
-                 ": line too long: a line holds at most 32765 characters; nothing written");
+                 ": line too long: a line holds at most " +
+                 std::to_string(scriptfile::kLongestLine) + " characters; nothing written");
         break;
       case Kind::WriteFailed:
         Complain(Safe(failure.path) + ": cannot write: " + std::strerror(failure.error));

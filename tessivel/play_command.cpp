@@ -18,6 +18,7 @@
 #include "scriptcodec.h"
 #include "story_files.h"
 #include "story_input.h"
+#include "story_name.h"
 #include "story_text.h"
 #include "terminal_keys.h"
 #include "terminal_text.h"
@@ -167,14 +168,15 @@ int RunPlay(int argc, char** argv) {
     return kExitFailure;
   }
   std::u16string script;
-  if (IsEncodedStoryName(path)) {
+  if (storyconvert::IsScriptName(path)) {
     script = ScriptOfEncoded(bytes);
   } else {
     // Exactly what the player would read once tessconv had encoded the story.
     const storyconvert::EncodedStory encoded = storyconvert::EncodeStory(bytes);
     if (!encoded.ok) {
       Complain(safePath + ":" + std::to_string(encoded.longLine) +
-               ": line too long: a line holds at most 32765 characters");
+               ": line too long: a line holds at most " + std::to_string(scriptfile::kLongestLine) +
+               " characters");
       return kExitFailure;
     }
     script = scriptfile::DecodeScript(encoded.script);

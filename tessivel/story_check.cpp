@@ -19,7 +19,7 @@ using View = std::u16string_view;
 constexpr std::size_t npos = View::npos;
 constexpr std::size_t kChoiceDigits = 5;
 // A source line and its CR LF make one EncodeText call.
-constexpr std::size_t kLongestLine = scriptfile::kMaxEncodeLength - 2;
+using scriptfile::kLongestLine;
 constexpr std::size_t kLongestQuote = 48;
 
 // A story text in a message: quoted, shortened, and harmless for the terminal.

@@ -15,15 +15,6 @@
 
 namespace tessivel {
 
-bool IsEncodedStoryName(std::string_view path) {
-  if (path.size() < 4) return false;
-  std::string tail(path.substr(path.size() - 4));
-  for (char& ch : tail) {
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  }
-  return tail == ".tvn";
-}
-
 std::u16string ScriptOfEncoded(std::string_view fileBytes) {
   return scriptfile::DecodeScript(fileBytes);
 }

@@ -8,9 +8,6 @@
 
 namespace tessivel {
 
-// True when the name ends in ".tvn", in any mix of case: such a file is read as an encoded story.
-bool IsEncodedStoryName(std::string_view path);
-
 // The story text of a .tvn: the script text that the player steps through.
 std::u16string ScriptOfEncoded(std::string_view fileBytes);
 

@@ -52,7 +52,7 @@ std::string FailureMessage(const ConvertFailure& failure) {
       return "ファイルを読み込めません。\n" + failure.path + "\n" + CauseOf(failure.error);
     case ConvertFailure::Kind::LineTooLong:
       return "ファイルを変換できません。\n" + failure.path + "\n" + std::to_string(failure.line) +
-             " 行目が長すぎます（1 行は " + std::to_string(scriptfile::kMaxEncodeLength - 2) +
+             " 行目が長すぎます（1 行は " + std::to_string(scriptfile::kLongestLine) +
              " 文字まで）。";
     case ConvertFailure::Kind::WriteFailed:
       return "ファイルを書き込めません。\n" + failure.path + "\n" + CauseOf(failure.error);

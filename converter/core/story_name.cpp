@@ -10,15 +10,23 @@ constexpr char LowerAscii(char ch) {
   return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch + 32) : ch;
 }
 
+bool EndsWithLowerCased(std::string_view path, std::string_view suffix) noexcept {
+  if (path.size() < suffix.size()) return false;
+  const std::string_view tail = path.substr(path.size() - suffix.size());
+  for (std::size_t i = 0; i < tail.size(); ++i) {
+    if (LowerAscii(tail[i]) != suffix[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool IsStoryTextName(std::string_view path) noexcept {
-  if (path.size() < kTextSuffix.size()) return false;
-  const std::string_view tail = path.substr(path.size() - kTextSuffix.size());
-  for (std::size_t i = 0; i < tail.size(); ++i) {
-    if (LowerAscii(tail[i]) != kTextSuffix[i]) return false;
-  }
-  return true;
+  return EndsWithLowerCased(path, kTextSuffix);
+}
+
+bool IsScriptName(std::string_view path) noexcept {
+  return EndsWithLowerCased(path, kScriptSuffix);
 }
 
 std::string ScriptPathFor(std::string_view path) {

@@ -14,6 +14,9 @@ namespace storyconvert {
 // is). Nothing is trimmed: "story.txt " is not a story text, ".txt" is.
 bool IsStoryTextName(std::string_view path) noexcept;
 
+// The same test for ".tvn": true when `path` names an encoded story.
+bool IsScriptName(std::string_view path) noexcept;
+
 // `path` without its last four characters, followed by ".tvn": Story.TXT gives Story.tvn, in
 // the same folder. Only meaningful for a path that passes IsStoryTextName.
 std::string ScriptPathFor(std::string_view path);
