@@ -40,10 +40,13 @@ void MainForm::OpenNamedFile(const std::string& path) {
 }
 
 void MainForm::ShowStory(std::string encoded) {
-  // The previous story is gone from here on, whether or not the new one loads.
+  // The previous story is gone from here on, whether or not the new one loads, and its memory
+  // with it: only the new story and its .tvn are held while it decodes, and only the story after.
   m_state.ScriptText.clear();
+  m_state.ScriptText.shrink_to_fit();
   m_state.ScriptText = DecodeStep(m_window, encoded);
-  encoded = {};
+  encoded.clear();
+  encoded.shrink_to_fit();
   if (m_state.IsStoryLoaded()) {
     m_state.ScriptPos = engine::StepScript(m_state, m_window);
   } else {

@@ -146,6 +146,8 @@ TEST(MainForm, ReportsAStoryThatDoesNotLoadAndForgetsTheOldOne) {
     EXPECT_EQ(p.window.title, "Now Loading...");
     EXPECT_EQ(p.window.pointer, Pointer::kDefault);
     EXPECT_EQ(p.state.ScriptText, u"");
+    EXPECT_EQ(p.state.ScriptText.capacity(), std::u16string().capacity())
+        << "nothing of the old story is held";
     EXPECT_EQ(p.state.ScriptPos, 1);
     EXPECT_EQ(p.state.FlagD, engine::kFlagOn);
     // Nothing is loaded now: Down asks for a story again.
