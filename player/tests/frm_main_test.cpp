@@ -37,9 +37,14 @@ void WhenModal(std::function<void(Modal*)> handle, int triesLeft = 200) {
   });
 }
 
+// The dialog's file name box, by the name Qt gives it.
+QLineEdit* NameBoxOf(QFileDialog* dialog) {
+  return dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+}
+
 // Types a name into the dialog's file name box, as a reader would, and presses Open.
 void TypeAndOpen(QFileDialog* dialog, const QString& name) {
-  auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  QLineEdit* edit = NameBoxOf(dialog);
   QVERIFY(edit);
   edit->setText(name);
   static_cast<QDialog*>(dialog)->accept();  // what the Open button does
@@ -257,7 +262,7 @@ void FrmMainTest::everyOpenStartsWithAnEmptyNameAndNothingToUndo() {
   window.show();
   SeenMessage seen;
   WhenModal<QFileDialog>([&](QFileDialog* dialog) {
-    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QLineEdit* edit = NameBoxOf(dialog);
     QVERIFY(edit);
     QTest::keyClicks(edit, QStringLiteral("typed.tvn"));  // letter by letter, as a reader types
     WhenModal<QMessageBox>([&](QMessageBox* box) { DismissMessage(seen, box); });
@@ -266,7 +271,7 @@ void FrmMainTest::everyOpenStartsWithAnEmptyNameAndNothingToUndo() {
   window.mnuFileOpen()->trigger();
   QString nameAtStart = QStringLiteral("not seen"), nameAfterUndo = nameAtStart;
   WhenModal<QFileDialog>([&](QFileDialog* dialog) {
-    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QLineEdit* edit = NameBoxOf(dialog);
     QVERIFY(edit);
     nameAtStart = edit->text();
     QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
