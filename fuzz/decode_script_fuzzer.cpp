@@ -3,11 +3,11 @@
 // number from -32768 to 65535, skip the rest).
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "codepage932.h"
+#include "fuzz_check.h"
 #include "scriptcodec.h"
 
 namespace {
@@ -50,14 +50,14 @@ std::u16string ReadTokens(std::string_view encoded) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view encoded(reinterpret_cast<const char*>(data), size);
   const std::u16string decoded = scriptfile::DecodeScript(encoded);
-  if (decoded != ReadTokens(encoded)) std::abort();
+  CHECK(decoded == ReadTokens(encoded));
 
   // Whatever the decoder gives is text the encoder can write again and read back unchanged, so a
   // story that went through the player once survives being converted again.
   if (decoded.size() <= scriptfile::kMaxEncodeLength) {
     std::string again;
-    if (!scriptfile::EncodeText(decoded, again)) std::abort();
-    if (scriptfile::DecodeScript(again) != decoded) std::abort();
+    CHECK(scriptfile::EncodeText(decoded, again));
+    CHECK(scriptfile::DecodeScript(again) == decoded);
   }
   return 0;
 }

@@ -3,11 +3,11 @@
 // encoder writes, with or without the line end that the reading step appends.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "codepage932.h"
+#include "fuzz_check.h"
 #include "scriptcodec.h"
 
 namespace {
@@ -59,10 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool encoded = scriptfile::EncodeText(text, out);
 
   if (text.size() > scriptfile::kMaxEncodeLength) {
-    if (encoded || out != before) std::abort();  // refused whole, nothing appended
+    CHECK(!encoded && out == before);  // refused whole, nothing appended
     return 0;
   }
-  if (!encoded || out.compare(0, before.size(), before) != 0) std::abort();
+  CHECK(encoded && out.compare(0, before.size(), before) == 0);
   const std::string_view tokens = std::string_view(out).substr(before.size());
 
   // Each character (a surrogate pair counts as one, with no code) gives its token and one space.
@@ -75,15 +75,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       ++i;
     }
     const std::size_t space = tokens.find(' ', at);
-    if (space == std::string_view::npos || !IsTokenOf(tokens.substr(at, space - at), code))
-      std::abort();
+    CHECK(space != std::string_view::npos && IsTokenOf(tokens.substr(at, space - at), code));
     at = space + 1;
     expected.push_back(scriptfile::CharOf(code));
   }
-  if (at != tokens.size()) std::abort();
+  CHECK(at == tokens.size());
 
-  if (scriptfile::DecodeScript(tokens) != expected) std::abort();
-  if (scriptfile::DecodeScript(std::string(tokens) + "\r\n") != expected) std::abort();
+  CHECK(scriptfile::DecodeScript(tokens) == expected);
+  CHECK(scriptfile::DecodeScript(std::string(tokens) + "\r\n") == expected);
 
   // The round trip proper: where every character has a code, the text itself comes back.
   bool allHaveCodes = true;
@@ -91,6 +90,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int16_t code = scriptfile::CodeOf(ch);
     if (scriptfile::CharOf(code) != ch) allHaveCodes = false;
   }
-  if (allHaveCodes && expected != text) std::abort();
+  if (allHaveCodes) CHECK(expected == text);
   return 0;
 }

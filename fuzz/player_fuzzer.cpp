@@ -20,6 +20,7 @@
 #include "main_form.h"
 #include "player_window.h"
 #include "script_file.h"
+#include "story_rules.h"
 #include "story_state.h"
 #include "virtual_keys.h"
 
@@ -47,20 +48,10 @@ class FakeWindow final : public player::PlayerWindow {
   int m_messages = 0;
 };
 
-bool IsReadingPlace(const std::u16string& story, std::int32_t pos) {
-  if (pos == 0 || pos == 1) return true;
-  if (pos < 0 || static_cast<std::size_t>(pos) > story.size() + 1) return false;
-  const auto at = static_cast<std::size_t>(pos - 1);
-  const bool lineStart = at >= 2 && story[at - 2] == u'\r' && story[at - 1] == u'\n';
-  const bool lineBreak = at + 1 < story.size() && story[at] == u'\r' && story[at + 1] == u'\n';
-  return lineStart || lineBreak;
-}
-
+// The start title, "Now Loading..." or part of one line of the story.
 bool IsShownTitle(const std::u16string& title, const std::u16string& story) {
   if (title == player::kStartTitle || title == player::kLoadingTitle) return true;
-  if (title.find(u"\r\n") != std::u16string::npos) return false;
-  if (!title.empty() && (title.front() == u' ' || title.back() == u' ')) return false;
-  return story.find(title) != std::u16string::npos;
+  return fuzz::IsTrimmedPartOfALine(title, story);
 }
 
 // The story as a file the player can open by name, held in memory.
@@ -115,10 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     CHECK(window.m_pointer == player::Pointer::kDefault);
     CHECK(IsShownTitle(window.m_title, state.ScriptText));
-    CHECK(IsReadingPlace(state.ScriptText, state.ScriptPos));
-    for (std::int16_t flag : {state.FlagA, state.FlagB, state.FlagC, state.FlagD, state.FlagE}) {
-      CHECK(flag == engine::kFlagOn || flag == engine::kFlagOff);
-    }
+    fuzz::CheckPlaceAndFlags(state);
   }
   return 0;
 }

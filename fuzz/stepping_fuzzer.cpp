@@ -16,14 +16,13 @@
 #include "fuzz_check.h"
 #include "list_item.h"
 #include "stepping.h"
+#include "story_rules.h"
 #include "story_state.h"
 #include "title_sink.h"
 
 namespace {
 
 using engine::StoryState;
-
-// Stops the run with the broken rule named, so a crash file says what went wrong.
 
 // Pieces that stories are made of, so random stories hold labels, jumps, choices and flag words
 // that find each other.
@@ -47,17 +46,11 @@ std::u16string StoryOf(FuzzedDataProvider& input, bool rawUnits) {
   return story;
 }
 
-bool IsTrimmedPartOfALine(std::u16string_view text, std::u16string_view story) {
-  if (text.find(u"\r\n") != std::u16string_view::npos) return false;
-  if (!text.empty() && (text.front() == u' ' || text.back() == u' ')) return false;
-  return story.find(text) != std::u16string_view::npos;
-}
-
 class RecordedTitle : public engine::TitleSink {
  public:
   explicit RecordedTitle(const std::u16string& story) : m_story(story) {}
   void SetTitle(std::u16string_view title) override {
-    CHECK(IsTrimmedPartOfALine(title, m_story));
+    CHECK(fuzz::IsTrimmedPartOfALine(title, m_story));
     m_title = title;
     ++m_sets;
   }
@@ -70,23 +63,9 @@ class RecordedTitle : public engine::TitleSink {
   std::size_t m_sets = 0;
 };
 
-// A place a step may read from: the start, the start of a line, behind the last line end, or
-// the CR of a line break in front of a jump's target.
-bool IsReadingPlace(const std::u16string& story, std::int32_t pos) {
-  if (pos == 0 || pos == 1) return true;
-  if (pos < 0 || static_cast<std::size_t>(pos) > story.size() + 1) return false;
-  const auto at = static_cast<std::size_t>(pos - 1);  // 0-based, 1 to the story's size
-  const bool lineStart = at >= 2 && story[at - 2] == u'\r' && story[at - 1] == u'\n';
-  const bool lineBreak = at + 1 < story.size() && story[at] == u'\r' && story[at + 1] == u'\n';
-  return lineStart || lineBreak;
-}
-
 void CheckState(const StoryState& state) {
-  CHECK(IsReadingPlace(state.ScriptText, state.ScriptPos));
-  for (std::int16_t flag : {state.FlagA, state.FlagB, state.FlagC, state.FlagD, state.FlagE}) {
-    CHECK(flag == engine::kFlagOn || flag == engine::kFlagOff);
-  }
-  CHECK(state.ChoiceList.empty() || IsTrimmedPartOfALine(state.ChoiceList, state.ScriptText));
+  fuzz::CheckPlaceAndFlags(state);
+  CHECK(state.ChoiceList.empty() || fuzz::IsTrimmedPartOfALine(state.ChoiceList, state.ScriptText));
 }
 
 struct Snapshot {
