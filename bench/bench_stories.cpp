@@ -1,6 +1,10 @@
 #include "bench_stories.h"
 
 #include <map>
+#include <string>
+#include <utility>
+
+#include "story_text.h"
 
 namespace bench {
 
@@ -15,8 +19,10 @@ const Story& StoryOf(std::int64_t characters) {
 const std::string& TvnOf(std::int64_t characters) {
   static std::map<std::int64_t, std::string> files;
   auto found = files.find(characters);
-  if (found == files.end())
-    found = files.emplace(characters, EncodedStory(StoryOf(characters).text)).first;
+  if (found == files.end()) {
+    std::string tvn = storyconvert::EncodeStoryText(StoryOf(characters).text).script;
+    found = files.emplace(characters, std::move(tvn)).first;
+  }
   return found->second;
 }
 

@@ -5,8 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "scriptcodec.h"
-
 namespace bench {
 namespace {
 
@@ -68,15 +66,6 @@ std::vector<std::u16string> LinesOf(const std::u16string& text) {
   for (std::size_t end; (end = text.find(u"\r\n", start)) != std::u16string::npos; start = end + 2)
     lines.emplace_back(text, start, end - start);
   return lines;
-}
-
-std::string EncodedStory(const std::u16string& text) {
-  std::string encoded;
-  for (std::u16string line : LinesOf(text)) {
-    line += u"\r\n";
-    if (!scriptfile::EncodeText(line, encoded)) return {};
-  }
-  return encoded;
 }
 
 }  // namespace bench

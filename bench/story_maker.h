@@ -25,7 +25,4 @@ Story MakeStory(std::size_t characters);
 // The story's lines without their CR LF, as the converter reads them from the source text.
 std::vector<std::u16string> LinesOf(const std::u16string& text);
 
-// The .tvn text of a story, encoded line by line as the converter writes it.
-std::string EncodedStory(const std::u16string& text);
-
 }  // namespace bench
