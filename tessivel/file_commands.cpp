@@ -30,10 +30,6 @@ constexpr int kHelp = 'h';
 
 std::string Safe(std::string_view path) { return terminaltext::TerminalSafeBytes(path); }
 
-std::string ReadFailure(std::string_view path, int error) {
-  return Safe(path) + ": cannot read: " + std::strerror(error);
-}
-
 bool WriteAll(std::FILE* out, std::string_view bytes) {
   return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
 }

@@ -1,8 +1,10 @@
 #include "options.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "commands.h"
+#include "story_files.h"
 #include "terminal_text.h"
 
 namespace tessivel {
@@ -43,6 +45,13 @@ int UsageError(std::string_view command, const std::string& message) {
 
 void Complain(const std::string& message) {
   std::fprintf(stderr, "tessivel: %s\n", message.c_str());
+}
+
+std::string ReadFailure(std::string_view path, int error) {
+  // Not an errno value: strerror would only say "Unknown error -1".
+  const std::string cause =
+      error == storyconvert::kNotOrdinaryFile ? "not an ordinary file" : std::strerror(error);
+  return terminaltext::TerminalSafeBytes(path) + ": cannot read: " + cause;
 }
 
 }  // namespace tessivel

@@ -28,4 +28,8 @@ int UsageError(std::string_view command, const std::string& message);
 // "tessivel: message" on standard error.
 void Complain(const std::string& message);
 
+// "PATH: cannot read: cause" for Complain, the path shown safely. `error` is an errno value or
+// storyconvert::kNotOrdinaryFile, which the file readers give for a FIFO or a device.
+std::string ReadFailure(std::string_view path, int error);
+
 }  // namespace tessivel

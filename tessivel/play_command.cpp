@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "commands.h"
@@ -164,7 +163,7 @@ int RunPlay(int argc, char** argv) {
   const std::string safePath = terminaltext::TerminalSafeBytes(path);
   std::string bytes;
   if (const storyconvert::FileResult read = storyconvert::ReadWholeFile(path, bytes); !read) {
-    Complain(safePath + ": cannot read: " + std::strerror(read.error));
+    Complain(ReadFailure(path, read.error));
     return kExitFailure;
   }
   std::u16string script;

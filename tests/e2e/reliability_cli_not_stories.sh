@@ -70,20 +70,22 @@ done
 grep -q '1 行目が長すぎます' "$out" || fail "tessconv long.txt: the message does not name line 1: $(cat "$out")"
 
 # --- tessivel: the same files for every command that reads one --------------------------------
+# Each is refused before anything else is looked at, the terminal included, with the file and
+# the cause in words: a FIFO and a device are no errno, so no "Unknown error".
 for name in folder fifo zero; do
-  for command in "decode" "check" "encode"; do
+  case $name in folder) cause="cannot read: Is a directory" ;; *) cause="cannot read: not an ordinary file" ;; esac
+  for command in "decode" "check" "encode" "play"; do
     case $command in encode) file="$work/txt/$name.txt" ;; *) file="$work/tvn/$name.tvn" ;; esac
     if expect_run "tessivel $command $(basename "$file")" 1 "$TESSIVEL" $command "$file"; then
-      if grep -qF "$file" "$out"; then
-        pass "tessivel $command $(basename "$file"): refused, $(bounded_outcome)"
-      else
+      if ! grep -qF "$file" "$out"; then
         fail "tessivel $command $(basename "$file"): the message does not name the file: $(cat "$out")"
+      elif ! grep -qF "$cause" "$out"; then
+        fail "tessivel $command $(basename "$file"): the message does not say '$cause': $(cat "$out")"
+      else
+        pass "tessivel $command $(basename "$file"): refused, $(bounded_outcome)"
       fi
     fi
   done
-  # Without a terminal, play may refuse to start, but it must not wait on the file.
-  expect_run "tessivel play $name.tvn" any "$TESSIVEL" play "$work/tvn/$name.tvn" &&
-    pass "tessivel play $name.tvn: $(bounded_outcome)"
 done
 
 for name in binary bytes long; do
