@@ -10,13 +10,18 @@
 
 #include "box_prompts.h"
 #include "convert_file.h"
-#include "drop_label.h"
 
 namespace tessconv {
 namespace {
 
 // Sizes are given in twips, 1/1440 inch, and follow the screen's logical resolution.
 int TwipsToPixels(int twips, int dpi) { return (twips * dpi + 720) / 1440; }
+
+// True when the dragged data holds files; a drop of anything else (dragged text) is refused.
+bool HoldsFiles(const QMimeData* data) {
+  return data && data->hasUrls() && !data->urls().isEmpty() &&
+         data->urls().constFirst().isLocalFile();
+}
 
 // The label's box is sized for the small fonts of old desktops; today's CJK fonts set their lines
 // wider apart, so the caption's font shrinks until the whole wrapped caption fits in the box.
@@ -35,11 +40,12 @@ void FitCaption(QLabel& label) {
 frmMain::frmMain()
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                            Qt::CustomizeWindowHint),
-      m_Label1(new DropLabel(QStringLiteral("テキストファイルをTessivelファイル形式に変換します。"
-                                            "ドラッグ＆ドロップしてください。"),
-                             this)) {
+      m_Label1(new QLabel(QStringLiteral("テキストファイルをTessivelファイル形式に変換します。"
+                                         "ドラッグ＆ドロップしてください。"),
+                          this)) {
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(QStringLiteral("TSファイル変換"));
+  // Label1 takes no drops of its own: Qt hands a drag over it to the window.
   setAcceptDrops(true);
   const int dpiX = logicalDpiX();
   const int dpiY = logicalDpiY();
@@ -51,7 +57,6 @@ frmMain::frmMain()
   m_Label1->setGeometry(TwipsToPixels(60, dpiX), TwipsToPixels(120, dpiY),
                         TwipsToPixels(2355, dpiX), TwipsToPixels(825, dpiY));
   FitCaption(*m_Label1);
-  connect(m_Label1, &DropLabel::filesDropped, this, &frmMain::OnFilesDropped);
 }
 
 void frmMain::dragEnterEvent(QDragEnterEvent* event) {
@@ -87,7 +92,6 @@ void frmMain::SetConverting(bool converting) {
   // Qt refuses drops anyway; this covers the moment before the first box too.)
   m_converting = converting;
   setAcceptDrops(!converting);
-  m_Label1->setAcceptDrops(!converting);
 }
 
 }  // namespace tessconv

@@ -6,9 +6,9 @@
 #include <QUrl>
 #include <QWidget>
 
-namespace tessconv {
+class QLabel;
 
-class DropLabel;
+namespace tessconv {
 
 class frmMain final : public QWidget {
   Q_OBJECT
@@ -27,7 +27,7 @@ class frmMain final : public QWidget {
   void ConvertDropped(const QString& path);
   void SetConverting(bool converting);
 
-  DropLabel* m_Label1;
+  QLabel* m_Label1;
   bool m_converting = false;
 };
 
