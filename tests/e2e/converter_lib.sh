@@ -7,6 +7,7 @@
 #   box=$(window_titled "$CONV_PID" tessconv)  # a window of tessconv with that title
 #   text_of_box / buttons_of_box               # what the focused message box says and offers
 #   wait_exit "$CONV_PID"                      # sets EXIT_STATUS when the program has ended
+#   (window_titled, text_of_box and wait_exit come from xsession.sh)
 #   drag_files X Y FILE...                     # drags FILE... from a drag source and drops at X,Y
 
 source "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
@@ -28,27 +29,8 @@ start_converter() {
   if [ $# -eq 0 ]; then CONV_WIN=$(window_of_pid "$CONV_PID"); fi
 }
 
-# Waits (~10 s) for background process $1 to end and sets EXIT_STATUS to its exit status, or to
-# "running" when it has not ended. (Not in a subshell: only this shell can wait for its child.)
-wait_exit() {
-  local pid=$1 i
-  for i in $(seq 200); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  if kill -0 "$pid" 2>/dev/null; then EXIT_STATUS=running; return 0; fi
-  EXIT_STATUS=0
-  wait "$pid" || EXIT_STATUS=$?
-}
-
-# tessconv's message boxes copy themselves on Ctrl+C as rules and sections: title, text, buttons.
-_copy_box() {
-  printf '' | xclip -selection clipboard >/dev/null 2>&1  # it stays to serve, away from our output
-  press ctrl+c
-  xclip -selection clipboard -o 2>/dev/null | tr -d '\r'
-}
-text_of_box() { _copy_box | awk '/^-+$/ { rule++; next } rule == 2'; }
-buttons_of_box() { _copy_box | awk '/^-+$/ { rule++; next } rule == 3' | sed 's/ *$//'; }
+# The buttons of the focused message box, as its copy lists them, without the spaces after them.
+buttons_of_box() { box_section 3 | sed 's/ *$//'; }
 
 # The box of process $1 titled tessconv: checks that its text is $2 (exactly, or as a pattern
 # when $3 is "like"), then leaves it up and prints its window.

@@ -84,12 +84,11 @@ key_then_title shift+2 "二つ目。"
 # Exit from the menu ends the program at once.
 press alt+f
 press x
-for i in $(seq 50); do kill -0 "$PLAYER_PID" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$PLAYER_PID" 2>/dev/null; then
+wait_exit "$PLAYER_PID" 100
+if [ "$EXIT_STATUS" = running ]; then
   fail "the player is still running after Exit"
 else
-  wait "$PLAYER_PID"; status=$?
-  [ "$status" -eq 0 ] || fail "Exit ended the player with status $status"
+  [ "$EXIT_STATUS" -eq 0 ] || fail "Exit ended the player with status $EXIT_STATUS"
 fi
 
 finish

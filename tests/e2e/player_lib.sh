@@ -5,7 +5,7 @@
 #   start_player [ARGS...]                  # sets PLAYER_PID and PLAYER_WIN
 #   expect_title "text"                     # the main window's title, checked after a key
 #   box=$(window_titled "$PLAYER_PID" "エラー")  # a window of the player with that title
-#   text_of_box "$box"                      # the text of a message box, by its copy key
+#   text_of_box                             # the text of the focused message box (xsession.sh)
 
 source "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
 
@@ -59,18 +59,6 @@ expect_title() {
 key_then_title() {
   press "$1"
   expect_title "$2" "$1"
-}
-
-# The text of the focused message box: Qt's boxes copy their title, text and buttons on Ctrl+C.
-# Prints the text alone.
-text_of_box() {
-  # xclip stays behind to own the emptied clipboard: keep it off this function's output.
-  printf '' | xclip -selection clipboard >/dev/null 2>&1
-  press ctrl+c
-  local copied
-  copied=$(xclip -selection clipboard -o 2>/dev/null | tr -d '\r')
-  # ---- title ---- text ---- buttons ----: the text is what stands between the 2nd and 3rd rule.
-  printf '%s\n' "$copied" | awk '/^-+$/ { rule++; next } rule == 2'
 }
 
 # What the focused text box holds, read by selecting it all and copying it.

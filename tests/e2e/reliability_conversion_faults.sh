@@ -112,50 +112,32 @@ cmp -s "$gone/story.tvn" "$work/old-gone.tvn" || fail "tessconv, story removed: 
 source "$(dirname "$0")/xsession.sh"
 start_x_session
 
-box_of() {  # the window of tessconv $1 titled tessconv, within ~10 s
-  local i win
-  for i in $(seq 100); do
-    for win in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
-      [ "$(title_of "$win")" = tessconv ] && { echo "$win"; return 0; }
-    done
-    sleep 0.1
-  done
-  return 1
-}
-box_text() {  # the text of the active box, which copies itself on Ctrl+C between rules
-  printf '' | xclip -selection clipboard >/dev/null 2>&1
-  press ctrl+c
-  xclip -selection clipboard -o 2>/dev/null | tr -d '\r' | awk '/^-+$/ { rule++; next } rule == 2'
-}
-
 # tessconv on a display: Yes to the question (after running $3), then the failure's box, whose
 # text must hold the file $4 and the cause $5; the program ends with status 1.
 convert_with_boxes() {
   local dir=$1 what=$2 before=$3 file=$4 cause=$5 pid box text
   "$TESSCONV" "$dir/story.txt" >/dev/null 2>&1 &
   pid=$!
-  if ! box=$(box_of "$pid"); then fail "$what: no question"; kill "$pid"; return; fi
+  if ! box=$(window_titled "$pid" tessconv 200); then fail "$what: no question"; kill "$pid"; return; fi
   xdotool windowactivate --sync "$box" 2>/dev/null
-  text=$(box_text)
+  text=$(text_of_box)
   [ "$text" = "上書きしますか" ] || fail "$what: the first box says [$text]"
   [ -n "$before" ] && eval "$before"
   press Return
   sleep 0.5
-  if ! box=$(box_of "$pid"); then fail "$what: no message after Yes"; kill "$pid"; return; fi
+  if ! box=$(window_titled "$pid" tessconv 200); then fail "$what: no message after Yes"; kill "$pid"; return; fi
   xdotool windowactivate --sync "$box" 2>/dev/null
-  text=$(box_text)
+  text=$(text_of_box)
   press Return
-  local status=running i
-  for i in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
-  kill -0 "$pid" 2>/dev/null || { wait "$pid"; status=$?; }
+  wait_exit "$pid" 100
   if [[ $text != *"$file"* || $text != *"$cause"* ]]; then
     fail "$what: the message [$text] does not name $file and $cause"
-  elif [ "$status" != 1 ]; then
-    fail "$what: wanted exit status 1, got $status"
+  elif [ "$EXIT_STATUS" != 1 ]; then
+    fail "$what: wanted exit status 1, got $EXIT_STATUS"
   else
     pass "$what: [$(echo "$text" | tr '\n' ' ')]"
   fi
-  [ "$status" = running ] && kill "$pid"
+  [ "$EXIT_STATUS" = running ] && kill "$pid"
 }
 
 convert_with_boxes "$ro" "boxes, read-only folder" "" "$ro/story.tvn" "読み取り専用の場所です。"

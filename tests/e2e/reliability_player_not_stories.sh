@@ -85,8 +85,8 @@ for name in folder fifo zero bytes binary long longline; do
   if kill -0 "$pid" 2>/dev/null; then
     xdotool windowactivate --sync "$win" 2>/dev/null
     press alt+f x
-    for i in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$pid" 2>/dev/null && { fail "tessplay $name.tvn: Alt+F X did not end the player"; kill "$pid"; }
+    wait_exit "$pid" 100
+    [ "$EXIT_STATUS" = running ] && { fail "tessplay $name.tvn: Alt+F X did not end the player"; kill "$pid"; }
   fi
   wait "$pid" 2>/dev/null
 done

@@ -9,6 +9,8 @@
 #   press Down                      # one key, through the normal input path (no --window)
 #   box=$(window_titled "$pid" エラー)   # a visible window of the program with that title
 #   window_gone "$pid" エラー       # until it has none
+#   text_of_box                     # the text of the focused message box, by its copy key
+#   wait_exit "$pid"                # sets EXIT_STATUS when the program has ended
 
 set -u
 export LC_ALL=C.UTF-8
@@ -119,6 +121,30 @@ window_gone() {
 
 # Sends keys as a person types them, to whatever window has the focus.
 press() { xdotool key --delay 60 "$@"; sleep 0.15; }
+
+# Section $1 of the focused message box: Qt's boxes copy themselves on Ctrl+C as rules of dashes
+# around their title (1), text (2) and buttons (3). Carriage returns are taken out.
+box_section() {
+  # xclip stays behind to own the emptied clipboard: keep it off this function's output.
+  printf '' | xclip -selection clipboard >/dev/null 2>&1
+  press ctrl+c
+  xclip -selection clipboard -o 2>/dev/null | tr -d '\r' | awk -v n="$1" '/^-+$/ { rule++; next } rule == n'
+}
+text_of_box() { box_section 2; }
+
+# Waits for background process $1 to end, looking $2 (default 200) times 0.05 s apart, and sets
+# EXIT_STATUS to its exit status, or to "running" when it has not ended. (Not in a subshell: only
+# this shell can wait for its child.)
+wait_exit() {
+  local pid=$1 tries=${2:-200} i
+  for i in $(seq "$tries"); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  if kill -0 "$pid" 2>/dev/null; then EXIT_STATUS=running; return 0; fi
+  EXIT_STATUS=0
+  wait "$pid" || EXIT_STATUS=$?
+}
 
 # WM_STATE of a window: 1 normal, 3 iconic.
 wm_state_of() { xprop -id "$1" WM_STATE 2>/dev/null | sed -n 's/.*window state: //p'; }
