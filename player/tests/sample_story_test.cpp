@@ -4,41 +4,44 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fake_window.h"
 #include "main_form.h"
 #include "scriptcodec.h"
 #include "story_files.h"
+#include "story_text.h"
 #include "virtual_keys.h"
 
 namespace player {
 namespace {
 
-std::vector<std::u16string> SampleLines() {
+std::string SampleBytes() {
   std::ifstream in(TESSIVEL_SAMPLE_STORY, std::ios::binary);
+  EXPECT_TRUE(in) << TESSIVEL_SAMPLE_STORY;
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The sample's lines as tessconv reads them, without their line ends.
+std::vector<std::u16string> SampleLines() {
+  const std::u16string text = storyconvert::DecodeStoryText(SampleBytes());
   std::vector<std::u16string> lines;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();  // the story is kept with CR LF
-    lines.push_back(testing::Utf16(line));
-  }
+  for (std::u16string_view line : storyconvert::SplitStoryLines(text)) lines.emplace_back(line);
   return lines;
 }
 
 // Reads the sample with Down, answering each choice with `digit`; the titles shown.
 std::vector<std::string> ReadSample(std::uint16_t digit) {
-  std::string encoded;
-  for (const std::u16string& line : SampleLines()) {
-    EXPECT_TRUE(scriptfile::EncodeText(line + u"\r\n", encoded));
-  }
+  const storyconvert::EncodedStory sample = storyconvert::EncodeStory(SampleBytes());
+  EXPECT_TRUE(sample.ok) << "line " << sample.longLine << " is too long";
   const testing::TempFolder folder;
   testing::FakeWindow window;
   engine::StoryState state;
   MainForm form(state, window);
-  form.OpenNamedFile(folder.Write("sample.tvn", encoded));
+  form.OpenNamedFile(folder.Write("sample.tvn", sample.script));
   std::vector<std::string> titles = {window.title};
   for (int key = 0; key < 200 && (state.ScriptPos != 0 || state.IsChoicePending()); ++key) {
     form.Form_KeyDown(state.IsChoicePending() ? digit : kVkDown);
