@@ -17,16 +17,11 @@ constexpr int kChoiceDigits = 5;
 
 // What a step from one position does, with the flags left open.
 struct Step {
-  bool readable = false;  // a line end follows: the step reads a line
-  std::size_t line = 0;   // the line read
-  std::size_t next = 0;   // 0-based start of the next line
-  unsigned setOn = 0;     // flags the command part switches on (bit 0 is FlagA) ...
-  unsigned setOff = 0;    // ... and off; off wins, as the off words come later
-  bool ends = false;
-  std::u16string choices;  // the pending choice it leaves, empty for none
-  bool jumps = false;
-  int jumpFlag = -1;
-  std::u16string jumpTargets;
+  bool readable = false;    // a line end follows: the step reads a line
+  std::size_t line = 0;     // the line read
+  std::size_t next = 0;     // 0-based start of the next line
+  engine::LineParts parts;  // views into the map's script
+  engine::CommandEffect commands;
 };
 
 Step TakeStep(ScriptMap& map, std::size_t pos) {
@@ -38,28 +33,8 @@ Step TakeStep(ScriptMap& map, std::size_t pos) {
   step.readable = true;
   step.line = map.LineAt(pos);
   step.next = lineEnd + 2;
-  const engine::LineParts parts = engine::SplitLine(script.substr(pos, lineEnd - pos));
-  if (parts.hasChoice) step.choices = parts.choiceList;
-  if (parts.hasCommand) {
-    const std::u16string words = engine::UpperCased(parts.commandPart);
-    for (const engine::CommandWord& word : engine::kFlagWords) {
-      if (words.find(word.word) == View::npos) continue;
-      const unsigned bit = 1u << word.flag;
-      if (word.value == engine::kFlagOn) {
-        step.setOn |= bit;
-        step.setOff &= ~bit;
-      } else {
-        step.setOff |= bit;
-        step.setOn &= ~bit;
-      }
-    }
-    step.ends = words.find(engine::kEndWord) != View::npos;
-  }
-  if (parts.hasJump && !step.ends) {
-    step.jumps = true;
-    step.jumpFlag = parts.jumpFlag;
-    step.jumpTargets = parts.jumpTargets;
-  }
+  step.parts = engine::SplitLine(script.substr(pos, lineEnd - pos));
+  step.commands = engine::ReadCommands(step.parts.commandPart);
   return step;
 }
 
@@ -88,12 +63,12 @@ std::vector<bool> ReachedLines(ScriptMap& map) {
     const Step& step = known->second;
     if (!step.readable) continue;
     if (step.line != 0) reached[step.line - 1] = true;
-    const unsigned after = (flags | step.setOn) & ~step.setOff;
+    const unsigned after = (flags | step.commands.on) & ~step.commands.off;
 
-    if (!step.choices.empty()) {
+    if (!step.parts.choiceList.empty()) {
       // While a choice is pending only the digits move the story on, the end word or not.
       for (int digit = 0; digit < kChoiceDigits; ++digit) {
-        const std::u16string item = engine::ListItem(step.choices, digit);
+        const std::u16string item = engine::ListItem(step.parts.choiceList, digit);
         if (item.empty()) continue;
         const std::int32_t found = map.Found(item);
         if (found == 0) continue;
@@ -101,16 +76,9 @@ std::vector<bool> ReachedLines(ScriptMap& map) {
       }
       continue;
     }
-    if (step.ends) continue;
-    if (!step.jumps) {
-      visit(step.next, after);
-      continue;
-    }
-    const std::u16string target =
-        step.jumpFlag < 0
-            ? step.jumpTargets
-            : engine::ListItem(step.jumpTargets, (after >> step.jumpFlag) & 1u ? 0 : 1);
-    if (target.empty()) {
+    if (step.commands.ends) continue;
+    const std::u16string target = engine::JumpTarget(step.parts, after);
+    if (target.empty()) {  // no jump, or one with no target: on with the next line
       visit(step.next, after);
       continue;
     }

@@ -88,10 +88,12 @@ class Checker {
   std::vector<Finding> Run() {
     const std::size_t count = m_map.LineCount();
     m_parts.reserve(count);
+    m_commands.reserve(count);
     m_foundByTarget.assign(count + 1, false);
     for (std::size_t line = 1; line <= count; ++line) {
       m_parts.push_back(engine::SplitLine(m_map.TextOf(line)));
-      NoteFlagsSwitchedOn(m_parts.back());
+      m_commands.push_back(engine::ReadCommands(m_parts.back().commandPart));
+      m_switchedOn |= m_commands.back().on;
     }
     for (std::size_t line = 1; line <= count; ++line) {
       CheckCharacters(line);
@@ -123,26 +125,6 @@ class Checker {
   View Text(std::size_t line) const { return m_map.TextOf(line); }
   std::size_t At(std::size_t line, View part) const {
     return static_cast<std::size_t>(part.data() - Text(line).data());
-  }
-
-  // The command words found in a command part: which flags it leaves on and which off, and
-  // kUnchanged for the flags it does not name.
-  static constexpr int kUnchanged = 1;
-  static std::array<int, 5> FlagEffects(const engine::LineParts& parts) {
-    std::array<int, 5> effect{kUnchanged, kUnchanged, kUnchanged, kUnchanged, kUnchanged};
-    if (!parts.hasCommand) return effect;
-    const std::u16string words = engine::UpperCased(parts.commandPart);
-    for (const engine::CommandWord& word : engine::kFlagWords) {
-      if (words.find(word.word) != npos) effect[static_cast<std::size_t>(word.flag)] = word.value;
-    }
-    return effect;
-  }
-
-  void NoteFlagsSwitchedOn(const engine::LineParts& parts) {
-    const std::array<int, 5> effect = FlagEffects(parts);
-    for (std::size_t flag = 0; flag < effect.size(); ++flag) {
-      if (effect[flag] == engine::kFlagOn) m_switchedOn |= 1u << flag;
-    }
   }
 
   // Characters that the .tvn cannot hold as written. One with no code at all becomes "?"; one
@@ -332,7 +314,7 @@ class Checker {
               " is switched both on and off in one command part: it ends off");
     }
 
-    if (words.find(engine::kEndWord) != npos && parts.hasJump) {
+    if (m_commands[line - 1].ends && parts.hasJump) {
       Add(line, At(line, parts.jumpMarker), Severity::kWarning,
           "the jump " +
               Quote(parts.beforeCommand.substr(At(line, parts.jumpMarker) -
@@ -343,13 +325,9 @@ class Checker {
     }
   }
 
-  bool Ends(const engine::LineParts& parts) const {
-    return parts.hasCommand && engine::UpperCased(parts.commandPart).find(engine::kEndWord) != npos;
-  }
-
   void CheckJump(std::size_t line) {
     const engine::LineParts& parts = m_parts[line - 1];
-    if (!parts.hasJump || Ends(parts)) return;
+    if (!parts.hasJump || m_commands[line - 1].ends) return;
     const View text = Text(line);
     const std::size_t marker = At(line, parts.jumpMarker);
     if (parts.jumpFlag < 0) {
@@ -587,6 +565,7 @@ class Checker {
   ScriptMap m_map;
   std::span<const View> m_authorLines;
   std::vector<engine::LineParts> m_parts;
+  std::vector<engine::CommandEffect> m_commands;  // line for line with m_parts
   std::vector<bool> m_foundByTarget;
   unsigned m_switchedOn = 0;
   std::vector<Finding> m_findings;

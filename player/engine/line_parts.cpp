@@ -1,5 +1,7 @@
 #include "line_parts.h"
 
+#include "list_item.h"
+
 namespace engine {
 namespace {
 
@@ -67,6 +69,30 @@ LineParts SplitLine(View raw) {
 
   parts.display = line;
   return parts;
+}
+
+CommandEffect ReadCommands(View commandPart) {
+  const std::u16string words = UpperCased(commandPart);
+  CommandEffect effect;
+  for (const CommandWord& word : kFlagWords) {
+    if (words.find(word.word) == npos) continue;
+    // A later word overrides an earlier one for the same flag.
+    const unsigned bit = 1u << word.flag;
+    if (word.value == kFlagOn) {
+      effect.on |= bit;
+      effect.off &= ~bit;
+    } else {
+      effect.off |= bit;
+      effect.on &= ~bit;
+    }
+  }
+  effect.ends = words.find(kEndWord) != npos;
+  return effect;
+}
+
+std::u16string JumpTarget(const LineParts& parts, unsigned flagsOn) {
+  if (parts.jumpFlag < 0) return std::u16string(parts.jumpTargets);
+  return ListItem(parts.jumpTargets, (flagsOn >> parts.jumpFlag) & 1u ? 0 : 1);
 }
 
 std::u16string UpperCased(View text) {

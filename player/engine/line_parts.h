@@ -42,8 +42,8 @@ struct LineParts {
 // Takes apart `line`, the text from where a step reads up to the line end (not included).
 LineParts SplitLine(std::u16string_view line);
 
-// A command word and what it does. Words are sought as plain substrings of the upper-cased
-// command part, in this order, so a command part holding both AON and AOFF leaves FlagA off.
+// A command word and what it does. ReadCommands seeks them in this order, so a command part
+// holding both AON and AOFF leaves FlagA off.
 struct CommandWord {
   std::u16string_view word;
   int flag;            // 0 to 4 for FlagA to FlagE
@@ -66,6 +66,24 @@ inline constexpr std::u16string_view kEndWord = u"END";
 // The letters behind ">>" that make a conditional jump, in the order they are tested; the
 // letter's index is its flag (A is FlagA).
 inline constexpr std::u16string_view kJumpFlagLetters = u"ABCDE";
+
+// What a command part does, the flags as bit sets (bit 0 is FlagA).
+struct CommandEffect {
+  unsigned on = 0;    // the flags it leaves on
+  unsigned off = 0;   // the flags it leaves off; a flag switched both ways ends off
+  bool ends = false;  // it holds the end word: the story stops
+};
+
+// Reads the command part as written. The words are sought as plain substrings of its upper-cased
+// copy, so any spelling counts, and so does a word inside a longer one ("DONE" switches FlagD on,
+// "WEEKEND" ends the story).
+CommandEffect ReadCommands(std::u16string_view commandPart);
+
+// The text the line's jump goes to, with the flags in `flagsOn` (bit 0 is FlagA) on: all the
+// target text of a plain jump; for a conditional one, the first item of its list when its flag is
+// on, else the second. Empty when there is none (no jump, no target text, or a missing or empty
+// item): then the story reads on with the next line.
+std::u16string JumpTarget(const LineParts& parts, unsigned flagsOn);
 
 // Command words are ASCII, so an ASCII upper-casing finds every spelling of them; the copy has
 // the same length, so positions in it are positions in the command part.

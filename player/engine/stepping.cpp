@@ -18,16 +18,18 @@ namespace {
 using View = std::u16string_view;
 constexpr std::size_t npos = View::npos;
 
-// The story flags by their index in kFlagWords and kJumpFlagLetters (0 is FlagA).
-constexpr std::array<std::int16_t StoryState::*, 5> kFlags{
-    &StoryState::FlagA, &StoryState::FlagB, &StoryState::FlagC, &StoryState::FlagD,
-    &StoryState::FlagE};
+// The story flags by their bit in CommandEffect and JumpTarget (0 is FlagA).
+constexpr std::array<std::int16_t StoryState::*, 5> kFlags{&StoryState::FlagA, &StoryState::FlagB,
+                                                           &StoryState::FlagC, &StoryState::FlagD,
+                                                           &StoryState::FlagE};
 
-// The text a jump goes to: the whole target text, or the list item that the flag selects.
-std::u16string JumpTarget(const StoryState& state, const LineParts& parts) {
-  if (parts.jumpFlag < 0) return std::u16string(parts.jumpTargets);
-  const auto flag = kFlags[static_cast<std::size_t>(parts.jumpFlag)];
-  return ListItem(parts.jumpTargets, state.*flag == kFlagOn ? 0 : 1);
+// The flags that are on, as a bit set (bit 0 is FlagA).
+unsigned FlagsOn(const StoryState& state) {
+  unsigned on = 0;
+  for (std::size_t flag = 0; flag < kFlags.size(); ++flag) {
+    if (state.*kFlags[flag] == kFlagOn) on |= 1u << flag;
+  }
+  return on;
 }
 
 }  // namespace
@@ -72,20 +74,20 @@ std::int32_t StepScript(StoryState& state, TitleSink& title) {
   if (parts.hasChoice) state.ChoiceList = std::u16string(parts.choiceList);
 
   if (parts.hasCommand) {
-    const std::u16string words = UpperCased(parts.commandPart);
     title.SetTitle(parts.beforeCommand);
-    for (const CommandWord& flagWord : kFlagWords) {
-      if (words.find(flagWord.word) == npos) continue;
-      state.*kFlags[static_cast<std::size_t>(flagWord.flag)] = flagWord.value;
+    const CommandEffect commands = ReadCommands(parts.commandPart);
+    for (std::size_t flag = 0; flag < kFlags.size(); ++flag) {
+      if ((commands.on >> flag) & 1u) state.*kFlags[flag] = kFlagOn;
+      if ((commands.off >> flag) & 1u) state.*kFlags[flag] = kFlagOff;
     }
-    if (words.find(kEndWord) != npos) return 0;
+    if (commands.ends) return 0;
   }
 
   if (!parts.hasJump) {
     title.SetTitle(parts.display);
     return nextLine;
   }
-  const std::u16string target = JumpTarget(state, parts);
+  const std::u16string target = JumpTarget(parts, FlagsOn(state));
   // A jump with no target text goes nowhere: the story reads on with the next line.
   const std::int32_t next = target.empty() ? nextLine : FindTarget(script, target);
   title.SetTitle(parts.display);

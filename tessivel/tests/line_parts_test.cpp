@@ -6,8 +6,11 @@
 
 namespace {
 
+using engine::CommandEffect;
 using engine::LineParts;
 using engine::SplitLine;
+
+constexpr unsigned kA = 1u << 0, kB = 1u << 1, kC = 1u << 2, kD = 1u << 3, kE = 1u << 4;
 
 // The checker turns every part into a column by its place in the line, so a part that is there
 // must lie inside the line, also when it is empty.
@@ -80,6 +83,62 @@ TEST(SplitLine, TakesThePartsOffFromTheChoiceBackwards) {
   EXPECT_EQ(late.jumpFlag, 0);
   EXPECT_EQ(late.jumpTargets, u"y >>A z");
   EXPECT_EQ(SplitLine(u"x >>a [w]").jumpFlag, -1);
+}
+
+// The command words as the engine, the reachability search and the checker all read them.
+TEST(ReadCommands, SeeksEveryWordAndLetsOffWin) {
+  const struct {
+    std::u16string_view commandPart;
+    CommandEffect expected;
+  } cases[] = {
+      {u"", {0, 0, false}},
+      {u"AON", {kA, 0, false}},
+      {u"aon, Boff", {kA, kB, false}},
+      // Switched both ways a flag ends off, whichever word is written first.
+      {u"AON AOFF", {0, kA, false}},
+      {u"EOFF EON", {0, kE, false}},
+      // A word inside a longer word counts.
+      {u"done", {kD, 0, false}},
+      {u"weekend", {0, 0, true}},
+      {u"BONE COFFEE", {kB, kC, false}},
+      {u"DOFFEND", {0, kD, true}},
+      {u"CON END", {kC, 0, true}},
+      // Full-width letters are no command word.
+      {u"\uFF21\uFF2F\uFF2E \uFF25\uFF2E\uFF24", {0, 0, false}},
+  };
+  for (const auto& c : cases) {
+    const CommandEffect effect = engine::ReadCommands(c.commandPart);
+    const std::string name(c.commandPart.begin(), c.commandPart.end());
+    EXPECT_EQ(effect.on, c.expected.on) << name;
+    EXPECT_EQ(effect.off, c.expected.off) << name;
+    EXPECT_EQ(effect.ends, c.expected.ends) << name;
+  }
+}
+
+TEST(JumpTarget, TakesAllTheTextOrTheItemTheFlagSelects) {
+  const struct {
+    std::u16string_view line;
+    unsigned flagsOn;
+    std::u16string_view target;
+  } cases[] = {
+      {u"x >> [walk]", 0, u"[walk]"},
+      {u"x >> [wet],[dry]", kA | kB | kC | kD | kE, u"[wet],[dry]"},
+      {u"x >>A [wet],[dry]", kA, u"[wet]"},
+      {u"x >>A [wet],[dry]", kB | kC | kD | kE, u"[dry]"},
+      {u"x >>E [wet],[dry]", kE, u"[wet]"},
+      // The space behind the comma is part of the target.
+      {u"x >>B [wet], [dry]", 0, u" [dry]"},
+      // A missing or empty item, no target text or no jump: nothing to go to.
+      {u"x >>C [wet]", 0, u""},
+      {u"x >>A ,[dry]", kA, u""},
+      {u"x >>", 0, u""},
+      {u"x >>D", kD, u""},
+      {u"x", kA, u""},
+  };
+  for (const auto& c : cases) {
+    const std::string name(c.line.begin(), c.line.end());
+    EXPECT_EQ(engine::JumpTarget(SplitLine(c.line), c.flagsOn), c.target) << name;
+  }
 }
 
 }  // namespace
