@@ -193,7 +193,7 @@ class Checker {
 
   void CheckChoice(std::size_t line) {
     const engine::LineParts& parts = m_parts[line - 1];
-    if (!parts.hasChoice) return;
+    if (!parts.HasChoice()) return;
     const std::size_t marker = At(line, parts.choiceMarker);
     if (parts.choiceList.empty()) {
       Add(line, marker, Severity::kWarning,
@@ -244,7 +244,7 @@ class Checker {
 
   void CheckCommand(std::size_t line) {
     const engine::LineParts& parts = m_parts[line - 1];
-    if (!parts.hasCommand) return;
+    if (!parts.HasCommand()) return;
     const std::u16string words = engine::UpperCased(parts.commandPart);
     const std::size_t base = At(line, parts.commandPart);
 
@@ -314,7 +314,7 @@ class Checker {
               " is switched both on and off in one command part: it ends off");
     }
 
-    if (m_commands[line - 1].ends && parts.hasJump) {
+    if (m_commands[line - 1].ends && parts.HasJump()) {
       Add(line, At(line, parts.jumpMarker), Severity::kWarning,
           "the jump " +
               Quote(parts.beforeCommand.substr(At(line, parts.jumpMarker) -
@@ -327,7 +327,7 @@ class Checker {
 
   void CheckJump(std::size_t line) {
     const engine::LineParts& parts = m_parts[line - 1];
-    if (!parts.hasJump || m_commands[line - 1].ends) return;
+    if (!parts.HasJump() || m_commands[line - 1].ends) return;
     const View text = Text(line);
     const std::size_t marker = At(line, parts.jumpMarker);
     if (parts.jumpFlag < 0) {
@@ -462,7 +462,7 @@ class Checker {
     const View text = Text(first);
     const engine::LineParts& parts = m_parts[first - 1];
     bool partial = false;
-    if (parts.hasLabel) {
+    if (parts.HasLabel()) {
       partial = item.size() < At(first, parts.label) + parts.label.size();
     } else if (item.size() < text.size()) {
       partial = !IsAsciiPunctuationOrSpace(text[item.size()]) &&
@@ -471,8 +471,8 @@ class Checker {
     if (partial) {
       std::string message =
           "target " + Quote(item) + " matches only the beginning of " +
-          (parts.hasLabel ? "the label " + Quote(parts.label) + " of " : std::string()) + "line " +
-          std::to_string(first);
+          (parts.HasLabel() ? "the label " + Quote(parts.label) + " of " : std::string()) +
+          "line " + std::to_string(first);
       if (use.kind == TargetUse::Kind::kChoice) {
         message +=
             ": the reader sees " + Quote(engine::SplitLine(text.substr(item.size())).display);
@@ -504,7 +504,7 @@ class Checker {
   // A label behind an ideographic space or a tab is no label: only ordinary spaces are trimmed.
   void CheckIndentedLabel(std::size_t line) {
     const engine::LineParts& parts = m_parts[line - 1];
-    if (parts.hasLabel || parts.line.empty()) return;
+    if (parts.HasLabel() || parts.line.empty()) return;
     const std::size_t first = parts.line.find_first_not_of(u"\u3000\t ");
     if (first == 0 || first == npos || parts.line[first] != u'[') return;
     const std::size_t close = parts.line.find(u']', first);
@@ -517,7 +517,7 @@ class Checker {
 
   void CheckLabel(std::size_t line) {
     const engine::LineParts& parts = m_parts[line - 1];
-    if (!parts.hasLabel) return;
+    if (!parts.HasLabel()) return;
     if (line == 1) {
       Add(line, At(line, parts.label), Severity::kWarning,
           "label " + Quote(parts.label) +

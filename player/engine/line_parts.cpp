@@ -26,21 +26,18 @@ LineParts SplitLine(View raw) {
 
   if (!line.empty() && line.front() == u'[') {
     if (const std::size_t close = line.find(u']'); close != npos) {
-      parts.hasLabel = true;
       parts.label = line.substr(0, close + 1);
       line = After(line, close + 1);
     }
   }
 
   if (const std::size_t choice = line.find(u"??"); choice != npos) {
-    parts.hasChoice = true;
     parts.choiceMarker = line.substr(choice, 2);
     parts.choiceList = After(line, choice + 2);
     line = Before(line, choice);
   }
 
   if (const std::size_t command = line.find(u"::"); command != npos) {
-    parts.hasCommand = true;
     parts.commandMarker = line.substr(command, 2);
     parts.commandPart = After(line, command + 2);
     line = Before(line, command);
@@ -48,7 +45,6 @@ LineParts SplitLine(View raw) {
   }
 
   if (const std::size_t jump = line.find(u">>"); jump != npos) {
-    parts.hasJump = true;
     parts.jumpMarker = line.substr(jump, 2);
     // Any conditional marker anywhere in the line decides, but the targets are always read from
     // behind the first ">>".

@@ -22,21 +22,24 @@ std::u16string_view Trim(std::u16string_view text);
 // The parts of one line. Every view points into the text given to SplitLine, so a part's place
 // in the line is its data() minus the line's data().
 struct LineParts {
-  std::u16string_view line;  // the whole line, trimmed
-  bool hasLabel = false;
-  std::u16string_view label;  // "[...]" up to and including the first "]"
-  bool hasChoice = false;
-  std::u16string_view choiceMarker;  // the first "??"
-  std::u16string_view choiceList;    // behind it, trimmed: what ChoiceList becomes
-  bool hasCommand = false;
+  std::u16string_view line;           // the whole line, trimmed
+  std::u16string_view label;          // "[...]" up to and including the first "]"
+  std::u16string_view choiceMarker;   // the first "??"
+  std::u16string_view choiceList;     // behind it, trimmed: what ChoiceList becomes
   std::u16string_view commandMarker;  // the first "::" of what the choice part left
   std::u16string_view commandPart;    // behind it, trimmed, as written (not upper-cased)
   std::u16string_view beforeCommand;  // in front of it, trimmed: the title the command part sets
-  bool hasJump = false;
-  std::u16string_view jumpMarker;   // the first ">>" of what the command part left
-  int jumpFlag = -1;                // 0 to 4 for a conditional jump on FlagA to FlagE, else -1
-  std::u16string_view jumpTargets;  // the target text, or the list of a conditional jump
-  std::u16string_view display;      // what the title shows at the end of the step
+  std::u16string_view jumpMarker;     // the first ">>" of what the command part left
+  int jumpFlag = -1;                  // 0 to 4 for a conditional jump on FlagA to FlagE, else -1
+  std::u16string_view jumpTargets;    // the target text, or the list of a conditional jump
+  std::u16string_view display;        // what the title shows at the end of the step
+
+  // A label holds at least its brackets and a marker its two characters, so a part is there
+  // exactly when they are not empty; the part behind a marker may be.
+  bool HasLabel() const { return !label.empty(); }
+  bool HasChoice() const { return !choiceMarker.empty(); }
+  bool HasCommand() const { return !commandMarker.empty(); }
+  bool HasJump() const { return !jumpMarker.empty(); }
 };
 
 // Takes apart `line`, the text from where a step reads up to the line end (not included).

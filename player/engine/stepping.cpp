@@ -71,9 +71,9 @@ std::int32_t StepScript(StoryState& state, TitleSink& title) {
 
   const LineParts parts = SplitLine(script.substr(from, lineEnd - from));
 
-  if (parts.hasChoice) state.ChoiceList = std::u16string(parts.choiceList);
+  if (parts.HasChoice()) state.ChoiceList = std::u16string(parts.choiceList);
 
-  if (parts.hasCommand) {
+  if (parts.HasCommand()) {
     title.SetTitle(parts.beforeCommand);
     const CommandEffect commands = ReadCommands(parts.commandPart);
     for (std::size_t flag = 0; flag < kFlags.size(); ++flag) {
@@ -83,7 +83,7 @@ std::int32_t StepScript(StoryState& state, TitleSink& title) {
     if (commands.ends) return 0;
   }
 
-  if (!parts.hasJump) {
+  if (!parts.HasJump()) {
     title.SetTitle(parts.display);
     return nextLine;
   }

@@ -45,18 +45,18 @@ TEST(SplitLine, EveryPartLiesInsideItsLine) {
     const std::string name(line.begin(), line.end());
     EXPECT_TRUE(Inside(line, parts.line)) << name;
     EXPECT_TRUE(Inside(line, parts.display)) << name;
-    if (parts.hasLabel) {
+    if (parts.HasLabel()) {
       EXPECT_TRUE(Inside(line, parts.label)) << name;
     }
-    if (parts.hasChoice) {
+    if (parts.HasChoice()) {
       EXPECT_TRUE(Inside(line, parts.choiceMarker) && Inside(line, parts.choiceList)) << name;
     }
-    if (parts.hasCommand) {
+    if (parts.HasCommand()) {
       EXPECT_TRUE(Inside(line, parts.commandMarker) && Inside(line, parts.commandPart) &&
                   Inside(line, parts.beforeCommand))
           << name;
     }
-    if (parts.hasJump) {
+    if (parts.HasJump()) {
       EXPECT_TRUE(Inside(line, parts.jumpMarker) && Inside(line, parts.jumpTargets)) << name;
     }
   }
@@ -75,7 +75,7 @@ TEST(SplitLine, TakesThePartsOffFromTheChoiceBackwards) {
 
   // Written out of order, a part swallows the ones behind it.
   const LineParts swallowed = SplitLine(u"Q ?? [l],[r] :: AON");
-  EXPECT_FALSE(swallowed.hasCommand);
+  EXPECT_FALSE(swallowed.HasCommand());
   EXPECT_EQ(swallowed.choiceList, u"[l],[r] :: AON");
 
   // Any ">>A" decides the kind, but the targets come from behind the first ">>".
