@@ -72,20 +72,14 @@ int RunCheck(int argc, char** argv) {
 
   int status = kExitOk;
   for (const std::string& path : files) {
-    std::string bytes;
-    if (const storyconvert::FileResult read = storyconvert::ReadWholeFile(path, bytes); !read) {
-      Complain(ReadFailure(path, read.error));
+    StoryText story;
+    if (const int error = ReadStoryFile(path, story); error != 0) {
+      Complain(ReadFailure(path, error));
       status = kExitFailure;
       continue;
     }
-    std::vector<Finding> findings;
-    if (storyconvert::IsScriptName(path)) {
-      findings = CheckStory(ScriptOfEncoded(bytes));
-    } else {
-      const StoryText story = ReadStoryText(bytes);
-      findings = CheckStory(story.script, story.lines);
-    }
-    for (const Finding& finding : findings) {
+    // A .tvn has no author's lines, and is checked by its script alone.
+    for (const Finding& finding : CheckStory(story.script, story.lines)) {
       if (finding.severity == Severity::kError) status = kExitFailure;
       if (quiet && finding.severity != Severity::kError) continue;
       std::printf("%s\n", FormatFinding(path, finding).c_str());

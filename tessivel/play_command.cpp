@@ -15,10 +15,7 @@
 #include "options.h"
 #include "play_session.h"
 #include "scriptcodec.h"
-#include "story_files.h"
 #include "story_input.h"
-#include "story_name.h"
-#include "story_text.h"
 #include "terminal_keys.h"
 #include "terminal_text.h"
 
@@ -161,30 +158,24 @@ int RunPlay(int argc, char** argv) {
     return UsageError("play", files.empty() ? "no story named" : "one story at a time");
   const std::string& path = files.front();
   const std::string safePath = terminaltext::TerminalSafeBytes(path);
-  std::string bytes;
-  if (const storyconvert::FileResult read = storyconvert::ReadWholeFile(path, bytes); !read) {
-    Complain(ReadFailure(path, read.error));
+  // A story text as exactly what the player would read once tessconv had encoded it.
+  StoryText story;
+  if (const int error = ReadStoryFile(path, story); error != 0) {
+    Complain(ReadFailure(path, error));
     return kExitFailure;
   }
-  std::u16string script;
-  if (storyconvert::IsScriptName(path)) {
-    script = ScriptOfEncoded(bytes);
-  } else {
-    // Exactly what the player would read once tessconv had encoded the story.
-    const storyconvert::EncodedStory encoded = storyconvert::EncodeStory(bytes);
-    if (!encoded.ok) {
-      Complain(safePath + ":" + std::to_string(encoded.longLine) +
-               ": line too long: a line holds at most " + std::to_string(scriptfile::kLongestLine) +
-               " characters");
-      return kExitFailure;
-    }
-    script = scriptfile::DecodeScript(encoded.script);
+  // tessconv refuses a story text with a line too long, so no player ever reads one. (A .tvn
+  // has no author's lines.)
+  if (const std::size_t tooLong = FirstLineTooLong(story); tooLong != 0) {
+    Complain(safePath + ":" + std::to_string(tooLong) + ": line too long: a line holds at most " +
+             std::to_string(scriptfile::kLongestLine) + " characters");
+    return kExitFailure;
   }
-  if (script.empty()) {
+  if (story.script.empty()) {
     Complain(safePath + ": the story is empty: there is nothing to read");
     return kExitFailure;
   }
-  return Play(std::move(script));
+  return Play(std::move(story.script));
 }
 
 }  // namespace tessivel

@@ -11,6 +11,7 @@
 #include "codepage932.h"
 #include "scriptcodec.h"
 #include "story_files.h"
+#include "story_name.h"
 #include "story_text.h"
 
 namespace tessivel {
@@ -105,6 +106,24 @@ StoryText ReadStoryText(std::string_view fileBytes) {
     story.script += u"\r\n";
   }
   return story;
+}
+
+std::size_t FirstLineTooLong(const StoryText& story) {
+  for (std::size_t i = 0; i < story.lines.size(); ++i) {
+    if (story.lines[i].size() > scriptfile::kLongestLine) return i + 1;
+  }
+  return 0;
+}
+
+int ReadStoryFile(const std::string& path, StoryText& story) {
+  story = {};
+  if (storyconvert::IsScriptName(path)) return ReadScriptOfEncoded(path, story.script);
+  std::string bytes;
+  if (const storyconvert::FileResult read = storyconvert::ReadWholeFile(path, bytes); !read) {
+    return read.error;
+  }
+  story = ReadStoryText(bytes);
+  return 0;
 }
 
 }  // namespace tessivel

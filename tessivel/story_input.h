@@ -2,6 +2,7 @@
 // A story file as the tool reads it: a .tvn through the player's decoder, anything else as a
 // story text through the converter's own reading, so the tool sees what the two programs see.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +15,8 @@ std::u16string ScriptOfEncoded(std::string_view fileBytes);
 // Reads the .tvn at `path` and decodes it into `script`, as ScriptOfEncoded does with the whole
 // file's bytes. An ordinary file is decoded a piece at a time as it is read, so its bytes are
 // never all held at once; anything else is left to the converter's reading, which refuses it.
-// Returns 0, or the errno value that stopped the reading (`script` is then empty).
+// Returns 0, or what stopped the reading (`script` is then empty): an errno value, or
+// storyconvert::kNotOrdinaryFile for a FIFO or a device.
 int ReadScriptOfEncoded(const std::string& path, std::u16string& script);
 
 // A story text read for checking: the author's characters by line, and the script text that the
@@ -26,5 +28,15 @@ struct StoryText {
   std::u16string script;                   // each line as the player gets it, with CR LF
 };
 StoryText ReadStoryText(std::string_view fileBytes);
+
+// The 1-based number of the first line that tessconv refuses to encode, one longer than
+// scriptfile::kLongestLine UTF-16 units; 0 when every line fits.
+std::size_t FirstLineTooLong(const StoryText& story);
+
+// Reads the story at `path` as check and play read it: a .tvn (by its name) as
+// ReadScriptOfEncoded reads it, filling `script` alone; anything else whole, as ReadStoryText
+// reads its bytes. Returns 0, or what stopped the reading as ReadScriptOfEncoded does (`story`
+// is then empty).
+int ReadStoryFile(const std::string& path, StoryText& story);
 
 }  // namespace tessivel

@@ -54,4 +54,29 @@ status 2 "no command" "$tessivel"
 status 2 "an unknown command" "$tessivel" frobnicate
 status 1 "play an empty story" "$tessivel" play /dev/null
 
+# play refuses a story text that tessconv would refuse, at its first line too long, counted as
+# the converter counts: in UTF-16 units, a lone CR ending a line and a lone LF staying in it.
+# The longest line that fits is read (to the end of the input, which /dev/null gives at once).
+python3 - "$work" <<'STORIES'
+import sys
+x = lambda n: "x" * n
+stories = {
+    "fits": "ok\r\n" + x(32765) + "\r\n",
+    "second": "ok\r\n" + x(32766) + "\r\n" + x(40000) + "\r\n",
+    "line_ends": "ok\rok\r\n" + x(32765) + "\n\r\n",
+    "wide": "\U0001F600" + x(32764) + "\r\n",
+}
+for name, text in stories.items():
+    open(f"{sys.argv[1]}/{name}.txt", "w", encoding="utf-8", newline="").write(text)
+STORIES
+status 0 "play a story text whose longest line fits" "$tessivel" play "$work/fits.txt" </dev/null
+grep -q 'too long' "$work/err" && fail "fits.txt was refused: $(cat "$work/err")"
+for refused in second:2 line_ends:3 wide:1; do
+  name=${refused%:*} line=${refused#*:}
+  status 1 "play $name.txt, a line too long" "$tessivel" play "$work/$name.txt" </dev/null
+  want="tessivel: $work/$name.txt:$line: line too long: a line holds at most 32765 characters"
+  [ "$(cat "$work/err")" = "$want" ] && pass "$name.txt: refused at line $line" ||
+    fail "$name.txt: wanted \"$want\", got \"$(cat "$work/err")\""
+done
+
 finish
