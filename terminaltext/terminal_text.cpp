@@ -102,20 +102,7 @@ std::string TerminalSafe(std::u16string_view text) {
   return out;
 }
 
-std::string TerminalSafeBytes(std::string_view bytes) {
-  std::string out;
-  for (std::size_t at = 0; at < bytes.size();) {
-    char32_t cp = 0;
-    if (const std::size_t length = NextUtf8(bytes, at, cp); length != 0) {
-      AppendSafe(cp, out);
-      at += length;
-    } else {
-      AppendUtf8(kReplacement, out);
-      ++at;
-    }
-  }
-  return out;
-}
+std::string TerminalSafeBytes(std::string_view bytes) { return TerminalSafe(Utf16Of(bytes)); }
 
 int DisplayWidth(char32_t cp) {
   if ((cp >= 0x0300 && cp <= 0x036F) || (cp >= 0x3099 && cp <= 0x309A) || cp == 0x200B ||
@@ -150,6 +137,41 @@ std::string TerminalSafeFitted(std::u16string_view text, int columns) {
   }
   if (columns >= 1) out += "…";
   return out;
+}
+
+std::u16string Utf16Of(std::string_view bytes) {
+  // Never more units than bytes: written through a pointer into room for that many and trimmed,
+  // so a novel's text is decoded in one pass.
+  std::u16string out(bytes.size(), u'\0');
+  char16_t* o = out.data();
+  for (std::size_t at = 0; at < bytes.size();) {
+    char32_t cp = 0;
+    const std::size_t length = NextUtf8(bytes, at, cp);
+    if (length == 0) {
+      *o++ = static_cast<char16_t>(kReplacement);
+      ++at;
+      continue;
+    }
+    at += length;
+    if (cp < 0x10000) {
+      *o++ = static_cast<char16_t>(cp);
+    } else {
+      *o++ = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+      *o++ = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    }
+  }
+  out.resize(static_cast<std::size_t>(o - out.data()));
+  return out;
+}
+
+bool IsWellFormedUtf8(std::string_view bytes) {
+  for (std::size_t at = 0; at < bytes.size();) {
+    char32_t cp = 0;
+    const std::size_t length = NextUtf8(bytes, at, cp);
+    if (length == 0) return false;
+    at += length;
+  }
+  return true;
 }
 
 std::string Utf8Of(std::u16string_view text) {

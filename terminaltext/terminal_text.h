@@ -32,4 +32,11 @@ std::string TerminalSafeFitted(std::u16string_view text, int columns);
 // UTF-8 of `text` as it stands (lone surrogates as U+FFFD), for files, not for the terminal.
 std::string Utf8Of(std::u16string_view text);
 
+// The inverse of Utf8Of for bytes that should be UTF-8: each byte of a malformed sequence
+// (overlong, surrogate, beyond U+10FFFF, cut short) reads as one U+FFFD.
+std::u16string Utf16Of(std::string_view bytes);
+
+// True when `bytes` hold no malformed sequence, so that Utf16Of gives no U+FFFD of its own.
+bool IsWellFormedUtf8(std::string_view bytes);
+
 }  // namespace terminaltext

@@ -1,21 +1,19 @@
 #include "story_text.h"
 
+#include <algorithm>
 #include <array>
-#include <cstdint>
 
 #include "codepage932.h"
 #include "scriptcodec.h"
+#include "terminal_text.h"
 
 namespace storyconvert {
 namespace {
-
-constexpr char16_t kReplacementChar = u'\uFFFD';
 
 constexpr bool IsLeadByte(unsigned char b) {
   return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 constexpr bool IsTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
-constexpr bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
 bool StartsWithByteOrderMark(std::string_view bytes) {
   return bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
@@ -23,96 +21,9 @@ bool StartsWithByteOrderMark(std::string_view bytes) {
          static_cast<unsigned char>(bytes[2]) == 0xBF;
 }
 
-// True when `bytes` are well-formed UTF-8; sets `sawNonAscii` when any byte is 80 or above. Checks
-// before anything is allocated, since a code page 932 file fails at its first double-byte code.
-bool IsWellFormedUtf8(std::string_view bytes, bool& sawNonAscii) {
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const unsigned char* const end = p + bytes.size();
-  sawNonAscii = false;
-  while (p < end) {
-    if (*p < 0x80) {
-      ++p;
-      continue;
-    }
-    sawNonAscii = true;
-    const unsigned char b = *p;
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;  // the allowed range of the second byte
-    if (b >= 0xC2 && b <= 0xDF) {
-      length = 2;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      length = 3;
-      if (b == 0xE0) low = 0xA0;   // no overlong forms
-      if (b == 0xED) high = 0x9F;  // no surrogates
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      length = 4;
-      if (b == 0xF0) low = 0x90;
-      if (b == 0xF4) high = 0x8F;  // nothing beyond U+10FFFF
-    } else {
-      return false;
-    }
-    if (static_cast<std::size_t>(end - p) < length || p[1] < low || p[1] > high) return false;
-    for (std::size_t k = 2; k < length; ++k) {
-      if (!IsContinuation(p[k])) return false;
-    }
-    p += length;
-  }
-  return true;
-}
-
-// Decodes UTF-8 into `out`. A malformed sequence (overlong, surrogate, beyond U+10FFFF,
-// truncated) becomes one U+FFFD per byte it spoils when `lenient`, and otherwise stops the
-// decoding with false. Sets `sawNonAscii` when any byte is 80 or above.
-bool DecodeUtf8(std::string_view bytes, bool lenient, std::u16string& out, bool& sawNonAscii) {
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const unsigned char* const end = p + bytes.size();
-  out.resize(bytes.size());  // never more units than bytes, and trimmed below
-  char16_t* o = out.data();
-  sawNonAscii = false;
-  while (p < end) {
-    const unsigned char b = *p;
-    if (b < 0x80) {
-      *o++ = b;
-      ++p;
-      continue;
-    }
-    sawNonAscii = true;
-    std::uint32_t cp = 0;
-    std::size_t length = 0;
-    std::uint32_t min = 0;
-    if (b >= 0xC2 && b <= 0xDF) {
-      cp = b & 0x1Fu, length = 2, min = 0x80;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      cp = b & 0x0Fu, length = 3, min = 0x800;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      cp = b & 0x07u, length = 4, min = 0x10000;
-    }
-    bool valid = length != 0 && static_cast<std::size_t>(end - p) >= length;
-    for (std::size_t k = 1; valid && k < length; ++k) {
-      if (!IsContinuation(p[k])) {
-        valid = false;
-      } else {
-        cp = (cp << 6) | (p[k] & 0x3Fu);
-      }
-    }
-    if (valid && (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) valid = false;
-    if (!valid) {
-      if (!lenient) return false;
-      *o++ = kReplacementChar;
-      ++p;
-      continue;
-    }
-    p += length;
-    if (cp < 0x10000) {
-      *o++ = static_cast<char16_t>(cp);
-    } else {
-      cp -= 0x10000;
-      *o++ = static_cast<char16_t>(0xD800 + (cp >> 10));
-      *o++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-    }
-  }
-  out.resize(static_cast<std::size_t>(o - out.data()));
-  return true;
+bool HoldsNonAscii(std::string_view bytes) {
+  return std::any_of(bytes.begin(), bytes.end(),
+                     [](char b) { return static_cast<unsigned char>(b) >= 0x80; });
 }
 
 std::u16string DecodeCodePage932(std::string_view bytes) {
@@ -145,15 +56,12 @@ std::u16string DecodeCodePage932(std::string_view bytes) {
 }  // namespace
 
 std::u16string DecodeStoryText(std::string_view bytes) {
-  std::u16string text;
-  bool sawNonAscii = false;
-  if (StartsWithByteOrderMark(bytes)) {
-    DecodeUtf8(bytes.substr(3), true, text, sawNonAscii);
-    return text;
-  }
+  if (StartsWithByteOrderMark(bytes)) return terminaltext::Utf16Of(bytes.substr(3));
   // Valid UTF-8: with a non-ASCII character it is UTF-8, and pure ASCII reads the same either way.
-  if (IsWellFormedUtf8(bytes, sawNonAscii)) {
-    DecodeUtf8(bytes, false, text, sawNonAscii);
+  // Checked before anything is allocated, since a code page 932 file fails at its first
+  // double-byte code.
+  if (terminaltext::IsWellFormedUtf8(bytes)) {
+    std::u16string text = terminaltext::Utf16Of(bytes);
     text.shrink_to_fit();  // Japanese takes three bytes a character: a third of the room is used
     return text;
   }
@@ -161,8 +69,8 @@ std::u16string DecodeStoryText(std::string_view bytes) {
 }
 
 bool ReadsAsUtf8(std::string_view bytes) {
-  bool sawNonAscii = false;
-  return StartsWithByteOrderMark(bytes) || (IsWellFormedUtf8(bytes, sawNonAscii) && sawNonAscii);
+  return StartsWithByteOrderMark(bytes) ||
+         (HoldsNonAscii(bytes) && terminaltext::IsWellFormedUtf8(bytes));
 }
 
 std::vector<std::u16string_view> SplitStoryLines(std::u16string_view text) {

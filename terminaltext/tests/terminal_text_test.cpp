@@ -96,4 +96,40 @@ TEST(Utf8Of, EveryLengthAndLoneSurrogates) {
   for (const auto& c : cases) EXPECT_EQ(terminaltext::Utf8Of(c.text), c.utf8);
 }
 
+// Utf16Of reads every well-formed sequence, and each byte of a malformed one as U+FFFD of its own,
+// so the bytes behind a bad one are read as they stand; well-formed bytes come back from Utf8Of.
+TEST(Utf16Of, MalformedBytesOneByOneAndWellFormedBack) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::u16string text;
+    bool wellFormed;
+  } cases[] = {
+      {"empty", "", u"", true},
+      {"every length", "A\xC3\xA9\xE3\x81\x82\xF0\x9F\x98\x80", u"A\u00E9\u3042\U0001F600", true},
+      {"the edges of each length", "\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xF4\x8F\xBF\xBF",
+       u"\u007F\u0080\u07FF\u0800\U0010FFFF", true},
+      {"a U+FFFD that the bytes hold", "\xEF\xBF\xBD", u"\uFFFD", true},
+      {"overlong two bytes", "\xC0\xAF", u"\uFFFD\uFFFD", false},
+      {"overlong three bytes", "\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD", false},
+      {"a surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD", false},
+      {"beyond U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD", false},
+      {"no lead byte above F4", "\xF5\x80", u"\uFFFD\uFFFD", false},
+      {"a stray continuation byte", "a\x80z", u"a\uFFFDz", false},
+      {"cut short at the end", "\xE3\x81", u"\uFFFD\uFFFD", false},
+      {"cut short before ASCII",
+       "\xE3"
+       "A\xE3\x81\x82",
+       u"\uFFFDAあ", false},
+      {"code page 932 bytes", "\x82\xA0", u"\uFFFD\uFFFD", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(terminaltext::Utf16Of(c.bytes), c.text) << c.what;
+    EXPECT_EQ(terminaltext::IsWellFormedUtf8(c.bytes), c.wellFormed) << c.what;
+    if (c.wellFormed) {
+      EXPECT_EQ(terminaltext::Utf8Of(c.text), c.bytes) << c.what;
+    }
+  }
+}
+
 }  // namespace
