@@ -17,19 +17,6 @@ python3 -c 'import sys; open(sys.argv[1], "w").write("65 " * 1000000 + "13 10 ")
 readonly million_a=$(head -c 1000000 /dev/zero | tr '\0' A)
 readonly memory_mb=500
 
-# A visible window of process $1 whose title is exactly $2, looking $3 times a tenth of a second apart.
-window_titled() {
-  local pid=$1 want=$2 i win
-  for i in $(seq "$3"); do
-    for win in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-      [ "$(title_of "$win")" = "$want" ] && { echo "$win"; return 0; }
-    done
-    [ "$(rss_mb_of "$pid")" -gt "$memory_mb" ] && return 1
-    sleep 0.1
-  done
-  return 1
-}
-
 # What opening led to, within $3 seconds, for the player $1 with main window $2: "message" when
 # the box "エラー" came up (it is dismissed again), otherwise "title:" and the title once it
 # has stood still for a second; "memory" when the player grew past the bound.
@@ -38,7 +25,7 @@ outcome_of_open() {
   since=$(date +%s.%N)
   while [ "$(date +%s)" -lt "$deadline" ]; do
     if [ "$(rss_mb_of "$pid")" -gt "$memory_mb" ]; then echo memory; return; fi
-    if box=$(window_titled "$pid" "エラー" 1 2>/dev/null) && [ -n "$box" ]; then
+    if box=$(window_titled "$pid" "エラー" 2 2>/dev/null) && [ -n "$box" ]; then
       xdotool windowactivate --sync "$box" 2>/dev/null; press Return
       echo message
       return
@@ -100,7 +87,7 @@ wait_title "$win" "Tessivel Ver.2.0"
 for name in fifo zero bytes; do
   xdotool windowactivate --sync "$win" 2>/dev/null
   press Down  # with nothing loaded, Down asks for a story
-  dialog=$(window_titled "$pid" "ファイルを開く" 50) || { fail "dialog for $name.tvn: no dialog"; continue; }
+  dialog=$(window_titled "$pid" "ファイルを開く" 100) || { fail "dialog for $name.tvn: no dialog"; continue; }
   xdotool type --delay 5 "$work/$name.tvn"
   press Return
   got=$(outcome_of_open "$pid" "$win" 20)
@@ -109,23 +96,23 @@ for name in fifo zero bytes; do
   else
     fail "dialog, $name.tvn: wanted the message, got $(describe "$got")"
   fi
-  window_titled "$pid" "ファイルを開く" 1 >/dev/null && { fail "dialog, $name.tvn: the dialog is still open"; press Escape; }
+  window_titled "$pid" "ファイルを開く" 2 >/dev/null 2>&1 && { fail "dialog, $name.tvn: the dialog is still open"; press Escape; }
 done
 # A folder typed into the dialog is entered, not opened: the dialog stays and nothing is read.
 xdotool windowactivate --sync "$win" 2>/dev/null
 press Down
-if dialog=$(window_titled "$pid" "ファイルを開く" 50); then
+if dialog=$(window_titled "$pid" "ファイルを開く" 100); then
   xdotool type --delay 5 "$work/folder.tvn"
   press Return
   sleep 0.5
-  window_titled "$pid" "エラー" 10 >/dev/null && fail "dialog, folder.tvn: a folder was opened as a story"
+  window_titled "$pid" "エラー" 20 >/dev/null 2>&1 && fail "dialog, folder.tvn: a folder was opened as a story"
   # The first Escape may only close the name completer's list.
   for i in 1 2 3; do
-    window_titled "$pid" "ファイルを開く" 1 >/dev/null || break
+    window_titled "$pid" "ファイルを開く" 2 >/dev/null 2>&1 || break
     press Escape
     sleep 0.3
   done
-  window_titled "$pid" "ファイルを開く" 1 >/dev/null && fail "dialog, folder.tvn: Escape left the dialog open"
+  window_titled "$pid" "ファイルを開く" 2 >/dev/null 2>&1 && fail "dialog, folder.tvn: Escape left the dialog open"
   pass "dialog, folder.tvn: entered as a folder, nothing read"
 else
   fail "dialog for folder.tvn: no dialog"
