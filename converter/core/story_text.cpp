@@ -53,6 +53,20 @@ std::u16string DecodeCodePage932(std::string_view bytes) {
   return out;
 }
 
+// The line that begins at `start`, without its line end, and `start` moved past that line end: a
+// line ends at CR LF or at a lone CR, and a lone LF stays in its line.
+std::u16string_view NextStoryLine(std::u16string_view text, std::size_t& start) {
+  const std::size_t cr = text.find(u'\r', start);
+  const std::size_t end = cr == std::u16string_view::npos ? text.size() : cr;
+  const std::u16string_view line = text.substr(start, end - start);
+  start = end;
+  if (start < text.size()) {
+    ++start;  // the CR
+    if (start < text.size() && text[start] == u'\n') ++start;
+  }
+  return line;
+}
+
 }  // namespace
 
 std::u16string DecodeStoryText(std::string_view bytes) {
@@ -75,15 +89,7 @@ bool ReadsAsUtf8(std::string_view bytes) {
 
 std::vector<std::u16string_view> SplitStoryLines(std::u16string_view text) {
   std::vector<std::u16string_view> lines;
-  std::size_t start = 0;
-  const std::size_t n = text.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    if (text[i] != u'\r') continue;
-    lines.push_back(text.substr(start, i - start));
-    if (i + 1 < n && text[i + 1] == u'\n') ++i;
-    start = i + 1;
-  }
-  if (start < n) lines.push_back(text.substr(start));
+  for (std::size_t start = 0; start < text.size();) lines.push_back(NextStoryLine(text, start));
   return lines;
 }
 
@@ -97,21 +103,16 @@ EncodedStory EncodeStoryText(std::u16string_view text) {
   std::size_t number = 0;
   // The lines as SplitStoryLines gives them, taken one by one rather than gathered first.
   for (std::size_t start = 0; start < text.size();) {
-    const std::size_t cr = text.find(u'\r', start);
-    const std::size_t end = cr == std::u16string_view::npos ? text.size() : cr;
-    const std::u16string_view line = text.substr(start, end - start);
+    const std::u16string_view line = NextStoryLine(text, start);
     ++number;
-    // The line and its CR LF are one EncodeText call; the CR LF is encoded on its own only to
-    // spare copying the line, so the length is checked here against the same limit.
-    if (line.size() + kLineEnd.size() > scriptfile::kMaxEncodeLength ||
-        !scriptfile::EncodeText(line, story.script) ||
+    // A line and its CR LF are what one EncodeText call takes; the CR LF is encoded on its own
+    // only to spare copying the line, so the line is held to kLongestLine here.
+    if (line.size() > scriptfile::kLongestLine || !scriptfile::EncodeText(line, story.script) ||
         !scriptfile::EncodeText(kLineEnd, story.script)) {
       story.script = {};
       story.longLine = number;
       return story;
     }
-    start = end == text.size() ? end : end + 1;
-    if (end < text.size() && start < text.size() && text[start] == u'\n') ++start;
   }
   story.ok = true;
   return story;
