@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "codepage932.h"
@@ -195,19 +196,17 @@ int RunDecode(int argc, char** argv) {
     Complain(ReadFailure(path, error));
     return kExitFailure;
   }
-  if (output.empty() && !cp932 && !isatty(STDOUT_FILENO)) {
-    if (!WriteUtf8InPieces(stdout, text)) {
-      Complain(std::string("standard output: cannot write: ") + std::strerror(errno));
-      return kExitFailure;
+  // The code page 932 bytes are warned about wherever the text goes, a terminal included.
+  std::string cp932Bytes;
+  if (cp932) {
+    cp932Bytes = CodePage932Bytes(text);
+    if (storyconvert::ReadsAsUtf8(cp932Bytes)) {
+      Complain(Safe(path) + ": warning: this code page 932 text is also valid UTF-8, and " +
+               "tessconv would read it as UTF-8; decode it as UTF-8 to convert it again");
     }
-    return kExitOk;
-  }
-  const std::string bytes = cp932 ? CodePage932Bytes(text) : terminaltext::Utf8Of(text);
-  if (cp932 && storyconvert::ReadsAsUtf8(bytes)) {
-    Complain(Safe(path) + ": warning: this code page 932 text is also valid UTF-8, and tessconv " +
-             "would read it as UTF-8; decode it as UTF-8 to convert it again");
   }
   if (!output.empty()) {
+    const std::string bytes = cp932 ? std::move(cp932Bytes) : terminaltext::Utf8Of(text);
     if (const storyconvert::FileResult written = storyconvert::WriteFileAtomically(output, bytes);
         !written) {
       Complain(Safe(output) + ": cannot write: " + std::strerror(written.error));
@@ -215,8 +214,14 @@ int RunDecode(int argc, char** argv) {
     }
     return kExitOk;
   }
-  const bool ok =
-      isatty(STDOUT_FILENO) ? WriteAll(stdout, ForTerminal(text)) : WriteAll(stdout, bytes);
+  bool ok = false;
+  if (isatty(STDOUT_FILENO)) {
+    ok = WriteAll(stdout, ForTerminal(text));
+  } else if (cp932) {
+    ok = WriteAll(stdout, cp932Bytes);
+  } else {
+    ok = WriteUtf8InPieces(stdout, text);
+  }
   if (!ok) {
     Complain(std::string("standard output: cannot write: ") + std::strerror(errno));
     return kExitFailure;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # tessivel encode writes the very bytes that tessconv writes for the same story texts, decode
-# gives a text that encodes to the same .tvn again (in UTF-8 and in code page 932), and encode
-# keeps an existing .tvn unless --force.
+# gives a text that encodes to the same .tvn again (in UTF-8 and in code page 932) and writes
+# it to a file, a pipe or a terminal as each wants it, and encode keeps an existing .tvn unless
+# --force.
 # Usage: tessivel_codec.sh TESSIVEL TESSCONV
 set -uo pipefail
 tessivel=${1:?usage: tessivel_codec.sh TESSIVEL TESSCONV}
@@ -58,6 +59,38 @@ done
 "$tessivel" decode "$work/tool/japanese/japanese.tvn" >"$work/stdout.txt"
 cmp -s "$work/stdout.txt" "$work/round/utf-8/japanese.txt" && pass "decode to standard output" ||
   fail "decode to standard output differs from -o"
+
+# Every place decode writes to, in both encodings: the bytes (a file, a pipe) or the text made
+# safe (a terminal, here a pty of script's whose line feeds come out as CR LF), and for code
+# page 932 bytes that are also valid UTF-8 ("ﾂｰ" is C2 B0) the warning, wherever the text goes.
+mkdir "$work/out"
+printf '\xef\xbe\x82\xef\xbd\xb0\x1b\r\nB\r\n' >"$work/out/both.txt"  # "ﾂｰ", ESC; "B"
+"$tessivel" encode "$work/out/both.txt" || fail "encode both.txt: exit $?"
+both="$work/out/both.tvn" warning='warning: this code page 932 text is also valid UTF-8'
+hex() { od -An -tx1 | tr -d ' \n'; }
+decode_to() {
+  case $1 in
+    file) "$tessivel" decode -e "$2" -o "$work/out/text" "$both" 2>"$work/out/err" && hex <"$work/out/text" ;;
+    pipe) "$tessivel" decode -e "$2" "$both" 2>"$work/out/err" | hex ;;
+    terminal) script -qec "'$tessivel' decode -e $2 '$both' 2>'$work/out/err'" /dev/null </dev/null | hex ;;
+  esac
+}
+# DESTINATION ENCODING BYTES WARNS
+while read -r destination encoding want warns; do
+  what="decode -e $encoding to a $destination"
+  got=$(decode_to "$destination" "$encoding")
+  [ "$got" = "$want" ] && pass "$what: the bytes" || fail "$what: $got, wanted $want"
+  if grep -qF "$warning" "$work/out/err"; then warned=yes; else warned=no; fi
+  [ "$warned" = "$warns" ] && pass "$what: warned: $warns" ||
+    fail "$what: warned: $warned, wanted $warns: $(cat "$work/out/err")"
+done <<'CASES'
+file     utf-8 efbe82efbdb01b0d0a420d0a   no
+pipe     utf-8 efbe82efbdb01b0d0a420d0a   no
+terminal utf-8 efbe82efbdb05e5b0d0a420d0a no
+file     cp932 c2b01b0d0a420d0a           yes
+pipe     cp932 c2b01b0d0a420d0a           yes
+terminal cp932 efbe82efbdb05e5b0d0a420d0a yes
+CASES
 
 # An existing .tvn stays unless --force; with it, the .tvn is replaced.
 tvn="$work/tool/nine/nine.tvn"
