@@ -2,6 +2,7 @@
 # make the files that are not stories.
 #
 #   run_bounded SECONDS MEGABYTES OUTPUT cmd...   # sets BOUNDED_STATUS, BOUNDED_WHY, BOUNDED_PEAK_MB
+#   kb PID VmRSS / mb_of PID VmHWM                # a process's memory from /proc/PID/status
 #   skip "why"                                    # ends the test as skipped (ctest SKIP_RETURN_CODE 77)
 #   fail "what"                                   # counts a failure and goes on
 
@@ -10,8 +11,14 @@ export LC_ALL=C.UTF-8
 
 source "$(dirname "${BASH_SOURCE[0]}")/verdict.sh"
 
-# The resident memory of a process in MB (VmRSS), or 0 once it is gone.
-rss_mb_of() { awk '/^VmRSS:/ { print int($2 / 1024); found = 1 } END { if (!found) print 0 }' "/proc/$1/status" 2>/dev/null || echo 0; }
+# Field $2 of /proc/$1/status (VmRSS, VmHWM, ...) in kB, as the kernel gives it.
+kb() { awk -v key="$2:" '$1 == key { print $2 }' "/proc/$1/status"; }
+# The same in MB, rounded down, or 0 once the process is gone.
+mb_of() {
+  local kilobytes
+  kilobytes=$(kb "$1" "$2" 2>/dev/null)
+  echo $((${kilobytes:-0} / 1024))
+}
 
 # Runs a command (stdin from /dev/null, stdout and stderr to OUTPUT) and ends it if it runs past
 # SECONDS or its resident memory passes MEGABYTES, so a program that blocks or fills the memory
@@ -25,7 +32,7 @@ run_bounded() {
   local pid=$! ticks=0 limit=$((seconds * 20)) rss
   BOUNDED_WHY="" BOUNDED_PEAK_MB=0
   while kill -0 "$pid" 2>/dev/null; do
-    rss=$(rss_mb_of "$pid")
+    rss=$(mb_of "$pid" VmRSS)
     [ "$rss" -gt "$BOUNDED_PEAK_MB" ] && BOUNDED_PEAK_MB=$rss
     if [ "$rss" -gt "$megabytes" ]; then BOUNDED_WHY=memory; break; fi
     if [ "$ticks" -ge "$limit" ]; then BOUNDED_WHY=time; break; fi

@@ -46,7 +46,6 @@ open(work + "/a.tvn", "w").write(tvn("Story A, its first line\r\nA goes on\r\n")
 open(work + "/b.tvn", "w").write(tvn("物語 B の最初の行\r\nB goes on\r\n"))
 PY
 
-kb() { awk -v key="$2:" '$1 == key { print $2 }' "/proc/$1/status"; }
 line_of_title() { sed -n 's/^行 0*\([0-9][0-9]*\) です$/\1/p'; }
 
 # --- 1. Down held in auto-repeat --------------------------------------------------------------

@@ -24,7 +24,7 @@ outcome_of_open() {
   local pid=$1 win=$2 deadline=$(($(date +%s) + $3)) box title last="" since
   since=$(date +%s.%N)
   while [ "$(date +%s)" -lt "$deadline" ]; do
-    if [ "$(rss_mb_of "$pid")" -gt "$memory_mb" ]; then echo memory; return; fi
+    if [ "$(mb_of "$pid" VmRSS)" -gt "$memory_mb" ]; then echo memory; return; fi
     if box=$(window_titled "$pid" "エラー" 2 2>/dev/null) && [ -n "$box" ]; then
       xdotool windowactivate --sync "$box" 2>/dev/null; press Return
       echo message
@@ -57,7 +57,7 @@ for name in folder fifo zero bytes binary long longline; do
   win=$(window_of_pid "$pid") || { fail "tessplay $name.tvn: no window"; continue; }
   got=$(outcome_of_open "$pid" "$win" 20)
   took=$(printf '%.1f' "$(calc "$(date +%s.%N) - $start")")
-  hwm=$(awk '/^VmHWM:/ { print int($2 / 1024) }' "/proc/$pid/status" 2>/dev/null)
+  hwm=$(mb_of "$pid" VmHWM)
   want=${wanted[$name]}
   if ! kill -0 "$pid" 2>/dev/null; then
     fail "tessplay $name.tvn: the player ended ($got)"
@@ -92,7 +92,7 @@ for name in fifo zero bytes; do
   press Return
   got=$(outcome_of_open "$pid" "$win" 20)
   if [ "$got" = message ]; then
-    pass "dialog, $name.tvn: the message, peak $(awk '/^VmHWM:/ { print int($2 / 1024) }' "/proc/$pid/status") MB"
+    pass "dialog, $name.tvn: the message, peak $(mb_of "$pid" VmHWM) MB"
   else
     fail "dialog, $name.tvn: wanted the message, got $(describe "$got")"
   fi
