@@ -7,22 +7,29 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-void AppendUtf8(char32_t cp, std::string& out) {
+// Writes the UTF-8 of `cp`, one to four bytes, at `o` and returns the end of what it wrote.
+char* WriteUtf8(char32_t cp, char* o) {
   if (cp < 0x80) {
-    out += static_cast<char>(cp);
+    *o++ = static_cast<char>(cp);
   } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+    *o++ = static_cast<char>(0xC0 | (cp >> 6));
+    *o++ = static_cast<char>(0x80 | (cp & 0x3F));
   } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+    *o++ = static_cast<char>(0xE0 | (cp >> 12));
+    *o++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    *o++ = static_cast<char>(0x80 | (cp & 0x3F));
   } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+    *o++ = static_cast<char>(0xF0 | (cp >> 18));
+    *o++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    *o++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    *o++ = static_cast<char>(0x80 | (cp & 0x3F));
   }
+  return o;
+}
+
+void AppendUtf8(char32_t cp, std::string& out) {
+  char bytes[4];
+  out.append(bytes, WriteUtf8(cp, bytes));
 }
 
 bool IsSurrogate(char32_t cp) { return cp >= 0xD800 && cp <= 0xDFFF; }
@@ -47,21 +54,21 @@ void AppendSafe(char32_t cp, std::string& out) {
   }
 }
 
-// The code points of UTF-16 text; a lone surrogate stays as it is, to be replaced later.
+// The code point at `i` of UTF-16 text, a pair of surrogates read as one, and `i` moved past it;
+// a lone surrogate is given as it is, to be replaced by the caller.
+char32_t NextCodePoint(std::u16string_view text, std::size_t& i) {
+  const char16_t ch = text[i++];
+  if (ch >= 0xD800 && ch <= 0xDBFF && i < text.size() && text[i] >= 0xDC00 && text[i] <= 0xDFFF) {
+    return 0x10000 + ((static_cast<char32_t>(ch) - 0xD800) << 10) +
+           (static_cast<char32_t>(text[i++]) - 0xDC00);
+  }
+  return ch;
+}
+
 std::vector<char32_t> CodePoints(std::u16string_view text) {
   std::vector<char32_t> points;
   points.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char16_t ch = text[i];
-    if (ch >= 0xD800 && ch <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
-      points.push_back(0x10000 + ((static_cast<char32_t>(ch) - 0xD800) << 10) +
-                       (static_cast<char32_t>(text[i + 1]) - 0xDC00));
-      ++i;
-    } else {
-      points.push_back(ch);
-    }
-  }
+  for (std::size_t i = 0; i < text.size();) points.push_back(NextCodePoint(text, i));
   return points;
 }
 
@@ -179,29 +186,9 @@ std::string Utf8Of(std::u16string_view text) {
   // between: a novel's text is converted in one pass, without memory twice its size.
   std::string out(text.size() * 3, '\0');
   char* o = out.data();
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char32_t cp = text[i];
-    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (static_cast<char32_t>(text[++i]) - 0xDC00);
-    } else if (IsSurrogate(cp)) {
-      cp = kReplacement;
-    }
-    if (cp < 0x80) {
-      *o++ = static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      *o++ = static_cast<char>(0xC0 | (cp >> 6));
-      *o++ = static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      *o++ = static_cast<char>(0xE0 | (cp >> 12));
-      *o++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      *o++ = static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      *o++ = static_cast<char>(0xF0 | (cp >> 18));
-      *o++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      *o++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      *o++ = static_cast<char>(0x80 | (cp & 0x3F));
-    }
+  for (std::size_t i = 0; i < text.size();) {
+    const char32_t cp = NextCodePoint(text, i);
+    o = WriteUtf8(IsSurrogate(cp) ? kReplacement : cp, o);
   }
   out.resize(static_cast<std::size_t>(o - out.data()));
   return out;
