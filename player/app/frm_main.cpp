@@ -3,14 +3,10 @@
 #include <xcb/xcb.h>
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QMessageBox>
-#include <QPushButton>
-#include <QShortcut>
 #include <QTimer>
 #include <QWindow>
 #include <cstdlib>
@@ -18,6 +14,7 @@
 #include <utility>
 
 #include "open_dialog.h"
+#include "plain_message_box.h"
 #include "qt_text.h"
 #include "strip_size.h"
 #include "virtual_key.h"
@@ -203,16 +200,7 @@ void frmMain::ShowMessage(std::u16string_view text, std::u16string_view title) {
   if (m_messageBox == nullptr) {
     m_messageBox =
         new QMessageBox(QMessageBox::NoIcon, QString(), QString(), QMessageBox::Ok, this);
-    m_messageBox->setTextFormat(Qt::PlainText);
-    m_messageBox->button(QMessageBox::Ok)->setIcon(QIcon());  // no icon, on the button either
-    // Ctrl+C copies the box as a Windows message box does, so its words can be pasted elsewhere.
-    QMessageBox* box = m_messageBox;
-    new QShortcut(QKeySequence::Copy, box, [box] {
-      const QString rule = QStringLiteral("---------------------------\n");
-      QGuiApplication::clipboard()->setText(rule + box->windowTitle() + u'\n' + rule + box->text() +
-                                            u'\n' + rule + box->button(QMessageBox::Ok)->text() +
-                                            u'\n' + rule);
-    });
+    messagebox::MakePlain(*m_messageBox);
   }
   // CR LF breaks a line in the message texts; Qt breaks lines at LF.
   QString shown = Qt16(text);
