@@ -10,12 +10,12 @@
 
 #include "box_prompts.h"
 #include "convert_file.h"
+#include "twips.h"
 
 namespace tessconv {
 namespace {
 
-// Sizes are given in twips, 1/1440 inch, and follow the screen's logical resolution.
-int TwipsToPixels(int twips, int dpi) { return (twips * dpi + 720) / 1440; }
+using twips::TwipsToPixels;
 
 // True when the dragged data holds files; a drop of anything else (dragged text) is refused.
 bool HoldsFiles(const QMimeData* data) {
