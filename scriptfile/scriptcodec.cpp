@@ -17,9 +17,6 @@
 namespace scriptfile {
 namespace {
 
-constexpr bool IsHighSurrogate(char16_t ch) { return ch >= 0xD800 && ch <= 0xDBFF; }
-constexpr bool IsLowSurrogate(char16_t ch) { return ch >= 0xDC00 && ch <= 0xDFFF; }
-
 // Longest token plus its space: "-32768 ".
 constexpr std::size_t kMaxTokenLength = 7;
 
@@ -238,7 +235,7 @@ bool EncodeText(std::u16string_view text, std::string& out) {
   char* cursor = out.data() + start;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char16_t ch = text[i];
-    if (IsHighSurrogate(ch) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+    if (IsSurrogatePairAt(text, i)) {
       ++i;  // a character beyond U+FFFF has no code and becomes one "?"
       cursor = WriteToken(kUnmappableCode, cursor);
     } else {

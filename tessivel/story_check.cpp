@@ -136,16 +136,11 @@ class Checker {
     const View text = m_authorLines[line - 1];
     std::size_t column = 0;
     for (std::size_t i = 0; i < text.size(); ++i, ++column) {
-      const char16_t ch = text[i];
-      char32_t cp = ch;
-      std::int16_t code = scriptfile::CodeOf(ch);
-      if (ch >= 0xD800 && ch <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-          text[i + 1] <= 0xDFFF) {
-        cp = 0x10000 + ((static_cast<char32_t>(ch) - 0xD800) << 10) +
-             (static_cast<char32_t>(text[i + 1]) - 0xDC00);
-        code = scriptfile::kUnmappableCode;
-        ++i;
-      }
+      const char32_t cp = scriptfile::IsSurrogatePairAt(text, i)
+                              ? 0x10000 + ((static_cast<char32_t>(text[i]) - 0xD800) << 10) +
+                                    (static_cast<char32_t>(text[i + 1]) - 0xDC00)
+                              : text[i];
+      const std::int16_t code = scriptfile::CodeAt(text, i);
       const char16_t readBack = scriptfile::CharOf(code);
       if (readBack == cp || code < 0) continue;
       char name[16];

@@ -94,14 +94,7 @@ StoryText ReadStoryText(std::string_view fileBytes) {
     // Each character through its code and back, as encoding and decoding would take it; a
     // character beyond U+FFFF is one "?", as the encoder writes it.
     for (std::size_t i = 0; i < line.size(); ++i) {
-      const char16_t ch = line[i];
-      if (ch >= 0xD800 && ch <= 0xDBFF && i + 1 < line.size() && line[i + 1] >= 0xDC00 &&
-          line[i + 1] <= 0xDFFF) {
-        ++i;
-        story.script += scriptfile::CharOf(scriptfile::kUnmappableCode);
-      } else {
-        story.script += scriptfile::CharOf(scriptfile::CodeOf(ch));
-      }
+      story.script += scriptfile::CharOf(scriptfile::CodeAt(line, i));
     }
     story.script += u"\r\n";
   }

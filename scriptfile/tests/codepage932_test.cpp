@@ -68,7 +68,9 @@ const PublishedTable& Published() {
   return table;
 }
 
-std::int16_t AsCode(int bytes) { return static_cast<std::int16_t>(bytes > 0xFF ? bytes - 65536 : bytes); }
+std::int16_t AsCode(int bytes) {
+  return static_cast<std::int16_t>(bytes > 0xFF ? bytes - 65536 : bytes);
+}
 
 TEST(CodePage932, PublishedTableIsComplete) {
   // Guards the test's own reader: the table's section counts.
@@ -138,7 +140,8 @@ TEST(CodePage932, EveryCharacterRoundTripsThroughTheTokens) {
   }
   ASSERT_GT(all.size(), 7000u);
   for (std::size_t at = 0; at < all.size(); at += scriptfile::kMaxEncodeLength) {
-    const std::u16string_view chunk = std::u16string_view(all).substr(at, scriptfile::kMaxEncodeLength);
+    const std::u16string_view chunk =
+        std::u16string_view(all).substr(at, scriptfile::kMaxEncodeLength);
     std::string encoded;
     ASSERT_TRUE(scriptfile::EncodeText(chunk, encoded));
     EXPECT_EQ(scriptfile::DecodeScript(encoded), chunk);
@@ -147,3 +150,29 @@ TEST(CodePage932, EveryCharacterRoundTripsThroughTheTokens) {
 }
 
 }  // namespace
+
+// A character beyond U+FFFF is one character with no code; a lone half of a pair is a unit
+// with no code of its own. CodeAt leaves `i` on the character's last unit.
+TEST(CodePage932, CodeAtTakesASurrogatePairAsOneCharacter) {
+  const struct {
+    std::u16string text;
+    std::size_t at;
+    std::int16_t code;
+    std::size_t lastUnit;
+  } cases[] = {
+      {u"Aあ", 0, 65, 0},
+      {u"Aあ", 1, -32096, 1},
+      {u"\U0001F600!", 0, scriptfile::kUnmappableCode, 1},
+      {u"x\U0001F600", 1, scriptfile::kUnmappableCode, 2},
+      {u"\xD83D", 0, scriptfile::kUnmappableCode, 0},  // a high half at the end
+      {u"\xD83D"
+       u"A",
+       0, scriptfile::kUnmappableCode, 0},                   // a high half before a plain unit
+      {u"\xDE00\xD83D", 0, scriptfile::kUnmappableCode, 0},  // halves the wrong way round
+  };
+  for (const auto& c : cases) {
+    std::size_t i = c.at;
+    EXPECT_EQ(scriptfile::CodeAt(c.text, i), c.code) << c.at;
+    EXPECT_EQ(i, c.lastUnit) << c.at;
+  }
+}
