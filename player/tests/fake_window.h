@@ -11,7 +11,7 @@
 
 namespace player::testing {
 
-// UTF-8 of a UTF-16 text, for readable comparisons.
+// UTF-8 of a UTF-16 text and back, for readable comparisons and fixtures written in UTF-8.
 std::string Utf8(std::u16string_view text);
 std::u16string Utf16(std::string_view utf8);
 
