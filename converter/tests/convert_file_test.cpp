@@ -18,6 +18,7 @@
 
 #include "command_line.h"
 #include "story_files.h"
+#include "temp_folder.h"
 
 namespace storyconvert {
 namespace {
@@ -45,18 +46,7 @@ class ScriptedPrompts final : public ConvertPrompts {
 
 class ConvertFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tessconv-test-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    m_dir = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::permissions(m_dir, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(m_dir, ignored);
-  }
-
-  std::string Path(const std::string& name) const { return (m_dir / name).string(); }
+  std::string Path(const std::string& name) const { return m_folder.PathOf(name); }
 
   static void Write(const std::string& path, std::string_view bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -69,13 +59,13 @@ class ConvertFileTest : public ::testing::Test {
   // Everything in the folder, to see that nothing was left behind.
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(m_dir))
+    for (const auto& entry : fs::directory_iterator(m_folder.path()))
       names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
   }
 
-  fs::path m_dir;
+  TempFolder m_folder;
 };
 
 TEST_F(ConvertFileTest, ConvertsBesideTheStoryKeepingTheNamesCase) {
@@ -121,7 +111,7 @@ TEST_F(ConvertFileTest, NotATextNameIsToldAndNothingIsTouched) {
 
 TEST_F(ConvertFileTest, CommandLineTextIsOnePathWithoutQuotes) {
   Write(Path("my story.txt"), "A");
-  const std::string dir = m_dir.string();
+  const std::string dir = m_folder.path().string();
   const struct {
     const char* what;
     std::vector<std::string> arguments;
@@ -208,7 +198,7 @@ TEST_F(ConvertFileTest, EverythingButAFolderCountsAsExisting) {
        false},
   };
   for (const auto& c : cases) {
-    c.make(Path("story.tvn"), m_dir.string());
+    c.make(Path("story.tvn"), m_folder.path().string());
     EXPECT_EQ(OutputExists(Path("story.tvn")), c.asks) << c.what;
     ScriptedPrompts no(false);
     ConvertFile(Path("story.txt"), no);
@@ -308,9 +298,9 @@ TEST_F(ConvertFileTest, EmptyStoryEmptiesTheTvn) {
 TEST_F(ConvertFileTest, UnwritableFolderLeavesEverythingAsItWas) {
   Write(Path("story.txt"), "A");
   Write(Path("story.tvn"), "old");
-  fs::permissions(m_dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                             fs::perms::group_exec | fs::perms::others_read |
-                             fs::perms::others_exec);
+  fs::permissions(m_folder.path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                       fs::perms::group_read | fs::perms::group_exec |
+                                       fs::perms::others_read | fs::perms::others_exec);
   ::chmod(Path("story.txt").c_str(), 0644);
   // Root may write anywhere, so the conversion runs as nobody while it tries.
   const bool root = ::geteuid() == 0;
@@ -374,12 +364,9 @@ TEST_F(ConvertFileTest, ReplacingKeepsPermissionsAndLinks) {
 }
 
 TEST(WriteFileAtomically, ParentThatIsAFileFails) {
-  std::string pattern = (fs::temp_directory_path() / "tessconv-test-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  const std::string file = pattern + "/plain";
-  std::ofstream(file) << "x";
+  const TempFolder folder;
+  const std::string file = folder.Write("plain", "x");
   EXPECT_EQ(WriteFileAtomically(file + "/story.tvn", "1 ").error, ENOTDIR);
-  fs::remove_all(pattern);
 }
 
 }  // namespace
