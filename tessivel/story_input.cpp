@@ -16,10 +16,6 @@
 
 namespace tessivel {
 
-std::u16string ScriptOfEncoded(std::string_view fileBytes) {
-  return scriptfile::DecodeScript(fileBytes);
-}
-
 namespace {
 
 int ReadPieces(int fd, std::size_t size, std::u16string& script) {
@@ -65,7 +61,7 @@ int ReadScriptOfEncoded(const std::string& path, std::u16string& script) {
     if (const storyconvert::FileResult read = storyconvert::ReadWholeFile(path, bytes); !read) {
       return read.error;
     }
-    script = ScriptOfEncoded(bytes);
+    script = scriptfile::DecodeScript(bytes);
     return 0;
   }
   if (fd < 0) return errno;

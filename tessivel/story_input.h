@@ -9,14 +9,12 @@
 
 namespace tessivel {
 
-// The story text of a .tvn: the script text that the player steps through.
-std::u16string ScriptOfEncoded(std::string_view fileBytes);
-
-// Reads the .tvn at `path` and decodes it into `script`, as ScriptOfEncoded does with the whole
-// file's bytes. An ordinary file is decoded a piece at a time as it is read, so its bytes are
-// never all held at once; anything else is left to the converter's reading, which refuses it.
-// Returns 0, or what stopped the reading (`script` is then empty): an errno value, or
-// storyconvert::kNotOrdinaryFile for a FIFO or a device.
+// Reads the .tvn at `path` and decodes it into `script`, as scriptfile::DecodeScript does with
+// the whole file's bytes: the script text that the player steps through. An ordinary file is
+// decoded a piece at a time as it is read, so its bytes are never all held at once; anything else
+// is left to the converter's reading, which refuses it. Returns 0, or what stopped the reading
+// (`script` is then empty): an errno value, or storyconvert::kNotOrdinaryFile for a FIFO or a
+// device.
 int ReadScriptOfEncoded(const std::string& path, std::u16string& script);
 
 // A story text read for checking: the author's characters by line, and the script text that the

@@ -117,7 +117,7 @@ TEST(CheckStory, AnEncodedStoryGivesTheFindingsOfItsText) {
     const storyconvert::EncodedStory encoded = storyconvert::EncodeStory(bytes);
     ASSERT_TRUE(encoded.ok) << file;
     const std::vector<Finding> fromText = CheckText(bytes);
-    const std::vector<Finding> fromTvn = CheckStory(tessivel::ScriptOfEncoded(encoded.script));
+    const std::vector<Finding> fromTvn = CheckStory(scriptfile::DecodeScript(encoded.script));
     EXPECT_EQ(Describe(fromTvn), Describe(fromText)) << file;
   }
 }

@@ -37,7 +37,7 @@ TEST(ReadScriptOfEncoded, DecodesAsTheWholeFileDoes) {
     const TempStoryFile file(bytes);
     std::u16string script = u"left over";
     EXPECT_EQ(tessivel::ReadScriptOfEncoded(file.path(), script), 0);
-    const std::u16string whole = tessivel::ScriptOfEncoded(bytes);
+    const std::u16string whole = scriptfile::DecodeScript(bytes);
     // Compared as a whole: a failure of texts this long is no use printed.
     EXPECT_TRUE(script == whole) << bytes.size() << " bytes: " << script.size()
                                  << " characters, not " << whole.size();
