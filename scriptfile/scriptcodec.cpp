@@ -161,20 +161,24 @@ char16_t* ReadAnyToken(const char* at, const char* tokenEnd, char16_t* out) {
 
 constexpr std::ptrdiff_t kBlockSize = 64;
 
+#if defined(__SSE2__)
+// 0xFF in each byte of the 16 at `at` that is a separator, 0 in the others.
+inline __m128i SeparatorBytes(const char* at) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  return _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
+                      _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')),
+                                   _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+}
+#endif
+
 // Bit i is set when block[i] is a separator, for the 64 bytes of the block.
 std::uint64_t SeparatorsIn(const char* block) {
   std::uint64_t separators = 0;
 #if defined(__SSE2__)
-  const __m128i space = _mm_set1_epi8(' ');
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i lf = _mm_set1_epi8('\n');
   for (int part = 0; part < 4; ++part) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
-    const __m128i found =
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, space),
-                     _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
-    separators |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(found))}
-                  << (16 * part);
+    const auto found =
+        static_cast<std::uint16_t>(_mm_movemask_epi8(SeparatorBytes(block + 16 * part)));
+    separators |= std::uint64_t{found} << (16 * part);
   }
 #else
   for (int i = 0; i < kBlockSize; ++i) separators |= std::uint64_t{IsSeparator(block[i])} << i;
@@ -189,17 +193,10 @@ std::size_t CountSeparators(std::string_view text) {
   std::size_t i = 0;
 #if defined(__SSE2__)
   // Sixteen byte-wide counters, summed up before any of them can pass 255.
-  const __m128i space = _mm_set1_epi8(' ');
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i lf = _mm_set1_epi8('\n');
   while (text.size() - i >= 16) {
     __m128i counters = _mm_setzero_si128();
     for (int round = 0; round < 255 && text.size() - i >= 16; ++round, i += 16) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-      const __m128i found =
-          _mm_or_si128(_mm_cmpeq_epi8(bytes, space),
-                       _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
-      counters = _mm_sub_epi8(counters, found);
+      counters = _mm_sub_epi8(counters, SeparatorBytes(text.data() + i));
     }
     const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
     count += static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
