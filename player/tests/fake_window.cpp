@@ -6,8 +6,6 @@ namespace player::testing {
 
 std::string Utf8(std::u16string_view text) { return terminaltext::Utf8Of(text); }
 
-std::u16string Utf16(std::string_view utf8) { return terminaltext::Utf16Of(utf8); }
-
 void FakeWindow::SetTitle(std::u16string_view text) {
   title = Utf8(text);
   events.push_back("title " + title);

@@ -11,9 +11,8 @@
 
 namespace player::testing {
 
-// UTF-8 of a UTF-16 text and back, for readable comparisons and fixtures written in UTF-8.
+// UTF-8 of a UTF-16 text, for readable comparisons.
 std::string Utf8(std::u16string_view text);
-std::u16string Utf16(std::string_view utf8);
 
 class FakeWindow : public PlayerWindow {
  public:

@@ -1,5 +1,4 @@
-// Writes a .tvn for the end-to-end tests: each line of a UTF-8 text file (ending at LF, a CR
-// before it dropped) with CR LF, encoded as the converter encodes it.
+// Writes a .tvn for the end-to-end tests from a story text, exactly as tessconv converts it.
 //   tvn_encode story.txt story.tvn
 
 #include <fstream>
@@ -7,8 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "fake_window.h"
-#include "scriptcodec.h"
+#include "story_text.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -20,16 +18,13 @@ int main(int argc, char** argv) {
     std::cerr << "tvn_encode: cannot read " << argv[1] << '\n';
     return 1;
   }
-  std::string encoded;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!scriptfile::EncodeText(player::testing::Utf16(line) + u"\r\n", encoded)) {
-      std::cerr << "tvn_encode: line too long\n";
-      return 1;
-    }
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  const storyconvert::EncodedStory story = storyconvert::EncodeStory(bytes);
+  if (!story.ok) {
+    std::cerr << "tvn_encode: line " << story.longLine << " too long\n";
+    return 1;
   }
   std::ofstream out(argv[2], std::ios::binary);
-  out << encoded << "\r\n";
+  out << story.script;
   return out ? 0 : 1;
 }

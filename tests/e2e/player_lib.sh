@@ -17,11 +17,12 @@ source "$(dirname "${BASH_SOURCE[0]}")/verdict.sh"
 WORK=$(mktemp -d)
 trap 'stop_x_session; rm -rf "$WORK"' EXIT
 
-# A .tvn made from the lines given, in UTF-8, as the converter would write it.
+# A .tvn made from the lines given, a story text in UTF-8 with CR LF line ends, as the converter
+# writes it.
 make_story() {
   local name=$1
   shift
-  printf '%s\n' "$@" >"$WORK/$name.txt"
+  printf '%s\r\n' "$@" >"$WORK/$name.txt"
   "$TVN_ENCODE" "$WORK/$name.txt" "$WORK/$name"
   echo "$WORK/$name"
 }
