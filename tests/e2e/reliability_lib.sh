@@ -73,37 +73,8 @@ open(sys.argv[2], "wb").write(line)
 PY
 }
 
-# A terminal for a program that wants one: a tmux session of its own, on a private server.
-#   term_start WIDTH HEIGHT command...   # runs the command in a fresh terminal; "exit status N" follows it
-#   term_wait TEXT SECONDS               # until the screen shows TEXT (fixed string)
-#   term_screen                          # the screen as text
-#   term_keys KEY...                     # keys as tmux names them (Down, Enter, y, ...)
-# Each terminal has a server of its own: a server being ended cannot take the next one with it.
-term_count=0
-term_socket="reliability-$$-0"
-term() { tmux -L "$term_socket" -f /dev/null "$@"; }
-term_start() {
-  command -v tmux >/dev/null || skip "tmux is not installed"
-  local width=$1 height=$2
-  shift 2
-  term_stop
-  term_count=$((term_count + 1))
-  term_socket="reliability-$$-$term_count"
-  term new-session -d -s t -x "$width" -y "$height" \
-    "$(printf '%q ' "$@"); echo \"exit status \$?\"; sleep 600"
-  term set-option -t t remain-on-exit on >/dev/null
-}
-term_screen() { term capture-pane -p -t t; }
-term_keys() { term send-keys -t t "$@"; }
-term_wait() {
-  local text=$1 i
-  for i in $(seq $(($2 * 20))); do
-    term_screen | grep -qF -- "$text" && return 0
-    sleep 0.05
-  done
-  return 1
-}
-term_stop() { term kill-server 2>/dev/null || true; }
+# A terminal for a program that wants one: term_start, term_wait, term_screen, term_keys, ...
+source "$(dirname "${BASH_SOURCE[0]}")/terminal_session.sh"
 
 # True when the program was built with the address sanitizer, whose quarantine of freed memory
 # makes its resident size say nothing about the program's own use of memory.

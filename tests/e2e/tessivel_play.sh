@@ -9,17 +9,10 @@ tessivel=${1:?usage: tessivel_play.sh TESSIVEL}
 command -v tmux >/dev/null || { echo "SKIP: no tmux"; exit 77; }
 
 work=$(mktemp -d)
-# A server of its own for every run of the program, so that runs never wait on one another.
-runs=0
-socket="$work/tmux.0"
-cleanup() {
-  local s
-  for s in "$work"/tmux.*; do tmux -S "$s" kill-server 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'term_stop; rm -rf "$work"' EXIT
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 source "$(dirname "$0")/verdict.sh"
+source "$(dirname "$0")/terminal_session.sh"
 
 # The nine-line story with CR LF line ends, as an author writes it.
 printf '%s\r\n' 'Morning.' 'It rains. :: AON' 'Go out? ?? [out],[stay]' '[out]You go out.' \
@@ -27,28 +20,26 @@ printf '%s\r\n' 'Morning.' 'It rains. :: AON' 'Go out? ?? [out],[stay]' '[out]Yo
   '[wet]The road is wet. :: END' '[dry]The road is dry. :: END' >"$work/nine.txt"
 "$tessivel" encode "$work/nine.txt" || { echo "FAIL: cannot encode the story"; exit 1; }
 
-tm() { tmux -S "$socket" "$@" 2>/dev/null; }
 # The pane's first line, with the trailing blanks of the screen cut off.
-shown() { tm capture-pane -p -t play | head -n 1 | sed 's/ *$//'; }
-title() { tm display-message -p -t play '#{pane_title}'; }
+shown() { term_screen | head -n 1 | sed 's/ *$//'; }
 
 # Waits until the pane shows `want` on its first line and as its title (at most 5 s).
 expect() {
   local what=$1 want=$2 i
   for i in $(seq 50); do
-    [ "$(shown)" = "$want" ] && [ "$(title)" = "$want" ] && { pass "$what: \"$want\""; return 0; }
+    [ "$(shown)" = "$want" ] && [ "$(term_title)" = "$want" ] && { pass "$what: \"$want\""; return 0; }
     sleep 0.1
   done
-  fail "$what: wanted \"$want\" on the line and as the title, got \"$(shown)\" and \"$(title)\""
+  fail "$what: wanted \"$want\" on the line and as the title, got \"$(shown)\" and \"$(term_title)\""
   return 1
 }
 
+# Plays the story in a fresh terminal of 100 by 5, noting the terminal's settings before and after
+# and the program's exit status.
 start() {
-  tm kill-server
-  runs=$((runs + 1))
-  socket="$work/tmux.$runs"
-  tm -f /dev/null new-session -d -s play -x 100 -y 5 \
-    "stty -g >'$work/stty.before'; '$tessivel' play '$1'; echo \"exit=\$?\" >'$work/status'; stty -g >'$work/stty.after'; sleep 30"
+  term_start 100 5 bash -c \
+    'stty -g >"$1/stty.before"; "$2" play "$3"; echo "exit=$?" >"$1/status"; stty -g >"$1/stty.after"' \
+    _ "$work" "$tessivel" "$1"
 }
 
 # Each key and what the line and the title show after it.
@@ -58,7 +49,7 @@ read_story() {
   start "$story"
   expect "open $(basename "$story")" "Morning."
   while [ $# -gt 0 ]; do
-    tm send-keys -t play "$1"
+    term_keys "$1"
     expect "after $1" "$2"
     shift 2
   done
@@ -69,13 +60,13 @@ read_story() {
 read_story "$work/nine.tvn" \
   Down 'It rains.' Down 'Go out?' Down 'Go out?' 1 'You go out.' Down 'You walk on.' \
   Down '' Down 'A fork.' Down '' Down 'The road is wet.' Down 'The road is wet.'
-tm send-keys -t play q
+term_keys q
 for i in $(seq 50); do [ -s "$work/status" ] && break; sleep 0.1; done
 [ "$(cat "$work/status" 2>/dev/null)" = "exit=0" ] && pass "q ends the program with status 0" ||
   fail "q: status $(cat "$work/status" 2>/dev/null)"
 cmp -s "$work/stty.before" "$work/stty.after" && pass "the terminal's settings are given back" ||
   fail "the terminal's settings differ after play"
-[ -z "$(title)" ] || [ "$(title)" != "The road is wet." ] && pass "the story's line leaves the title on quitting" ||
+[ -z "$(term_title)" ] || [ "$(term_title)" != "The road is wet." ] && pass "the story's line leaves the title on quitting" ||
   fail "the title still shows the story after quitting"
 rm -f "$work/status"
 
@@ -99,8 +90,8 @@ printf '%s' "$codes" >"$work/escapes.tvn"
 start "$work/escapes.tvn"
 want='^[]2;pwned^G^[[2J^[[31m^?^M^[[HX'
 expect "a line of escape sequences is shown, not obeyed" "$want"
-[ "$(title)" != "pwned" ] && pass "the story could not set the title by itself" || fail "the story set the title"
-tm capture-pane -e -p -t play | head -n 1 | grep -q $'\x1b\[31m' && fail "the story's colour reached the terminal" ||
+[ "$(term_title)" != "pwned" ] && pass "the story could not set the title by itself" || fail "the story set the title"
+term_screen -e | head -n 1 | grep -q $'\x1b\[31m' && fail "the story's colour reached the terminal" ||
   pass "no colour of the story reached the terminal"
 
 finish
