@@ -40,8 +40,8 @@ printf 'start >> [%s]\r\n[end] the end :: END\r\n' "$hostile_utf8" >"$work/story
 check_harmless() {
   local what=$1 shown=${2:-} screen coloured title
   screen=$(term_screen)
-  coloured=$(term capture-pane -p -e -t t)
-  title=$(term display-message -p -t t '#{pane_title}')
+  coloured=$(term_screen -e)
+  title=$(term_title)
   local bad=()
   [[ $screen == *MARKER-TOP* ]] || bad+=("the marker line was erased or scrolled off")
   if [[ $screen != *LEFTSIDE* ]]; then
