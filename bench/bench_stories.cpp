@@ -1,10 +1,10 @@
-#include "bench_stories.h"
+#include "bench/bench_stories.h"
 
 #include <map>
 #include <string>
 #include <utility>
 
-#include "story_text.h"
+#include "converter/core/story_text.h"
 
 namespace bench {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "story_maker.h"
+#include "bench/story_maker.h"
 
 namespace bench {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "bench_stories.h"
-#include "scriptcodec.h"
+#include "bench/bench_stories.h"
+#include "scriptfile/scriptcodec.h"
 
 namespace {
 

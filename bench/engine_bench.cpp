@@ -5,8 +5,8 @@
 
 #include <cstddef>
 
-#include "bench_stories.h"
-#include "stepping.h"
+#include "bench/bench_stories.h"
+#include "player/engine/stepping.h"
 
 namespace {
 

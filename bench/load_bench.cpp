@@ -9,10 +9,10 @@
 #include <fstream>
 #include <string>
 
-#include "bench_stories.h"
-#include "main_form.h"
-#include "script_file.h"
-#include "temp_story_file.h"
+#include "bench/bench_stories.h"
+#include "player/core/main_form.h"
+#include "player/core/script_file.h"
+#include "tests/support/temp_story_file.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "story_maker.h"
+#include "bench/story_maker.h"
 
 #include <array>
 #include <cstdint>

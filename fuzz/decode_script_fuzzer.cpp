@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "codepage932.h"
-#include "fuzz_check.h"
-#include "scriptcodec.h"
+#include "fuzz/fuzz_check.h"
+#include "scriptfile/codepage932.h"
+#include "scriptfile/scriptcodec.h"
 
 namespace {
 

@@ -16,13 +16,13 @@
 #include <string_view>
 #include <vector>
 
-#include "fuzz_check.h"
-#include "main_form.h"
-#include "player_window.h"
-#include "script_file.h"
-#include "story_rules.h"
-#include "story_state.h"
-#include "virtual_keys.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/story_rules.h"
+#include "player/core/main_form.h"
+#include "player/core/player_window.h"
+#include "player/core/script_file.h"
+#include "player/core/virtual_keys.h"
+#include "player/engine/story_state.h"
 
 namespace {
 

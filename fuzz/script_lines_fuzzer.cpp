@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "fuzz_check.h"
-#include "line_joiner.h"
+#include "fuzz/fuzz_check.h"
+#include "player/core/line_joiner.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "codepage932.h"
-#include "fuzz_check.h"
-#include "scriptcodec.h"
-#include "story_text.h"
+#include "converter/core/story_text.h"
+#include "fuzz/fuzz_check.h"
+#include "scriptfile/codepage932.h"
+#include "scriptfile/scriptcodec.h"
 
 namespace {
 

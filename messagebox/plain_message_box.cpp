@@ -1,4 +1,4 @@
-#include "plain_message_box.h"
+#include "messagebox/plain_message_box.h"
 
 #include <QAbstractButton>
 #include <QClipboard>

@@ -1,8 +1,8 @@
-#include "codepage932.h"
+#include "scriptfile/codepage932.h"
 
 namespace scriptfile {
 namespace {
-#include "codepage932_tables.inc"
+#include "scriptfile/codepage932_tables.inc"
 }  // namespace
 
 static_assert(kDefaultChar == kUndecodableChar);

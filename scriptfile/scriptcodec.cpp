@@ -1,4 +1,4 @@
-#include "scriptcodec.h"
+#include "scriptfile/scriptcodec.h"
 
 #include <array>
 #include <bit>
@@ -12,7 +12,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "codepage932.h"
+#include "scriptfile/codepage932.h"
 
 namespace scriptfile {
 namespace {

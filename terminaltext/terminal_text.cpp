@@ -1,4 +1,4 @@
-#include "terminal_text.h"
+#include "terminaltext/terminal_text.h"
 
 #include <vector>
 

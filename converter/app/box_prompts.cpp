@@ -1,8 +1,8 @@
-#include "box_prompts.h"
+#include "converter/app/box_prompts.h"
 
 #include <QMessageBox>
 
-#include "plain_message_box.h"
+#include "messagebox/plain_message_box.h"
 
 namespace tessconv {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <QWidget>
 
-#include "convert_file.h"
+#include "converter/core/convert_file.h"
 
 namespace tessconv {
 

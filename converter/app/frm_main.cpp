@@ -1,4 +1,4 @@
-#include "frm_main.h"
+#include "converter/app/frm_main.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -8,9 +8,9 @@
 #include <QMimeData>
 #include <QTimer>
 
-#include "box_prompts.h"
-#include "convert_file.h"
-#include "twips.h"
+#include "converter/app/box_prompts.h"
+#include "converter/core/convert_file.h"
+#include "twips/twips.h"
 
 namespace tessconv {
 namespace {

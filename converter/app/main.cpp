@@ -7,12 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "box_prompts.h"
-#include "command_line.h"
-#include "convert_file.h"
-#include "display_probe.h"
-#include "frm_main.h"
-#include "terminal_prompts.h"
+#include "converter/app/box_prompts.h"
+#include "converter/app/frm_main.h"
+#include "converter/core/command_line.h"
+#include "converter/core/convert_file.h"
+#include "converter/core/terminal_prompts.h"
+#include "displayprobe/display_probe.h"
 
 namespace {
 

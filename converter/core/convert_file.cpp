@@ -1,13 +1,13 @@
-#include "convert_file.h"
+#include "converter/core/convert_file.h"
 
 #include <cerrno>
 #include <cstring>
 #include <new>
 
-#include "scriptcodec.h"
-#include "story_files.h"
-#include "story_name.h"
-#include "story_text.h"
+#include "converter/core/story_files.h"
+#include "converter/core/story_name.h"
+#include "converter/core/story_text.h"
+#include "scriptfile/scriptcodec.h"
 
 namespace storyconvert {
 namespace {

@@ -1,4 +1,4 @@
-#include "story_files.h"
+#include "converter/core/story_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "story_name.h"
+#include "converter/core/story_name.h"
 
 namespace storyconvert {
 namespace {

@@ -1,11 +1,11 @@
-#include "story_text.h"
+#include "converter/core/story_text.h"
 
 #include <algorithm>
 #include <array>
 
-#include "codepage932.h"
-#include "scriptcodec.h"
-#include "terminal_text.h"
+#include "scriptfile/codepage932.h"
+#include "scriptfile/scriptcodec.h"
+#include "terminaltext/terminal_text.h"
 
 namespace storyconvert {
 namespace {

@@ -1,10 +1,10 @@
-#include "terminal_prompts.h"
+#include "converter/core/terminal_prompts.h"
 
 #include <unistd.h>
 
 #include <string>
 
-#include "terminal_text.h"
+#include "terminaltext/terminal_text.h"
 
 namespace storyconvert {
 

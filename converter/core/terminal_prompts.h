@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "convert_file.h"
+#include "converter/core/convert_file.h"
 
 namespace storyconvert {
 

@@ -1,4 +1,4 @@
-#include "frm_main.h"
+#include "player/app/frm_main.h"
 
 #include <xcb/xcb.h>
 
@@ -13,11 +13,11 @@
 #include <cstring>
 #include <utility>
 
-#include "open_dialog.h"
-#include "plain_message_box.h"
-#include "qt_text.h"
-#include "strip_size.h"
-#include "virtual_key.h"
+#include "messagebox/plain_message_box.h"
+#include "player/app/open_dialog.h"
+#include "player/app/qt_text.h"
+#include "player/app/virtual_key.h"
+#include "player/core/strip_size.h"
 
 namespace player {
 namespace {

@@ -12,10 +12,10 @@
 #include <optional>
 #include <string>
 
-#include "main_form.h"
-#include "player_window.h"
-#include "shown_title.h"
-#include "story_state.h"
+#include "player/core/main_form.h"
+#include "player/core/player_window.h"
+#include "player/core/shown_title.h"
+#include "player/engine/story_state.h"
 
 namespace player {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "command_line.h"
-#include "frm_main.h"
-#include "story_state.h"
+#include "player/app/frm_main.h"
+#include "player/core/command_line.h"
+#include "player/engine/story_state.h"
 
 namespace {
 

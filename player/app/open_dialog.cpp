@@ -1,4 +1,4 @@
-#include "open_dialog.h"
+#include "player/app/open_dialog.h"
 
 #include <QFile>
 #include <QIcon>
@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QLineEdit>
 
-#include "qt_text.h"
+#include "player/app/qt_text.h"
 
 namespace player {
 namespace {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "open_dialog_settings.h"
+#include "player/core/open_dialog_settings.h"
 
 namespace player {
 

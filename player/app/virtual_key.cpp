@@ -1,8 +1,8 @@
-#include "virtual_key.h"
+#include "player/app/virtual_key.h"
 
 #include <array>
 
-#include "virtual_keys.h"
+#include "player/core/virtual_keys.h"
 
 namespace player {
 namespace {

@@ -1,6 +1,6 @@
-#include "command_line.h"
+#include "player/core/command_line.h"
 
-#include "terminal_text.h"
+#include "terminaltext/terminal_text.h"
 
 namespace player {
 namespace {

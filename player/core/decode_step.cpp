@@ -1,7 +1,7 @@
-#include "decode_step.h"
+#include "player/core/decode_step.h"
 
-#include "script_file.h"
-#include "scriptcodec.h"
+#include "player/core/script_file.h"
+#include "scriptfile/scriptcodec.h"
 
 namespace player {
 

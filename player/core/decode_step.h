@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "player_window.h"
+#include "player/core/player_window.h"
 
 namespace player {
 

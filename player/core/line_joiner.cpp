@@ -1,4 +1,4 @@
-#include "line_joiner.h"
+#include "player/core/line_joiner.h"
 
 namespace player {
 

@@ -1,9 +1,9 @@
-#include "main_form.h"
+#include "player/core/main_form.h"
 
-#include "decode_step.h"
-#include "script_file.h"
-#include "stepping.h"
-#include "virtual_keys.h"
+#include "player/core/decode_step.h"
+#include "player/core/script_file.h"
+#include "player/core/virtual_keys.h"
+#include "player/engine/stepping.h"
 
 namespace player {
 

@@ -1,4 +1,4 @@
-#include "script_file.h"
+#include "player/core/script_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "line_joiner.h"
+#include "player/core/line_joiner.h"
 
 namespace player {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "player_window.h"
-#include "story_state.h"
+#include "player/core/player_window.h"
+#include "player/engine/story_state.h"
 
 namespace player {
 

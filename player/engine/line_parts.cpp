@@ -1,6 +1,6 @@
-#include "line_parts.h"
+#include "player/engine/line_parts.h"
 
-#include "list_item.h"
+#include "player/engine/list_item.h"
 
 namespace engine {
 namespace {

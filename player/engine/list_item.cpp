@@ -1,4 +1,4 @@
-#include "list_item.h"
+#include "player/engine/list_item.h"
 
 namespace engine {
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "story_state.h"
-#include "title_sink.h"
+#include "player/engine/story_state.h"
+#include "player/engine/title_sink.h"
 
 namespace engine {
 

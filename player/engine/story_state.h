@@ -1,6 +1,7 @@
 #pragma once
 // The player's story state: the decoded script, where the next step reads, the pending choice
-// and the five story flags. One instance lives as long as the player; a test starts from a fresh one.
+// and the five story flags. One instance lives as long as the player; a test starts from a fresh
+// one.
 
 #include <cstdint>
 #include <string>

@@ -1,5 +1,5 @@
 // The generated tables against the published table they came from, read here on its own.
-#include "codepage932.h"
+#include "scriptfile/codepage932.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "scriptcodec.h"
+#include "scriptfile/scriptcodec.h"
 
 namespace {
 

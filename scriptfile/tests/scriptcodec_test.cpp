@@ -1,4 +1,4 @@
-#include "scriptcodec.h"
+#include "scriptfile/scriptcodec.h"
 
 #include <gtest/gtest.h>
 
@@ -25,11 +25,12 @@ TEST(EncodeText, TokensOfTheCodePage) {
       {u"ｱ", "177 "},
       {u"\u3000漢", "-32448 -30017 "},
       {std::u16string(1, u'\0'), "0 "},
-      {u"\u00A5", "92 "},               // best fit: the yen sign is the backslash byte
-      {u"\u301C\u2212", "-32416 -32388 "},  // Linux's wave dash and minus as the code page's look-alikes
-      {u"\U0001F600x", "63 120 "},      // a character beyond U+FFFF is one "?"
-      {u"\xD800x", "63 120 "},          // so is a lone surrogate
-      {u"\u0100", "63 "},               // a character with no code
+      {u"\u00A5", "92 "},  // best fit: the yen sign is the backslash byte
+      {u"\u301C\u2212",
+       "-32416 -32388 "},           // Linux's wave dash and minus as the code page's look-alikes
+      {u"\U0001F600x", "63 120 "},  // a character beyond U+FFFF is one "?"
+      {u"\xD800x", "63 120 "},      // so is a lone surrogate
+      {u"\u0100", "63 "},           // a character with no code
   };
   for (const Case& c : cases) EXPECT_EQ(Encoded(c.text), c.tokens);
 }

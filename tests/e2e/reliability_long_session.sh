@@ -13,7 +13,7 @@ TESSPLAY=$(realpath "$TESSPLAY")  # it is started from the stories' folder below
 hold_seconds=${HOLD_SECONDS:-60}
 opens=${OPENS:-10000}
 repeat_rate=${REPEAT_RATE:-100}  # keys a second while Down is held
-drive="$(dirname "$0")/../reliability/xdrive.py"
+drive="$(dirname "$0")/../support/xdrive.py"
 # Under the address sanitizer the figures are shown, but the memory is not judged by them.
 judge_memory=yes
 is_sanitized "$TESSPLAY" && judge_memory=""

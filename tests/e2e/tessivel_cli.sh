@@ -2,10 +2,10 @@
 # tessivel's command line: findings in the form editors jump to and the exit statuses (0 clean
 # or warnings only, 1 an error or an unreadable file, 2 wrong usage), help for every command,
 # and file names shown harmlessly.
-# Usage: tessivel_cli.sh TESSIVEL FIXTURES
+# Usage: TESSIVEL=... FIXTURES=... tessivel_cli.sh
 set -uo pipefail
-tessivel=${1:?usage: tessivel_cli.sh TESSIVEL FIXTURES}
-fixtures=${2:?usage: tessivel_cli.sh TESSIVEL FIXTURES}
+tessivel=${TESSIVEL:?the tessivel program to test}
+fixtures=${FIXTURES:?the folder of the checker fixtures}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 source "$(dirname "$0")/verdict.sh"

@@ -3,10 +3,10 @@
 # gives a text that encodes to the same .tvn again (in UTF-8 and in code page 932) and writes
 # it to a file, a pipe or a terminal as each wants it, and encode keeps an existing .tvn unless
 # --force.
-# Usage: tessivel_codec.sh TESSIVEL TESSCONV
+# Usage: TESSIVEL=... TESSCONV=... tessivel_codec.sh
 set -uo pipefail
-tessivel=${1:?usage: tessivel_codec.sh TESSIVEL TESSCONV}
-tessconv=${2:?usage: tessivel_codec.sh TESSIVEL TESSCONV}
+tessivel=${TESSIVEL:?the tessivel program to test}
+tessconv=${TESSCONV:?the tessconv program to test}
 unset DISPLAY WAYLAND_DISPLAY  # tessconv converts its command line without a window
 
 work=$(mktemp -d)

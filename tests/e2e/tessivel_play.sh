@@ -3,9 +3,9 @@
 # and with the digit 2, each line shown in place and as the pane's title; Space blanks both; q
 # ends the program and gives the terminal back as it was; a story line full of escape
 # sequences changes neither the screen nor the title.
-# Usage: tessivel_play.sh TESSIVEL
+# Usage: TESSIVEL=... tessivel_play.sh
 set -uo pipefail
-tessivel=${1:?usage: tessivel_play.sh TESSIVEL}
+tessivel=${TESSIVEL:?the tessivel program to test}
 command -v tmux >/dev/null || { echo "SKIP: no tmux"; exit 77; }
 
 work=$(mktemp -d)

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """What the end-to-end tests and the benchmarks read from the X server (DISPLAY) and send to it,
-through libX11 and the XTest extension: imported by tests/reliability/xdrive.py and
+through libX11 and the XTest extension: imported by tests/support/xdrive.py and
 bench/xwatch.py, and run as a script by tests/e2e/xsession.sh.
 
   xwindows.py title WINDOW

@@ -1,0 +1,37 @@
+#include "player/core/tests/fake_window.h"
+
+#include "terminaltext/terminal_text.h"
+
+namespace player::testing {
+
+std::string Utf8(std::u16string_view text) { return terminaltext::Utf8Of(text); }
+
+void FakeWindow::SetTitle(std::u16string_view text) {
+  title = Utf8(text);
+  events.push_back("title " + title);
+}
+
+void FakeWindow::Minimise() {
+  minimised = true;
+  events.push_back("minimise");
+}
+
+void FakeWindow::SetPointer(Pointer to) {
+  pointer = to;
+  events.push_back(to == Pointer::kBusy ? "busy pointer" : "default pointer");
+}
+
+std::optional<std::string> FakeWindow::AskOpenFileName(const OpenDialogSettings& settings) {
+  lastDialog = settings;
+  events.push_back("dialog");
+  if (m_answered >= answers.size()) return std::nullopt;
+  return answers[m_answered++];
+}
+
+void FakeWindow::ShowMessage(std::u16string_view text, std::u16string_view caption) {
+  events.push_back("message " + Utf8(text) + " | " + Utf8(caption));
+}
+
+void FakeWindow::Exit() { events.push_back("exit"); }
+
+}  // namespace player::testing

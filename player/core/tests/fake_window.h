@@ -1,0 +1,39 @@
+#pragma once
+// A window double for the player's handlers: answers the dialog as told and records, in order,
+// everything the handlers asked of the window, in a form that reads well in a failed test.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "player/core/player_window.h"
+
+namespace player::testing {
+
+// UTF-8 of a UTF-16 text, for readable comparisons.
+std::string Utf8(std::u16string_view text);
+
+class FakeWindow : public PlayerWindow {
+ public:
+  void SetTitle(std::u16string_view title) override;
+  bool IsMinimised() const override { return minimised; }
+  void Minimise() override;
+  void SetPointer(Pointer pointer) override;
+  std::optional<std::string> AskOpenFileName(const OpenDialogSettings& settings) override;
+  void ShowMessage(std::u16string_view text, std::u16string_view title) override;
+  void Exit() override;
+
+  // What the next dialogs return, in turn; a dialog beyond the list is cancelled.
+  std::vector<std::optional<std::string>> answers;
+  bool minimised = false;
+  std::string title = "Tessivel Ver.2.0";
+  Pointer pointer = Pointer::kDefault;
+  std::optional<OpenDialogSettings> lastDialog;
+  std::vector<std::string> events;
+
+ private:
+  std::size_t m_answered = 0;
+};
+
+}  // namespace player::testing

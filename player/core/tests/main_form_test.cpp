@@ -1,0 +1,330 @@
+#include "player/core/main_form.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "player/core/decode_step.h"
+#include "player/core/tests/fake_window.h"
+#include "player/core/tests/story_files.h"
+#include "player/core/virtual_keys.h"
+
+namespace player {
+namespace {
+
+using testing::FakeWindow;
+using testing::TempFolder;
+using testing::Utf8;
+
+// The whole-story example: a choice, a flag, a plain and a conditional jump, two endings.
+const std::string kStory = testing::EncodedStory({
+    u"Morning.",
+    u"It rains. :: AON",
+    u"Go out? ?? [out],[stay]",
+    u"[out]You go out.",
+    u"You walk on. >> [walk]",
+    u"[stay]You stay in. :: AOFF",
+    u"[walk]A fork. >>A [wet],[dry]",
+    u"[wet]The road is wet. :: END",
+    u"[dry]The road is dry. :: END",
+});
+
+constexpr std::uint16_t kDigit1 = 49, kDigit2 = 50, kKeypad1 = 97;
+
+struct Player {
+  TempFolder folder;
+  FakeWindow window;
+  engine::StoryState state;
+  MainForm form{state, window};
+
+  void Open(const std::string& bytes) {
+    window.answers.push_back(folder.Write("story" + std::to_string(window.answers.size()), bytes));
+    form.mnuFileOpen_Click();
+  }
+};
+
+struct Step {
+  std::uint16_t key;
+  std::string title;
+  std::int32_t pos;
+  std::u16string choices;
+};
+
+void ReadThrough(Player& p, const std::vector<Step>& steps) {
+  for (const Step& step : steps) {
+    p.form.Form_KeyDown(step.key);
+    EXPECT_EQ(p.window.title, step.title) << "key " << step.key;
+    EXPECT_EQ(p.state.ScriptPos, step.pos) << "key " << step.key;
+    EXPECT_EQ(Utf8(p.state.ChoiceList), Utf8(step.choices)) << "key " << step.key;
+  }
+}
+
+TEST(MainForm, ReadsTheStoryChoosingTheFirstWay) {
+  Player p;
+  p.Open(kStory);
+  EXPECT_EQ(p.window.title, "Morning.");
+  EXPECT_EQ(p.state.ScriptPos, 11);
+  ReadThrough(p, {{kVkDown, "It rains.", 29, u""},
+                  {kVkDown, "Go out?", 54, u"[out],[stay]"},
+                  {kVkDown, "Go out?", 54, u"[out],[stay]"},  // Down waits for the answer
+                  {kDigit1, "You go out.", 72, u""},
+                  {kVkDown, "You walk on.", 122, u""},
+                  {kVkDown, "", 124, u""},
+                  {kVkDown, "A fork.", 153, u""},
+                  {kVkDown, "", 155, u""},
+                  {kVkDown, "The road is wet.", 0, u""},
+                  {kVkDown, "The road is wet.", 0, u""}});
+  EXPECT_EQ(p.state.FlagA, engine::kFlagOn);
+  EXPECT_EQ(p.window.events.back(),
+            "title The road is wet.");  // the stopped story shows nothing new
+}
+
+TEST(MainForm, ReadsTheStoryChoosingTheSecondWayOnTheKeypad) {
+  Player p;
+  p.Open(kStory);
+  ReadThrough(p, {{kVkDown, "It rains.", 29, u""},
+                  {kVkDown, "Go out?", 54, u"[out],[stay]"},
+                  {kKeypad1 + 1, "You stay in.", 124, u""},
+                  {kVkDown, "A fork.", 183, u""},
+                  {kVkDown, "", 185, u""},
+                  {kVkDown, "The road is dry.", 0, u""}});
+  EXPECT_EQ(p.state.FlagA, engine::kFlagOff);
+}
+
+TEST(MainForm, OpensAStoryWithTheFeedbackInOrder) {
+  Player p;
+  p.Open(testing::EncodedStory({u"あの日。"}));
+  EXPECT_EQ(p.window.events,
+            (std::vector<std::string>{"dialog", "busy pointer", "title Now Loading...",
+                                      "default pointer", "busy pointer", "title Now Loading...",
+                                      "default pointer", "title あの日。"}));
+}
+
+// Every way the open command ends with nothing to show, from a story being read.
+TEST(MainForm, ReportsAStoryThatDoesNotLoadAndForgetsTheOldOne) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> answer;
+    std::vector<std::string> events;
+  };
+  const std::vector<std::string> failed = {"dialog",
+                                           "busy pointer",
+                                           "title Now Loading...",
+                                           "busy pointer",
+                                           "title Now Loading...",
+                                           "default pointer",
+                                           "message ファイルが開けません | エラー"};
+  const std::vector<Case> cases = {
+      {"cancelled",
+       std::nullopt,
+       {"dialog", "busy pointer", "title Now Loading...", "default pointer",
+        "message ファイルが開けません | エラー"}},
+      {"missing", "missing.tvn", failed},
+      {"empty", "", {}},
+      {"not a story", "Hello, world.\r\n", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Player p;
+    p.Open(kStory);
+    p.form.Form_KeyDown(kVkDown);
+    p.state.FlagD = engine::kFlagOn;
+    p.window.events.clear();
+    if (!c.answer) {
+      p.form.mnuFileOpen_Click();
+    } else if (*c.answer == "missing.tvn") {
+      p.window.answers.push_back(p.folder.PathOf(*c.answer));
+      p.form.mnuFileOpen_Click();
+    } else {
+      p.Open(*c.answer);
+    }
+    if (!c.events.empty()) {
+      EXPECT_EQ(p.window.events, c.events);
+    }
+    EXPECT_EQ(p.window.events.back(), "message ファイルが開けません | エラー");
+    EXPECT_EQ(p.window.title, "Now Loading...");
+    EXPECT_EQ(p.window.pointer, Pointer::kDefault);
+    EXPECT_EQ(p.state.ScriptText, u"");
+    EXPECT_EQ(p.state.ScriptText.capacity(), std::u16string().capacity())
+        << "nothing of the old story is held";
+    EXPECT_EQ(p.state.ScriptPos, 1);
+    EXPECT_EQ(p.state.FlagD, engine::kFlagOn);
+    // Nothing is loaded now: Down asks for a story again.
+    p.window.events.clear();
+    p.form.Form_KeyDown(kVkDown);
+    EXPECT_EQ(p.window.events.front(), "dialog");
+  }
+}
+
+TEST(MainForm, OpensANamedFileWithoutTheDialog) {
+  Player p;
+  p.form.OpenNamedFile(p.folder.Write("named.tvn", kStory));
+  EXPECT_EQ(p.window.title, "Morning.");
+  EXPECT_EQ(p.state.ScriptPos, 11);
+  EXPECT_EQ(p.window.lastDialog, std::nullopt);
+
+  p.form.OpenNamedFile(p.folder.PathOf("missing.tvn"));
+  EXPECT_EQ(p.window.events.back(), "message ファイルが開けません | エラー");
+  EXPECT_EQ(p.window.title, "Now Loading...");
+  EXPECT_EQ(p.state.ScriptText, u"");
+  EXPECT_EQ(p.window.lastDialog, std::nullopt);
+}
+
+TEST(MainForm, KeepsAPendingChoiceAcrossANewStory) {
+  Player p;
+  p.Open(kStory);
+  p.form.Form_KeyDown(kVkDown);
+  p.form.Form_KeyDown(kVkDown);
+  ASSERT_EQ(p.state.ChoiceList, u"[out],[stay]");
+  p.Open(testing::EncodedStory({u"Second story.", u"[stay]Stayed in the second.", u"Next."}));
+  EXPECT_EQ(p.window.title, "Second story.");
+  EXPECT_EQ(p.state.ChoiceList, u"[out],[stay]");
+  p.form.Form_KeyDown(kVkDown);  // still waits for the answer
+  EXPECT_EQ(p.window.title, "Second story.");
+  p.form.Form_KeyDown(kDigit2);  // answered in the new story's text
+  EXPECT_EQ(p.window.title, "Stayed in the second.");
+  p.form.Form_KeyDown(kVkDown);
+  EXPECT_EQ(p.window.title, "Next.");
+}
+
+enum class StoryAt { kNothingLoaded, kReading, kChoicePending, kStopped };
+
+void PrintTo(StoryAt at, std::ostream* os) {
+  constexpr const char* names[] = {"nothing loaded", "reading", "choice pending", "stopped"};
+  *os << names[static_cast<int>(at)];
+}
+
+void Bring(Player& p, StoryAt at) {
+  const std::string story =
+      testing::EncodedStory({u"First.", u"Which? ?? [a],[b],[c],[d],[e],[f]", u"[a]A.", u"[b]B.",
+                             u"[c]C.", u"[d]D.", u"[e]E.", u"[f]F.", u"The end. :: END"});
+  if (at == StoryAt::kNothingLoaded) return;
+  p.Open(story);
+  if (at == StoryAt::kReading) return;
+  p.form.Form_KeyDown(kVkDown);
+  if (at == StoryAt::kChoicePending) return;
+  p.form.Form_KeyDown(kDigit1 + 4);
+  p.form.Form_KeyDown(kVkDown);
+  p.form.Form_KeyDown(kVkDown);
+  p.form.Form_KeyDown(kVkDown);
+  ASSERT_EQ(p.state.ScriptPos, 0);
+}
+
+class InEveryState : public ::testing::TestWithParam<StoryAt> {};
+
+// Only Space, Down and the digits 1 to 5 (top row and keypad) mean anything.
+TEST_P(InEveryState, OtherKeysDoNothing) {
+  Player p;
+  Bring(p, GetParam());
+  const engine::StoryState before = p.state;
+  p.window.events.clear();
+  for (int key = 0; key <= 0xFFFF; ++key) {
+    const auto code = static_cast<std::uint16_t>(key);
+    if (code == kVkSpace || code == kVkDown || ChoiceIndexOf(code)) continue;
+    p.form.Form_KeyDown(code);
+  }
+  EXPECT_EQ(p.window.events, std::vector<std::string>{});
+  EXPECT_EQ(p.state.ScriptText, before.ScriptText);
+  EXPECT_EQ(p.state.ScriptPos, before.ScriptPos);
+  EXPECT_EQ(p.state.ChoiceList, before.ChoiceList);
+}
+
+TEST_P(InEveryState, SpaceMinimisesOnceAndChangesNoStory) {
+  Player p;
+  Bring(p, GetParam());
+  const engine::StoryState before = p.state;
+  p.window.events.clear();
+  p.form.Form_KeyDown(kVkSpace);
+  p.form.Form_KeyDown(kVkSpace);  // already minimised: nothing more
+  EXPECT_EQ(p.window.events, std::vector<std::string>{"minimise"});
+  EXPECT_EQ(p.state.ScriptPos, before.ScriptPos);
+  EXPECT_EQ(p.state.ChoiceList, before.ChoiceList);
+}
+
+TEST_P(InEveryState, DownAndDigitsDoWhatTheStateAllows) {
+  const StoryAt at = GetParam();
+  const std::vector<std::uint16_t> digits = {49, 50, 51, 52, 53, 97, 98, 99, 100, 101};
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    SCOPED_TRACE(digits[i]);
+    Player p;
+    Bring(p, at);
+    p.window.events.clear();
+    p.form.Form_KeyDown(digits[i]);
+    if (at == StoryAt::kChoicePending) {
+      const std::string answers[] = {"A.", "B.", "C.", "D.", "E."};
+      EXPECT_EQ(p.window.events, std::vector<std::string>{"title " + answers[i % 5]});
+      EXPECT_EQ(p.state.ChoiceList, u"");
+    } else {
+      EXPECT_EQ(p.window.events, std::vector<std::string>{});
+    }
+  }
+  Player p;
+  Bring(p, at);
+  p.window.events.clear();
+  const std::int32_t posBefore = p.state.ScriptPos;
+  p.form.Form_KeyDown(kVkDown);
+  switch (at) {
+    case StoryAt::kNothingLoaded:
+      EXPECT_EQ(p.window.events.front(), "dialog");
+      break;
+    case StoryAt::kReading:
+      EXPECT_EQ(p.window.events, std::vector<std::string>{"title Which?"});
+      break;
+    case StoryAt::kChoicePending:
+    case StoryAt::kStopped:
+      EXPECT_EQ(p.window.events, std::vector<std::string>{});
+      EXPECT_EQ(p.state.ScriptPos, posBefore);
+      break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(States, InEveryState,
+                         ::testing::Values(StoryAt::kNothingLoaded, StoryAt::kReading,
+                                           StoryAt::kChoicePending, StoryAt::kStopped));
+
+TEST(MainForm, HoldsAChoiceWhoseItemIsMissing) {
+  Player p;
+  p.Open(testing::EncodedStory({u"Q ?? [a],,[c]", u"[a]A.", u"[c]C."}));
+  p.form.Form_KeyDown(kDigit1 + 1);  // the empty item
+  p.form.Form_KeyDown(kDigit1 + 3);  // beyond the list
+  EXPECT_EQ(p.window.title, "Q");
+  EXPECT_EQ(p.state.ChoiceList, u"[a],,[c]");
+  p.form.Form_KeyDown(kDigit1 + 2);
+  EXPECT_EQ(p.window.title, "C.");
+}
+
+TEST(MainForm, AboutShowsTheVersionUnderTheProgramsName) {
+  Player p;
+  p.form.mnuHelpVer_Click();
+  ASSERT_EQ(p.window.events.size(), 1u);
+  const std::string& shown = p.window.events[0];
+  EXPECT_TRUE(shown.starts_with("message Tessivel Ver.2.01\r\n\r\n")) << shown;
+  EXPECT_TRUE(shown.ends_with(" | tessplay")) << shown;
+  const std::string text = Utf8(kAboutText);
+  EXPECT_EQ(text.find("\r\n", text.find("\r\n\r\n") + 4), std::string::npos) << "three lines";
+  EXPECT_FALSE(text.ends_with("\n"));
+  EXPECT_GT(text.size(), std::string("Tessivel Ver.2.01\r\n\r\n").size()) << "a maker's line";
+  EXPECT_EQ(p.window.title, "Tessivel Ver.2.0");
+}
+
+TEST(MainForm, ExitEndsWithoutAnythingElse) {
+  Player p;
+  p.Open(kStory);
+  p.window.events.clear();
+  p.form.mnuFileClose_Click();
+  EXPECT_EQ(p.window.events, std::vector<std::string>{"exit"});
+}
+
+TEST(DecodeStep, FramesTheDecodingWithTheBusyPointer) {
+  FakeWindow window;
+  EXPECT_EQ(DecodeStep(window, "65 -32096 13 10 \r\n"), u"Aあ\r\n");
+  EXPECT_EQ(DecodeStep(window, ""), u"");
+  const std::vector<std::string> once = {"busy pointer", "title Now Loading...", "default pointer"};
+  std::vector<std::string> twice = once;
+  twice.insert(twice.end(), once.begin(), once.end());
+  EXPECT_EQ(window.events, twice);
+}
+
+}  // namespace
+}  // namespace player

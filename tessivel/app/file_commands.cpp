@@ -1,0 +1,308 @@
+// check, decode and encode: the commands that read and write story files.
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "converter/core/convert_file.h"
+#include "converter/core/story_files.h"
+#include "converter/core/story_name.h"
+#include "converter/core/story_text.h"
+#include "scriptfile/codepage932.h"
+#include "scriptfile/scriptcodec.h"
+#include "terminaltext/terminal_text.h"
+#include "tessivel/app/commands.h"
+#include "tessivel/app/options.h"
+#include "tessivel/core/story_check.h"
+#include "tessivel/core/story_input.h"
+
+namespace tessivel {
+namespace {
+
+constexpr int kHelp = 'h';
+
+std::string Safe(std::string_view path) { return terminaltext::TerminalSafeBytes(path); }
+
+bool WriteAll(std::FILE* out, std::string_view bytes) {
+  return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
+}
+
+// --- check -----------------------------------------------------------------------------------
+
+constexpr std::string_view kCheckHelp =
+    "Usage: tessivel check [OPTION]... FILE...\n"
+    "Check each story (a .tvn, or a story text read as tessconv reads it) by the rules the\n"
+    "player reads it by, and report every finding as FILE:LINE:COLUMN: error|warning: message.\n"
+    "\n"
+    "Errors: a jump or choice target that begins no line, a line too long to convert, a\n"
+    "character that code page 932 lacks. Warnings: labels no jump can find, targets that match\n"
+    "only by their beginning or match several lines, spaces behind commas, command parts\n"
+    "swallowed by a choice, jumps that an end word cancels, command words inside longer\n"
+    "words, flags switched both ways, more than five choices, a lower-case letter behind\n"
+    "\">>\", jumps on flags nothing switches on, and lines no reader ever reaches.\n"
+    "\n"
+    "  -q, --quiet     print errors only\n"
+    "  -h, --help      show this help and exit\n"
+    "\n"
+    "Exit status: 0 no error found, 1 an error found or a file unreadable, 2 wrong usage.\n";
+
+}  // namespace
+
+int RunCheck(int argc, char** argv) {
+  static const option kOptions[] = {
+      {"quiet", no_argument, nullptr, 'q'}, {"help", no_argument, nullptr, kHelp}, {}};
+  std::vector<std::string> files;
+  bool quiet = false;
+  for (const ParsedOption& option : ParseOptions("check", argc, argv, "qh", kOptions, files)) {
+    if (option.id == '?') return kExitUsage;
+    if (option.id == kHelp) {
+      std::fputs(kCheckHelp.data(), stdout);
+      return kExitOk;
+    }
+    if (option.id == 'q') quiet = true;
+  }
+  if (files.empty()) return UsageError("check", "no story named");
+
+  int status = kExitOk;
+  for (const std::string& path : files) {
+    StoryText story;
+    if (const int error = ReadStoryFile(path, story); error != 0) {
+      Complain(ReadFailure(path, error));
+      status = kExitFailure;
+      continue;
+    }
+    // A .tvn has no author's lines, and is checked by its script alone.
+    for (const Finding& finding : CheckStory(story.script, story.lines)) {
+      if (finding.severity == Severity::kError) status = kExitFailure;
+      if (quiet && finding.severity != Severity::kError) continue;
+      std::printf("%s\n", FormatFinding(path, finding).c_str());
+    }
+  }
+  std::fflush(stdout);
+  return status;
+}
+
+// --- decode ----------------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::string_view kDecodeHelp =
+    "Usage: tessivel decode [OPTION]... FILE.tvn\n"
+    "Write the story text that a .tvn holds, each line ended by CR LF as tessconv reads it,\n"
+    "so that encoding the result gives the same .tvn again.\n"
+    "\n"
+    "  -e, --encoding=NAME  utf-8 (the default) or cp932 (also shift_jis, sjis)\n"
+    "  -o, --output=FILE    write to FILE (replaced whole) instead of standard output\n"
+    "  -h, --help           show this help and exit\n"
+    "\n"
+    "On a terminal the text is shown with its control characters made visible instead.\n";
+
+// The story text in code page 932 bytes: every character by its code, as the converter reads
+// such a file back.
+std::string CodePage932Bytes(std::u16string_view text) {
+  std::string bytes;
+  bytes.reserve(text.size() * 2);
+  for (const char16_t ch : text) {
+    const std::int16_t code = scriptfile::CodeOf(ch);
+    if (code >= 0) {
+      bytes += static_cast<char>(code);
+    } else {
+      const auto both = static_cast<std::uint16_t>(code);
+      bytes += static_cast<char>(both >> 8);
+      bytes += static_cast<char>(both & 0xFF);
+    }
+  }
+  return bytes;
+}
+
+// Writes `text` as UTF-8 a piece at a time, so that its bytes are never all held at once.
+bool WriteUtf8InPieces(std::FILE* out, std::u16string_view text) {
+  constexpr std::size_t kPiece = std::size_t{1} << 18;
+  while (!text.empty()) {
+    std::size_t length = std::min(kPiece, text.size());
+    // A surrogate pair stays in one piece.
+    if (length < text.size() && text[length - 1] >= 0xD800 && text[length - 1] <= 0xDBFF) --length;
+    if (!WriteAll(out, terminaltext::Utf8Of(text.substr(0, length)))) return false;
+    text.remove_prefix(length);
+  }
+  return true;
+}
+
+// The text for a terminal: each line made safe and ended by a plain line feed.
+std::string ForTerminal(std::u16string_view text) {
+  std::string shown;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find(u"\r\n", start);
+    const bool last = end == std::u16string_view::npos;
+    if (last) end = text.size();
+    shown += terminaltext::TerminalSafe(text.substr(start, end - start));
+    shown += '\n';
+    start = last ? end : end + 2;
+  }
+  return shown;
+}
+
+}  // namespace
+
+int RunDecode(int argc, char** argv) {
+  static const option kOptions[] = {{"encoding", required_argument, nullptr, 'e'},
+                                    {"output", required_argument, nullptr, 'o'},
+                                    {"help", no_argument, nullptr, kHelp},
+                                    {}};
+  std::vector<std::string> files;
+  bool cp932 = false;
+  std::string output;
+  for (const ParsedOption& option : ParseOptions("decode", argc, argv, "e:o:h", kOptions, files)) {
+    switch (option.id) {
+      case '?':
+        return kExitUsage;
+      case kHelp:
+        std::fputs(kDecodeHelp.data(), stdout);
+        return kExitOk;
+      case 'o':
+        output = option.value;
+        break;
+      case 'e': {
+        std::string name = option.value;
+        for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        if (name == "utf-8" || name == "utf8") {
+          cp932 = false;
+        } else if (name == "cp932" || name == "shift_jis" || name == "sjis" ||
+                   name == "windows-31j") {
+          cp932 = true;
+        } else {
+          return UsageError("decode", "unknown encoding '" + Safe(option.value) + "'");
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  if (files.size() != 1)
+    return UsageError("decode", files.empty() ? "no .tvn named" : "one .tvn at a time");
+  const std::string& path = files.front();
+  std::u16string text;
+  if (const int error = ReadScriptOfEncoded(path, text); error != 0) {
+    Complain(ReadFailure(path, error));
+    return kExitFailure;
+  }
+  // The code page 932 bytes are warned about wherever the text goes, a terminal included.
+  std::string cp932Bytes;
+  if (cp932) {
+    cp932Bytes = CodePage932Bytes(text);
+    if (storyconvert::ReadsAsUtf8(cp932Bytes)) {
+      Complain(Safe(path) + ": warning: this code page 932 text is also valid UTF-8, and " +
+               "tessconv would read it as UTF-8; decode it as UTF-8 to convert it again");
+    }
+  }
+  if (!output.empty()) {
+    const std::string bytes = cp932 ? std::move(cp932Bytes) : terminaltext::Utf8Of(text);
+    if (const storyconvert::FileResult written = storyconvert::WriteFileAtomically(output, bytes);
+        !written) {
+      Complain(Safe(output) + ": cannot write: " + std::strerror(written.error));
+      return kExitFailure;
+    }
+    return kExitOk;
+  }
+  bool ok = false;
+  if (isatty(STDOUT_FILENO)) {
+    ok = WriteAll(stdout, ForTerminal(text));
+  } else if (cp932) {
+    ok = WriteAll(stdout, cp932Bytes);
+  } else {
+    ok = WriteUtf8InPieces(stdout, text);
+  }
+  if (!ok) {
+    Complain(std::string("standard output: cannot write: ") + std::strerror(errno));
+    return kExitFailure;
+  }
+  return kExitOk;
+}
+
+// --- encode ----------------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::string_view kEncodeHelp =
+    "Usage: tessivel encode [OPTION]... FILE.txt...\n"
+    "Write the .tvn beside each story text (Story.txt gives Story.tvn), exactly as tessconv\n"
+    "writes it, with no window and no question. An existing .tvn is kept unless --force.\n"
+    "\n"
+    "  -f, --force     replace an existing .tvn\n"
+    "  -h, --help      show this help and exit\n";
+
+// The conversion's questions answered from the command line, its reports in the tool's words.
+class CommandLinePrompts final : public storyconvert::ConvertPrompts {
+ public:
+  CommandLinePrompts(std::string path, bool force) : m_path(std::move(path)), m_force(force) {}
+
+  void ShowMessage(std::string_view text) override { Complain(Safe(m_path) + ": " + Safe(text)); }
+  bool AskYesNo(std::string_view) override {
+    if (!m_force) {
+      Complain(Safe(storyconvert::ScriptPathFor(m_path)) +
+               ": already exists; give --force to replace it");
+    }
+    return m_force;
+  }
+  void ReportFailure(const storyconvert::ConvertFailure& failure) override {
+    using Kind = storyconvert::ConvertFailure::Kind;
+    switch (failure.kind) {
+      case Kind::ReadFailed:
+        Complain(ReadFailure(failure.path, failure.error));
+        break;
+      case Kind::LineTooLong:
+        Complain(Safe(failure.path) + ":" + std::to_string(failure.line) +
+                 ": line too long: a line holds at most " +
+                 std::to_string(scriptfile::kLongestLine) + " characters; nothing written");
+        break;
+      case Kind::WriteFailed:
+        Complain(Safe(failure.path) + ": cannot write: " + std::strerror(failure.error));
+        break;
+    }
+  }
+
+ private:
+  std::string m_path;
+  bool m_force;
+};
+
+}  // namespace
+
+int RunEncode(int argc, char** argv) {
+  static const option kOptions[] = {
+      {"force", no_argument, nullptr, 'f'}, {"help", no_argument, nullptr, kHelp}, {}};
+  std::vector<std::string> files;
+  bool force = false;
+  for (const ParsedOption& option : ParseOptions("encode", argc, argv, "fh", kOptions, files)) {
+    if (option.id == '?') return kExitUsage;
+    if (option.id == kHelp) {
+      std::fputs(kEncodeHelp.data(), stdout);
+      return kExitOk;
+    }
+    if (option.id == 'f') force = true;
+  }
+  if (files.empty()) return UsageError("encode", "no story text named");
+  int status = kExitOk;
+  for (const std::string& path : files) {
+    if (!storyconvert::IsStoryTextName(path)) {
+      Complain(Safe(path) + ": not a story text: the name must end in .txt");
+      status = kExitFailure;
+      continue;
+    }
+    CommandLinePrompts prompts(path, force);
+    if (!storyconvert::ConvertFile(path, prompts)) status = kExitFailure;
+  }
+  return status;
+}
+
+}  // namespace tessivel

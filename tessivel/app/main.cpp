@@ -1,0 +1,53 @@
+// tessivel: the story author's tool. Checks stories, decodes and encodes .tvn files and reads a
+// story in a terminal, with the engine and codec that tessplay and tessconv use.
+
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "terminaltext/terminal_text.h"
+#include "tessivel/app/commands.h"
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: tessivel COMMAND [OPTION]... FILE...\n"
+    "The story author's tool for Tessivel stories (.txt story texts and .tvn files).\n"
+    "\n"
+    "Commands:\n"
+    "  check FILE...   report what would stop a story or do other than written\n"
+    "  decode FILE.tvn write the story text of a .tvn\n"
+    "  encode FILE.txt write the .tvn beside a story text, as tessconv does\n"
+    "  play FILE       read a story in this terminal (Down, 1 to 5, Space, q)\n"
+    "\n"
+    "  -h, --help      show this help and exit\n"
+    "  -V, --version   show the version and exit\n"
+    "\n"
+    "'tessivel COMMAND --help' describes a command. Exit status: 0 success, 1 findings or\n"
+    "failure, 2 wrong usage.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fputs(kUsage.data(), stderr);
+    return tessivel::kExitUsage;
+  }
+  const std::string_view command = argv[1];
+  if (command == "-h" || command == "--help") {
+    std::fputs(kUsage.data(), stdout);
+    return tessivel::kExitOk;
+  }
+  if (command == "-V" || command == "--version") {
+    std::printf("tessivel %s\n", TESSIVEL_VERSION);
+    return tessivel::kExitOk;
+  }
+  // Each command parses its own options from its own name on, as getopt expects argv[0].
+  if (command == "check") return tessivel::RunCheck(argc - 1, argv + 1);
+  if (command == "decode") return tessivel::RunDecode(argc - 1, argv + 1);
+  if (command == "encode") return tessivel::RunEncode(argc - 1, argv + 1);
+  if (command == "play") return tessivel::RunPlay(argc - 1, argv + 1);
+  std::fprintf(stderr, "tessivel: unknown command '%s'\nTry 'tessivel --help'.\n",
+               terminaltext::TerminalSafeBytes(command).c_str());
+  return tessivel::kExitUsage;
+}

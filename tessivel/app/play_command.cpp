@@ -1,0 +1,181 @@
+// play: a story read in the terminal, its line redrawn in place and set as the window title.
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <string>
+
+#include "scriptfile/scriptcodec.h"
+#include "terminaltext/terminal_text.h"
+#include "tessivel/app/commands.h"
+#include "tessivel/app/options.h"
+#include "tessivel/core/play_session.h"
+#include "tessivel/core/story_input.h"
+#include "tessivel/core/terminal_keys.h"
+
+namespace tessivel {
+namespace {
+
+constexpr std::string_view kPlayHelp =
+    "Usage: tessivel play [OPTION]... FILE\n"
+    "Read a story (a .tvn, or a story text as tessconv would encode it) in this terminal with\n"
+    "the player's engine and keys. The current line is shown on one line, redrawn in place,\n"
+    "and also set as the terminal window's title.\n"
+    "\n"
+    "Keys: Down reads on; 1 to 5 answer a choice; Space blanks the line and the title at once\n"
+    "(the next key only brings them back); q quits.\n"
+    "\n"
+    "  -h, --help      show this help and exit\n";
+
+constexpr int kLoneEscapeWaitMs = 50;
+
+volatile std::sig_atomic_t g_stop = 0;
+volatile std::sig_atomic_t g_resized = 0;
+extern "C" void OnStop(int) { g_stop = 1; }
+extern "C" void OnResize(int) { g_resized = 1; }
+
+// The terminal in raw mode for as long as the player runs, and as it was afterwards.
+class RawTerminal {
+ public:
+  RawTerminal(int in, int out) : m_in(in), m_out(out) {
+    if (isatty(m_in) && tcgetattr(m_in, &m_saved) == 0) {
+      termios raw = m_saved;
+      raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
+      raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
+      raw.c_cflag |= CS8;
+      raw.c_cc[VMIN] = 1;
+      raw.c_cc[VTIME] = 0;
+      m_raw = tcsetattr(m_in, TCSAFLUSH, &raw) == 0;
+    }
+    // Keep the terminal's own title to give back, and hide the cursor behind the line.
+    Write("\x1b[22;0t\x1b[?25l");
+  }
+  ~RawTerminal() {
+    Write("\r\x1b[2K\x1b]2;\x07\x1b[23;0t\x1b[?25h");
+    if (m_raw) tcsetattr(m_in, TCSAFLUSH, &m_saved);
+  }
+  RawTerminal(const RawTerminal&) = delete;
+  RawTerminal& operator=(const RawTerminal&) = delete;
+
+  void Write(std::string_view bytes) const {
+    while (!bytes.empty()) {
+      const ssize_t written = ::write(m_out, bytes.data(), bytes.size());
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) return;
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+  }
+
+  int Columns() const {
+    winsize size{};
+    if (ioctl(m_out, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+    return 80;
+  }
+
+ private:
+  int m_in;
+  int m_out;
+  termios m_saved{};
+  bool m_raw = false;
+};
+
+// The line and the title, both from the same safe text: nothing of the story reaches the
+// terminal as a control sequence. The line keeps off the last column, so it never wraps.
+void Show(const RawTerminal& terminal, std::u16string_view line) {
+  std::string frame = "\r\x1b[2K";
+  frame += terminaltext::TerminalSafeFitted(line, terminal.Columns() - 1);
+  frame += "\x1b]2;";
+  frame += terminaltext::TerminalSafe(line);
+  frame += '\x07';
+  terminal.Write(frame);
+}
+
+void Catch(int signal, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a signal ends the wait for a key
+  sigaction(signal, &action, nullptr);
+}
+
+int Play(std::u16string script) {
+  PlaySession session(std::move(script));
+  const RawTerminal terminal(STDIN_FILENO, STDOUT_FILENO);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) Catch(signal, OnStop);
+  Catch(SIGWINCH, OnResize);
+  Show(terminal, session.Shown());
+
+  TerminalKeys keys;
+  bool playing = true;
+  while (playing && g_stop == 0) {
+    if (keys.Waiting()) {
+      pollfd ready{STDIN_FILENO, POLLIN, 0};
+      if (poll(&ready, 1, kLoneEscapeWaitMs) == 0) {
+        for (const KeyPress press : keys.Flush()) playing = playing && session.Press(press);
+        Show(terminal, session.Shown());
+        continue;
+      }
+    }
+    char buffer[256];
+    const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) {
+      if (g_resized != 0) {
+        g_resized = 0;
+        Show(terminal, session.Shown());
+      }
+      continue;
+    }
+    if (got <= 0) break;  // the end of input, or a terminal gone
+    for (const KeyPress press :
+         keys.Feed(std::string_view(buffer, static_cast<std::size_t>(got)))) {
+      if (!playing) break;
+      playing = session.Press(press);
+    }
+    if (playing) Show(terminal, session.Shown());
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+int RunPlay(int argc, char** argv) {
+  static const option kOptions[] = {{"help", no_argument, nullptr, 'h'}, {}};
+  std::vector<std::string> files;
+  for (const ParsedOption& option : ParseOptions("play", argc, argv, "h", kOptions, files)) {
+    if (option.id == '?') return kExitUsage;
+    if (option.id == 'h') {
+      std::fputs(kPlayHelp.data(), stdout);
+      return kExitOk;
+    }
+  }
+  if (files.size() != 1)
+    return UsageError("play", files.empty() ? "no story named" : "one story at a time");
+  const std::string& path = files.front();
+  const std::string safePath = terminaltext::TerminalSafeBytes(path);
+  // A story text as exactly what the player would read once tessconv had encoded it.
+  StoryText story;
+  if (const int error = ReadStoryFile(path, story); error != 0) {
+    Complain(ReadFailure(path, error));
+    return kExitFailure;
+  }
+  // tessconv refuses a story text with a line too long, so no player ever reads one. (A .tvn
+  // has no author's lines.)
+  if (const std::size_t tooLong = FirstLineTooLong(story); tooLong != 0) {
+    Complain(safePath + ":" + std::to_string(tooLong) + ": line too long: a line holds at most " +
+             std::to_string(scriptfile::kLongestLine) + " characters");
+    return kExitFailure;
+  }
+  if (story.script.empty()) {
+    Complain(safePath + ": the story is empty: there is nothing to read");
+    return kExitFailure;
+  }
+  return Play(std::move(story.script));
+}
+
+}  // namespace tessivel

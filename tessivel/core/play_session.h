@@ -1,0 +1,42 @@
+#pragma once
+// A story read with the player's keys, kept apart from the terminal so that its rules can be
+// tested alone: Down reads on, the digits 1 to 5 answer a pending choice, Space hides the line,
+// and the key after Space only shows the line again, as restoring the player's window would.
+
+#include <string>
+#include <string_view>
+
+#include "player/engine/story_state.h"
+#include "player/engine/title_sink.h"
+
+namespace tessivel {
+
+enum class Key { kDown, kDigit, kSpace, kQuit, kOther };
+
+struct KeyPress {
+  Key key = Key::kOther;
+  int digit = 0;  // 1 to 9 or 0 for kDigit
+};
+
+class PlaySession final : public engine::TitleSink {
+ public:
+  // Opens the story as the player's open command does: position 1, then the first step.
+  explicit PlaySession(std::u16string script);
+
+  // Applies one key; returns false once the reader has asked to quit.
+  bool Press(KeyPress press);
+
+  // What the line shows: the engine's title, or nothing while hidden.
+  std::u16string_view Shown() const { return m_hidden ? std::u16string_view() : m_title; }
+  bool Hidden() const { return m_hidden; }
+  const engine::StoryState& State() const { return m_state; }
+
+  void SetTitle(std::u16string_view title) override { m_title = title; }
+
+ private:
+  engine::StoryState m_state;
+  std::u16string m_title;
+  bool m_hidden = false;
+};
+
+}  // namespace tessivel

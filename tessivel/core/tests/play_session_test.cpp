@@ -1,0 +1,81 @@
+#include "tessivel/core/play_session.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tessivel/core/terminal_keys.h"
+
+namespace {
+
+using tessivel::Key;
+using tessivel::KeyPress;
+using tessivel::PlaySession;
+
+const std::u16string kNineLines =
+    u"Morning.\r\nIt rains. :: AON\r\nGo out? ?? [out],[stay]\r\n[out]You go out.\r\n"
+    u"You walk on. >> [walk]\r\n[stay]You stay in. :: AOFF\r\n[walk]A fork. >>A [wet],[dry]\r\n"
+    u"[wet]The road is wet. :: END\r\n[dry]The road is dry. :: END\r\n";
+
+constexpr KeyPress kDown{Key::kDown, 0};
+constexpr KeyPress kSpace{Key::kSpace, 0};
+KeyPress Digit(int digit) { return {Key::kDigit, digit}; }
+
+std::vector<std::u16string> Read(PlaySession& session, const std::vector<KeyPress>& keys) {
+  std::vector<std::u16string> shown;
+  for (const KeyPress key : keys) {
+    session.Press(key);
+    shown.emplace_back(session.Shown());
+  }
+  return shown;
+}
+
+// The nine-line story both ways, key by key, as the player's window reads it.
+TEST(PlaySession, ReadsTheStoryToItsEndBothWays) {
+  PlaySession out(kNineLines);
+  EXPECT_EQ(out.Shown(), u"Morning.");
+  EXPECT_EQ(Read(out, {kDown, kDown, kDown, Digit(6), Digit(1), kDown, kDown, kDown, kDown, kDown,
+                       kDown}),
+            (std::vector<std::u16string>{u"It rains.", u"Go out?", u"Go out?", u"Go out?",
+                                         u"You go out.", u"You walk on.", u"", u"A fork.", u"",
+                                         u"The road is wet.", u"The road is wet."}));
+  EXPECT_EQ(out.State().ScriptPos, 0);
+
+  PlaySession stay(kNineLines);
+  EXPECT_EQ(Read(stay, {kDown, kDown, Digit(2), kDown, kDown, kDown, kDown}),
+            (std::vector<std::u16string>{u"It rains.", u"Go out?", u"You stay in.", u"A fork.", u"",
+                                         u"The road is dry.", u"The road is dry."}));
+}
+
+// Space blanks the line at once; the next key only brings it back, as restoring the window would.
+TEST(PlaySession, SpaceHidesAndTheNextKeyOnlyShowsAgain) {
+  PlaySession session(kNineLines);
+  EXPECT_EQ(Read(session, {kSpace, kSpace, kDown, kDown}),
+            (std::vector<std::u16string>{u"", u"", u"Morning.", u"It rains."}));
+  EXPECT_FALSE(session.Press({Key::kQuit, 0}));
+}
+
+TEST(TerminalKeys, ReadsTheKeysOfAByteStream) {
+  tessivel::TerminalKeys keys;
+  const auto kinds = [](const std::vector<KeyPress>& presses) {
+    std::string out;
+    for (const KeyPress p : presses) {
+      out += p.key == Key::kDown    ? 'D'
+             : p.key == Key::kSpace ? 'S'
+             : p.key == Key::kQuit  ? 'Q'
+             : p.key == Key::kDigit ? static_cast<char>('0' + p.digit)
+                                    : '.';
+    }
+    return out;
+  };
+  EXPECT_EQ(kinds(keys.Feed("\x1b[B\x1bOB 12q")), "DDS12Q");
+  EXPECT_EQ(kinds(keys.Feed("\x1b[1;2B\x1b[A\x1b[15~x\x03")), "D...Q");  // Shift+Down reads on
+  EXPECT_EQ(kinds(keys.Feed("\x1b[")), "");  // cut short: waits for the rest
+  EXPECT_TRUE(keys.Waiting());
+  EXPECT_EQ(kinds(keys.Feed("B")), "D");
+  EXPECT_EQ(kinds(keys.Feed("\x1b")), "");
+  EXPECT_EQ(kinds(keys.Flush()), ".");  // a lone ESC does nothing
+}
+
+}  // namespace

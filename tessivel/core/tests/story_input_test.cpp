@@ -1,0 +1,154 @@
+#include "tessivel/core/story_input.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "converter/core/story_files.h"
+#include "converter/core/story_text.h"
+#include "scriptfile/scriptcodec.h"
+#include "tests/support/temp_story_file.h"
+
+namespace {
+
+// A file is read a piece at a time; a token cut by a piece's end, a piece without any separator
+// and a last token without one must decode as the whole file's bytes decode.
+TEST(ReadScriptOfEncoded, DecodesAsTheWholeFileDoes) {
+  // Behind "6 ", every 1 MB piece ends inside a token ("1" of "10").
+  std::string tokens = "6 ";
+  while (tokens.size() < 3'500'000) tokens += "65 -32096 13 10 ";
+  const std::string files[] = {
+      tokens,
+      tokens + "66",
+      std::string(1 << 20, '7') + " 65 " + std::string((1 << 20) + 5, 'x') + " 66",
+      "65\r\n66\r67\n",
+      "",
+  };
+  for (const std::string& bytes : files) {
+    const TempStoryFile file(bytes);
+    std::u16string script = u"left over";
+    EXPECT_EQ(tessivel::ReadScriptOfEncoded(file.path(), script), 0);
+    const std::u16string whole = scriptfile::DecodeScript(bytes);
+    // Compared as a whole: a failure of texts this long is no use printed.
+    EXPECT_TRUE(script == whole) << bytes.size() << " bytes: " << script.size()
+                                 << " characters, not " << whole.size();
+  }
+}
+
+TEST(ReadScriptOfEncoded, AMissingFileIsAnError) {
+  std::u16string script = u"left over";
+  EXPECT_NE(tessivel::ReadScriptOfEncoded("/nonexistent/story.tvn", script), 0);
+  EXPECT_TRUE(script.empty());
+}
+
+// play reads a story text as ReadStoryText gives it, instead of encoding it and decoding the
+// .tvn: the two must give the same script, and refuse the same line as too long.
+TEST(ReadStoryText, GivesWhatEncodingAndDecodingGive) {
+  std::string everyByte;
+  for (int byte = 0; byte < 256; ++byte) everyByte += static_cast<char>(byte);
+  const std::string x(scriptfile::kLongestLine, 'x');
+  std::vector<std::string> files = {
+      "",
+      "A\r\nB\r\n",
+      "A\rB\nC",  // a lone CR ends a line, a lone LF does not
+      "\xEF\xBB\xBF"
+      "caf\xC3\xA9 \xFF\r\n",                           // marked UTF-8, malformed byte
+      "caf\xC3\xA9 \xE3\x80\x9C \xF0\x9F\x98\x80\r\n",  // stand-ins, beyond U+FFFF
+      "\x82\xA0\xB1\x81\r\n",                           // code page 932, a lead byte alone
+      everyByte,
+      x + "\r\n" + x,                             // the longest lines that fit
+      "ok\r\n" + x + "x\r\n" + x + "xx",          // line 2 the first too long
+      "ok\r" + x + "\n\r\n",                      // line 2 too long by its lone LF
+      "\xF0\x9F\x98\x80" + x.substr(1) + "\r\n",  // too long by its surrogate pair
+  };
+  for (const auto& entry : std::filesystem::directory_iterator(TESSIVEL_TEST_DATA_DIR)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    files.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  for (const std::string& bytes : files) {
+    const storyconvert::EncodedStory encoded = storyconvert::EncodeStory(bytes);
+    const tessivel::StoryText story = tessivel::ReadStoryText(bytes);
+    const std::string shown = bytes.substr(0, 40);
+    if (encoded.ok) {
+      EXPECT_EQ(tessivel::FirstLineTooLong(story), 0U) << shown;
+      EXPECT_TRUE(story.script == scriptfile::DecodeScript(encoded.script)) << shown;
+    } else {
+      EXPECT_EQ(tessivel::FirstLineTooLong(story), encoded.longLine) << shown;
+    }
+  }
+}
+
+// check and play read a .tvn by its name, a piece at a time, and anything else as a story text.
+class ReadStoryFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/tessivel_filesXXXXXX";
+    ASSERT_NE(::mkdtemp(name), nullptr);
+    m_dir = name;
+  }
+  void TearDown() override { std::filesystem::remove_all(m_dir); }
+  std::string Write(const std::string& name, const std::string& bytes) const {
+    const std::string path = m_dir + "/" + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+  std::string m_dir;
+};
+
+TEST_F(ReadStoryFileTest, ReadsByTheName) {
+  struct Case {
+    const char* name;
+    std::u16string script;
+    std::size_t lines;
+  };
+  const Case cases[] = {
+      {"story.tvn", u"A\r\n", 0},
+      {"STORY.TVN", u"A\r\n", 0},
+      {"story.txt", u"65 13 10 \r\n", 1},
+      {"story", u"65 13 10 \r\n", 1},
+  };
+  for (const Case& c : cases) {
+    tessivel::StoryText story;
+    story.script = u"left over";
+    EXPECT_EQ(tessivel::ReadStoryFile(Write(c.name, "65 13 10 "), story), 0) << c.name;
+    EXPECT_EQ(story.script, c.script) << c.name;
+    EXPECT_EQ(story.lines.size(), c.lines) << c.name;
+  }
+}
+
+TEST_F(ReadStoryFileTest, RefusesWhatIsNoOrdinaryFile) {
+  const std::string fifo = m_dir + "/fifo";
+  ASSERT_EQ(::mkfifo((fifo + ".tvn").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((fifo + ".txt").c_str(), 0600), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(m_dir + "/folder.tvn"));
+  struct Case {
+    std::string path;
+    int error;
+  };
+  const Case cases[] = {
+      {fifo + ".tvn", storyconvert::kNotOrdinaryFile},
+      {fifo + ".txt", storyconvert::kNotOrdinaryFile},
+      {m_dir + "/missing.tvn", ENOENT},
+      {m_dir + "/missing.txt", ENOENT},
+      {m_dir + "/folder.tvn", EISDIR},
+      {m_dir, EISDIR},
+  };
+  for (const Case& c : cases) {
+    tessivel::StoryText story;
+    story.script = u"left over";
+    EXPECT_EQ(tessivel::ReadStoryFile(c.path, story), c.error) << c.path;
+    EXPECT_TRUE(story.script.empty()) << c.path;
+    EXPECT_TRUE(story.lines.empty()) << c.path;
+  }
+}
+
+}  // namespace
