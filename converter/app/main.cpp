@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <cstdio>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +29,17 @@ bool WaylandPlatformInstalled() {
 
 int main(int argc, char* argv[]) {
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  // Answered before anything else: no display is needed, and no box is shown.
+  switch (storyconvert::RequestOf(arguments)) {
+    case storyconvert::CommandLineRequest::kHelp:
+      std::fputs(storyconvert::HelpText().c_str(), stdout);
+      return 0;
+    case storyconvert::CommandLineRequest::kVersion:
+      std::fputs(storyconvert::VersionText().c_str(), stdout);
+      return 0;
+    case storyconvert::CommandLineRequest::kConvert:
+      break;
+  }
   const std::optional<std::string> path = storyconvert::CommandLinePath(arguments);
 
   // No display to show a box on: the conversion talks on the terminal, and Qt is never started.

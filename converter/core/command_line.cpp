@@ -15,4 +15,30 @@ std::optional<std::string> CommandLinePath(std::span<const std::string_view> arg
   return text;
 }
 
+CommandLineRequest RequestOf(std::span<const std::string_view> arguments) {
+  if (arguments.size() != 1) return CommandLineRequest::kConvert;
+  if (arguments[0] == "--help") return CommandLineRequest::kHelp;
+  if (arguments[0] == "--version") return CommandLineRequest::kVersion;
+  return CommandLineRequest::kConvert;
+}
+
+std::string HelpText() {
+  return "Usage: tessconv [FILE.txt]\n"
+         "Turns a story text into the Tessivel story (.tvn) beside it.\n"
+         "\n"
+         "Without FILE.txt the window \"TSファイル変換\" opens: drop a story text onto it. The\n"
+         "window waits for the next file after each one, after a failure too.\n"
+         "With FILE.txt that one file is converted without the window: all the arguments\n"
+         "together are the one path, every double quote removed. The text may be UTF-8 or\n"
+         "code page 932 (Shift_JIS). With no display the messages go to standard error\n"
+         "and the overwrite question is asked on the terminal.\n"
+         "\n"
+         "      --help      show this help and end (a file so named is ./--help)\n"
+         "      --version   show the version and end\n"
+         "\n"
+         "Exit status with FILE.txt: 0 when the .tvn was written, 1 otherwise.\n";
+}
+
+std::string VersionText() { return "tessconv (Tessivel) " TESSIVEL_VERSION "\n"; }
+
 }  // namespace storyconvert

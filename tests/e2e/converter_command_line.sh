@@ -59,6 +59,32 @@ for arguments in "$WORK/story.tvn" "$WORK/story.txt " '""'; do
   [ "$EXIT_STATUS" = 1 ] || fail "[$arguments] did not end with status 1"
 done
 
+# --help and --version alone are answered on standard output, with a display or without one,
+# and no window or box comes up.
+for display in "$DISPLAY" ""; do
+  for option in --help --version; do
+    status=0
+    DISPLAY=$display timeout 20 "$TESSCONV" "$option" >"$WORK/out" 2>"$WORK/err" || status=$?
+    [ "$status" = 0 ] || fail "$option (display [$display]) ended with [$status]"
+    [ -s "$WORK/err" ] && fail "$option (display [$display]) said on standard error: $(cat "$WORK/err")"
+  done
+done
+"$TESSCONV" --help | grep -q '^Usage: tessconv \[FILE.txt\]$' || fail "--help printed no usage line"
+"$TESSCONV" --version | grep -qx "tessconv (Tessivel) 2.0.1" || fail "--version: [$("$TESSCONV" --version)]"
+# A file really named --help is reached as ./--help: a name, not a story text, so the message.
+touch "$WORK/--help"
+(cd "$WORK" && exec "$TESSCONV" ./--help >>"$WORK/converter.log" 2>&1) &
+CONV_PID=$!
+remember_pid "$CONV_PID"
+expect_box "$CONV_PID" "このファイルはテキストファイルではありません。" >/dev/null
+press Return
+wait_exit "$CONV_PID"
+[ "$EXIT_STATUS" = 1 ] || fail "./--help ended with [$EXIT_STATUS], want 1"
+# A story text whose name begins like the option is converted as always.
+printf 'H' >"$WORK/--help.txt"
+expect_status 0 "$WORK/--help.txt"
+[ "$(cat "$WORK/--help.tvn")" = "72 13 10 " ] || fail "--help.txt was not converted"
+
 # The arguments are one path, quotes removed and blanks kept, as a shell hands "a b.txt" over.
 printf 'C' >"$WORK/my story.txt"
 expect_status 0 "\"$WORK/my" "story.txt\""

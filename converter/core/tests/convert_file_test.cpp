@@ -136,6 +136,34 @@ TEST_F(ConvertFileTest, CommandLineTextIsOnePathWithoutQuotes) {
   EXPECT_EQ(Read(Path("my story.tvn")), "65 13 10 ");
 }
 
+// Only "--help" or "--version" alone, exactly so, is an option: every other command line stays
+// the one path it always was, so a story text named like an option is still reached.
+TEST(CommandLine, HelpAndVersionOnlyWhenAlone) {
+  using storyconvert::CommandLineRequest;
+  const struct {
+    std::vector<std::string_view> arguments;
+    CommandLineRequest request;
+  } cases[] = {
+      {{"--help"}, CommandLineRequest::kHelp},
+      {{"--version"}, CommandLineRequest::kVersion},
+      {{}, CommandLineRequest::kConvert},
+      {{"./--help"}, CommandLineRequest::kConvert},
+      {{"--help", "x.txt"}, CommandLineRequest::kConvert},
+      {{"x.txt", "--version"}, CommandLineRequest::kConvert},
+      {{"--help.txt"}, CommandLineRequest::kConvert},
+      {{"\"--help\""}, CommandLineRequest::kConvert},
+      {{"--help "}, CommandLineRequest::kConvert},
+      {{"--HELP"}, CommandLineRequest::kConvert},
+      {{"-h"}, CommandLineRequest::kConvert},
+      {{"--"}, CommandLineRequest::kConvert},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const std::string_view a : c.arguments) shown += "[" + std::string(a) + "]";
+    EXPECT_EQ(storyconvert::RequestOf(c.arguments), c.request) << shown;
+  }
+}
+
 TEST_F(ConvertFileTest, TwoNamesAskFirstThenFailToOpen) {
   Write(Path("a.txt"), "A");
   Write(Path("a.txt b.tvn"), "old");
