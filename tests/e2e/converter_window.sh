@@ -21,6 +21,7 @@ actions=$(xprop -id "$win" _NET_WM_ALLOWED_ACTIONS)
   fail "the window manager offers: $actions"
 icons=$(xprop -id "$win" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
 [ "$icons" = "Icon (16 x 16) Icon (32 x 32) Icon (48 x 48) " ] || fail "icons: [$icons]"
+expect_icon_in_16_colours "$win" "the converter's window"
 shot converter-window
 
 read -r cx cy < <(client_origin "$win")

@@ -30,6 +30,7 @@ height=$(xwininfo -id "$PLAYER_WIN" | sed -n 's/^ *Height: //p')
 [ $((width + left + right)) -eq 450 ] || fail "outer width $((width + left + right)) ($extents)"
 [ "$height" -eq 1 ] || fail "client height $height"
 echo "strip: outer $((width + left + right)) x $((height + top + bottom)) pixels"
+expect_icon_in_16_colours "$PLAYER_WIN" "the player's window"
 
 # With nothing loaded, Down asks for a story.
 press Down

@@ -148,3 +148,30 @@ wait_exit() {
 
 # WM_STATE of a window: 1 normal, 3 iconic.
 wm_state_of() { xprop -id "$1" WM_STATE 2>/dev/null | sed -n 's/.*window state: //p'; }
+
+# The images of a window's _NET_WM_ICON as the X server holds them, each as WIDTHxHEIGHT:COLOURS
+# (distinct ARGB values, transparency counted as a colour), separated by blanks.
+icon_colours() {
+  xprop -notype -id "$1" 32c _NET_WM_ICON | sed 's/^[^=]*= *//' | tr -d ' ' | tr ',' '\n' |
+    awk 'NF { v[++n] = $1 }
+      END {
+        for (i = 1; i + 1 <= n; i += 2 + w * h) {
+          w = v[i]; h = v[i + 1]; split("", seen); c = 0
+          for (j = i + 2; j < i + 2 + w * h; j++) if (!(v[j] in seen)) { seen[v[j]] = 1; c++ }
+          printf "%s%dx%d:%d", (i > 1 ? " " : ""), w, h, c
+        }
+        print ""
+      }'
+}
+
+# Fails unless every image of the window's icon has at most 16 colours, as both programs' window
+# icons are drawn: $2 names the window in the message.
+expect_icon_in_16_colours() {
+  local images image
+  images=$(icon_colours "$1")
+  [ -n "$images" ] || { fail "$2: no icon"; return; }
+  for image in $images; do
+    [ "${image#*:}" -le 16 ] || fail "$2: the ${image%:*} icon has ${image#*:} colours, more than 16"
+  done
+  echo "$2 icon colours: $images"
+}
