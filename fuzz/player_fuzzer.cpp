@@ -1,5 +1,5 @@
 // The player's handlers as its window calls them, on a random .tvn and a random run of keys and
-// menu commands: Down, the digits 1 to 5 on the top row and the keypad, Space, and the open
+// menu commands: Down, Up, the digits 1 to 5 on the top row and the keypad, Space, and the open
 // command, whose dialog now chooses the story and now is cancelled. After each handler the state is
 // one the player allows: the default pointer back, the title the start title, "Now Loading..."
 // or part of one line of the story, ScriptPos 0 or a place a step may read from, flags 0 or -1.
@@ -21,7 +21,7 @@
 #include "player/core/main_form.h"
 #include "player/core/player_window.h"
 #include "player/core/script_file.h"
-#include "player/core/virtual_keys.h"
+#include "player/engine/reading_keys.h"
 #include "player/engine/story_state.h"
 
 namespace {
@@ -88,11 +88,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 1:
       case 2:
       case 3:
+        form.Form_KeyDown(engine::kVkDown);
+        break;
       case 4:
-        form.Form_KeyDown(player::kVkDown);
+        form.Form_KeyDown(engine::kVkUp);
         break;
       case 10:
-        form.Form_KeyDown(player::kVkSpace);
+        form.Form_KeyDown(engine::kVkSpace);
         break;
       case 11:
         form.mnuFileOpen_Click();
@@ -100,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CHECK(state.IsStoryLoaded() || window.m_messages == messages + 1);
         break;
       default: {  // a digit from 1 to 5, on the top row or the keypad
-        const std::uint16_t zero = (key & 0x40) != 0 ? player::kVkNumpad0 : player::kVkTopRow0;
+        const std::uint16_t zero = (key & 0x40) != 0 ? engine::kVkNumpad0 : engine::kVkTopRow0;
         form.Form_KeyDown(static_cast<std::uint16_t>(zero + key % 12 - 4));
       }
     }

@@ -2,10 +2,16 @@
 
 #include <array>
 
-#include "player/core/virtual_keys.h"
+#include "player/engine/reading_keys.h"
 
 namespace player {
 namespace {
+
+using engine::kVkDown;
+using engine::kVkNumpad0;
+using engine::kVkSpace;
+using engine::kVkTopRow0;
+using engine::kVkUp;
 
 // X keycodes of the top row's 1 to 9 and 0 (evdev numbering, as every current X server and
 // Wayland compositor uses).
@@ -22,7 +28,7 @@ struct KeyCode {
 // The keys besides digits, letters and F keys: Space and Down, which the player reacts to, and
 // others under their own codes, so that none of them is ever taken for a key that does something.
 constexpr std::array<KeyCode, 20> kOtherKeys{{
-    {Qt::Key_Space, kVkSpace}, {Qt::Key_Down, kVkDown}, {Qt::Key_Up, 0x26},
+    {Qt::Key_Space, kVkSpace}, {Qt::Key_Down, kVkDown}, {Qt::Key_Up, kVkUp},
     {Qt::Key_Left, 0x25},      {Qt::Key_Right, 0x27},   {Qt::Key_PageUp, 0x21},
     {Qt::Key_PageDown, 0x22},  {Qt::Key_End, 0x23},     {Qt::Key_Home, 0x24},
     {Qt::Key_Insert, 0x2D},    {Qt::Key_Delete, 0x2E},  {Qt::Key_Backspace, 0x08},

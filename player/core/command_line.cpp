@@ -52,8 +52,9 @@ std::string HelpText() {
          "  -h, --help      show this help and end\n"
          "      --version   show the version and end\n"
          "\n"
-         "Keys: Down shows the next line (or asks for a story), 1 to 5 answer a choice,\n"
-         "Space minimises the window. Menus: Alt+F (open, exit), Alt+H (version).\n";
+         "Keys: Down shows the next line (or asks for a story), Up goes back a step,\n"
+         "1 to 5 answer a choice, Space minimises the window.\n"
+         "Menus: Alt+F (open, exit), Alt+H (version).\n";
 }
 
 std::string VersionText() { return "tessplay (Tessivel) " TESSIVEL_VERSION "\n"; }

@@ -2,29 +2,15 @@
 
 #include "player/core/decode_step.h"
 #include "player/core/script_file.h"
-#include "player/core/virtual_keys.h"
-#include "player/engine/stepping.h"
+#include "player/engine/reading_keys.h"
 
 namespace player {
 
 void MainForm::Form_KeyDown(std::uint16_t keyCode) {
-  // Space hides the window in every state, so a reader can always hide the story at once.
-  if (keyCode == kVkSpace) {
-    if (!m_window.IsMinimised()) m_window.Minimise();
-    return;
-  }
-  if (m_state.IsChoicePending()) {
-    if (const std::optional<int> index = ChoiceIndexOf(keyCode)) {
-      engine::ChooseItem(m_state, m_window, *index);
-    }
-    return;
-  }
-  if (keyCode != kVkDown) return;
-  if (m_state.IsStoryLoaded()) {
-    m_state.ScriptPos = engine::StepScript(m_state, m_window);
-  } else {
-    mnuFileOpen_Click();
-  }
+  const engine::KeyAction key = engine::ActionOf(keyCode, m_state);
+  if (m_reading.Apply(key)) return;
+  if (key.action == engine::Action::kHide && !m_window.IsMinimised()) m_window.Minimise();
+  if (key.action == engine::Action::kOpen) mnuFileOpen_Click();
 }
 
 void MainForm::mnuFileOpen_Click() {
@@ -48,8 +34,9 @@ void MainForm::ShowStory(std::string encoded) {
   encoded.clear();
   encoded.shrink_to_fit();
   if (m_state.IsStoryLoaded()) {
-    m_state.ScriptPos = engine::StepScript(m_state, m_window);
+    m_reading.Open(kLoadingTitle);
   } else {
+    m_reading.Forget();
     m_window.ShowMessage(kOpenFailedText, kOpenFailedTitle);
   }
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "player/core/player_window.h"
+#include "player/engine/reading.h"
 #include "player/engine/story_state.h"
 
 namespace player {
@@ -20,9 +21,11 @@ inline constexpr std::u16string_view kOpenFailedTitle = u"エラー";
 
 class MainForm {
  public:
-  MainForm(engine::StoryState& state, PlayerWindow& window) : m_state(state), m_window(window) {}
+  MainForm(engine::StoryState& state, PlayerWindow& window)
+      : m_state(state), m_window(window), m_reading(state, window) {}
 
-  // A key went down (auto-repeats too), as its virtual-key code; modifiers do not matter.
+  // A key went down (auto-repeats too), as its virtual-key code; modifiers do not matter. Up
+  // takes the last step back.
   void Form_KeyDown(std::uint16_t keyCode);
   // The open command, with the open-file dialog.
   void mnuFileOpen_Click();
@@ -36,6 +39,7 @@ class MainForm {
 
   engine::StoryState& m_state;
   PlayerWindow& m_window;
+  engine::Reading m_reading;
 };
 
 }  // namespace player

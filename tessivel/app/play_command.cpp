@@ -28,8 +28,9 @@ constexpr std::string_view kPlayHelp =
     "the player's engine and keys. The current line is shown on one line, redrawn in place,\n"
     "and also set as the terminal window's title.\n"
     "\n"
-    "Keys: Down reads on; 1 to 5 answer a choice; Space blanks the line and the title at once\n"
-    "(the next key only brings them back); q quits.\n"
+    "Keys: Down reads on; Up goes back a step (a choice taken back is asked again); 1 to 5\n"
+    "answer a choice; Space blanks the line and the title at once (the next key only brings\n"
+    "them back); q quits.\n"
     "\n"
     "  -h, --help      show this help and exit\n";
 

@@ -1,32 +1,47 @@
 #include "tessivel/core/play_session.h"
 
-#include "player/engine/stepping.h"
+#include <cstdint>
+
+#include "player/engine/reading_keys.h"
 
 namespace tessivel {
+namespace {
+
+// A terminal key as the key of the player's window that it stands for.
+std::uint16_t VirtualKeyOf(KeyPress press) {
+  switch (press.key) {
+    case Key::kDown:
+      return engine::kVkDown;
+    case Key::kUp:
+      return engine::kVkUp;
+    case Key::kSpace:
+      return engine::kVkSpace;
+    case Key::kDigit:
+      return static_cast<std::uint16_t>(engine::kVkTopRow0 + press.digit);
+    case Key::kQuit:
+    case Key::kOther:
+      break;
+  }
+  return 0;
+}
+
+}  // namespace
 
 PlaySession::PlaySession(std::u16string script) {
   m_state.ScriptText = std::move(script);
   m_state.ScriptPos = 1;
-  m_state.ScriptPos = engine::StepScript(m_state, *this);
+  m_reading.Open(u"");
 }
 
 bool PlaySession::Press(KeyPress press) {
   if (press.key == Key::kQuit) return false;
-  if (press.key == Key::kSpace) {
-    m_hidden = true;
-    return true;
-  }
-  if (m_hidden) {
+  if (m_hidden && press.key != Key::kSpace) {
     m_hidden = false;  // the line comes back first; the key itself does nothing more
     return true;
   }
-  if (m_state.IsChoicePending()) {
-    if (press.key == Key::kDigit && press.digit >= 1 && press.digit <= 5) {
-      engine::ChooseItem(m_state, *this, press.digit - 1);
-    }
-    return true;
-  }
-  if (press.key == Key::kDown) m_state.ScriptPos = engine::StepScript(m_state, *this);
+  const engine::KeyAction action = engine::ActionOf(VirtualKeyOf(press), m_state);
+  // The story is never unloaded here, so a key never opens one.
+  if (!m_reading.Apply(action) && action.action == engine::Action::kHide) m_hidden = true;
   return true;
 }
 

@@ -1,17 +1,19 @@
 #pragma once
 // A story read with the player's keys, kept apart from the terminal so that its rules can be
-// tested alone: Down reads on, the digits 1 to 5 answer a pending choice, Space hides the line,
-// and the key after Space only shows the line again, as restoring the player's window would.
+// tested alone: Down reads on, Up takes a step back, the digits 1 to 5 answer a pending choice,
+// Space hides the line, and the key after Space only shows the line again, as restoring the
+// player's window would.
 
 #include <string>
 #include <string_view>
 
+#include "player/engine/reading.h"
 #include "player/engine/story_state.h"
 #include "player/engine/title_sink.h"
 
 namespace tessivel {
 
-enum class Key { kDown, kDigit, kSpace, kQuit, kOther };
+enum class Key { kDown, kUp, kDigit, kSpace, kQuit, kOther };
 
 struct KeyPress {
   Key key = Key::kOther;
@@ -35,6 +37,7 @@ class PlaySession final : public engine::TitleSink {
 
  private:
   engine::StoryState m_state;
+  engine::Reading m_reading{m_state, *this};
   std::u16string m_title;
   bool m_hidden = false;
 };

@@ -13,6 +13,13 @@ KeyPress OfByte(char byte) {
   return {};
 }
 
+// The final byte of an arrow key's sequence: B is Down, A is Up.
+KeyPress OfArrow(char final) {
+  if (final == 'B') return {Key::kDown, 0};
+  if (final == 'A') return {Key::kUp, 0};
+  return {};
+}
+
 bool IsFinal(char byte) { return byte >= 0x40 && byte <= 0x7E; }
 
 }  // namespace
@@ -30,14 +37,13 @@ std::vector<KeyPress> TerminalKeys::Feed(std::string_view bytes) {
     const char kind = m_pending[at + 1];
     if (kind == 'O') {  // SS3: one final byte, "ESC O B" is Down in application mode
       if (at + 2 >= m_pending.size()) break;
-      keys.push_back(m_pending[at + 2] == 'B' ? KeyPress{Key::kDown, 0} : KeyPress{});
+      keys.push_back(OfArrow(m_pending[at + 2]));
       at += 3;
     } else if (kind == '[') {  // CSI: parameters, then one final byte; "ESC [ B" is Down
       std::size_t end = at + 2;
       while (end < m_pending.size() && !IsFinal(m_pending[end])) ++end;
       if (end >= m_pending.size()) break;
-      const bool down = m_pending[end] == 'B';  // with modifiers too: Shift+Down reads on
-      keys.push_back(down ? KeyPress{Key::kDown, 0} : KeyPress{});
+      keys.push_back(OfArrow(m_pending[end]));  // with modifiers too: Shift+Down reads on
       at = end + 1;
     } else {  // ESC and a key: Alt with that key, which means nothing here
       keys.push_back({});

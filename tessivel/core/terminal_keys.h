@@ -1,7 +1,7 @@
 #pragma once
-// The keys of a terminal's byte stream: the Down arrow in both its cursor-key forms, the digits,
-// Space and the quit keys. Any other escape sequence is swallowed whole, so that a key with a
-// long sequence never reads as several keys.
+// The keys of a terminal's byte stream: the Down and Up arrows in both their cursor-key forms, the
+// digits, Space and the quit keys. Any other escape sequence is swallowed whole, so that a key with
+// a long sequence never reads as several keys.
 
 #include <cstddef>
 #include <string>

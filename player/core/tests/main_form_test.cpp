@@ -8,10 +8,15 @@
 #include "player/core/decode_step.h"
 #include "player/core/tests/fake_window.h"
 #include "player/core/tests/story_files.h"
-#include "player/core/virtual_keys.h"
+#include "player/engine/reading_keys.h"
 
 namespace player {
 namespace {
+
+using engine::ChoiceIndexOf;
+using engine::kVkDown;
+using engine::kVkSpace;
+using engine::kVkUp;
 
 using testing::FakeWindow;
 using testing::TempFolder;
@@ -213,7 +218,7 @@ void Bring(Player& p, StoryAt at) {
 
 class InEveryState : public ::testing::TestWithParam<StoryAt> {};
 
-// Only Space, Down and the digits 1 to 5 (top row and keypad) mean anything.
+// Only Space, Down, Up and the digits 1 to 5 (top row and keypad) mean anything.
 TEST_P(InEveryState, OtherKeysDoNothing) {
   Player p;
   Bring(p, GetParam());
@@ -221,13 +226,37 @@ TEST_P(InEveryState, OtherKeysDoNothing) {
   p.window.events.clear();
   for (int key = 0; key <= 0xFFFF; ++key) {
     const auto code = static_cast<std::uint16_t>(key);
-    if (code == kVkSpace || code == kVkDown || ChoiceIndexOf(code)) continue;
+    if (code == kVkSpace || code == kVkDown || code == kVkUp || ChoiceIndexOf(code)) continue;
     p.form.Form_KeyDown(code);
   }
   EXPECT_EQ(p.window.events, std::vector<std::string>{});
   EXPECT_EQ(p.state.ScriptText, before.ScriptText);
   EXPECT_EQ(p.state.ScriptPos, before.ScriptPos);
   EXPECT_EQ(p.state.ChoiceList, before.ChoiceList);
+}
+
+// Up shows the line before through the window where there is one; on the first line and with
+// nothing loaded it shows nothing.
+TEST_P(InEveryState, UpGoesBackWhereThereIsAStepToTakeBack) {
+  Player p;
+  Bring(p, GetParam());
+  p.window.events.clear();
+  p.form.Form_KeyDown(kVkUp);
+  switch (GetParam()) {
+    case StoryAt::kNothingLoaded:
+    case StoryAt::kReading:  // the first line
+      EXPECT_EQ(p.window.events, std::vector<std::string>{});
+      break;
+    case StoryAt::kChoicePending:
+      EXPECT_EQ(p.window.events, std::vector<std::string>{"title First."});
+      EXPECT_EQ(p.state.ChoiceList, u"");
+      EXPECT_EQ(p.state.ScriptPos, 9);
+      break;
+    case StoryAt::kStopped:
+      EXPECT_EQ(p.window.events, std::vector<std::string>{"title F."});
+      EXPECT_NE(p.state.ScriptPos, 0);
+      break;
+  }
 }
 
 TEST_P(InEveryState, SpaceMinimisesOnceAndChangesNoStory) {

@@ -13,11 +13,14 @@
 #include "player/core/main_form.h"
 #include "player/core/tests/fake_window.h"
 #include "player/core/tests/story_files.h"
-#include "player/core/virtual_keys.h"
+#include "player/engine/reading_keys.h"
 #include "scriptfile/scriptcodec.h"
 
 namespace player {
 namespace {
+
+using engine::kVkDown;
+using engine::kVkTopRow0;
 
 std::string SampleBytes() {
   std::ifstream in(TESSIVEL_SAMPLE_STORY, std::ios::binary);

@@ -56,12 +56,27 @@ TEST(PlaySession, SpaceHidesAndTheNextKeyOnlyShowsAgain) {
   EXPECT_FALSE(session.Press({Key::kQuit, 0}));
 }
 
+// Up takes steps back as in the player's window: a choice answered and taken back is pending
+// again. While the line is hidden, Up only brings it back, as every other key does.
+TEST(PlaySession, UpTakesStepsBackAndOnlyShowsAHiddenLine) {
+  constexpr KeyPress kUp{Key::kUp, 0};
+  PlaySession session(kNineLines);
+  EXPECT_EQ(Read(session, {kUp, kDown, kDown, Digit(1), kUp, kSpace, kUp, kUp, kUp, kDown}),
+            (std::vector<std::u16string>{u"Morning.", u"It rains.", u"Go out?", u"You go out.",
+                                         u"Go out?", u"", u"Go out?", u"It rains.", u"Morning.",
+                                         u"It rains."}));
+  EXPECT_EQ(Read(session, {kDown, Digit(2)}),
+            (std::vector<std::u16string>{u"Go out?", u"You stay in."}));
+  EXPECT_EQ(session.State().FlagA, 0);
+}
+
 TEST(TerminalKeys, ReadsTheKeysOfAByteStream) {
   tessivel::TerminalKeys keys;
   const auto kinds = [](const std::vector<KeyPress>& presses) {
     std::string out;
     for (const KeyPress p : presses) {
       out += p.key == Key::kDown    ? 'D'
+             : p.key == Key::kUp    ? 'U'
              : p.key == Key::kSpace ? 'S'
              : p.key == Key::kQuit  ? 'Q'
              : p.key == Key::kDigit ? static_cast<char>('0' + p.digit)
@@ -70,7 +85,8 @@ TEST(TerminalKeys, ReadsTheKeysOfAByteStream) {
     return out;
   };
   EXPECT_EQ(kinds(keys.Feed("\x1b[B\x1bOB 12q")), "DDS12Q");
-  EXPECT_EQ(kinds(keys.Feed("\x1b[1;2B\x1b[A\x1b[15~x\x03")), "D...Q");  // Shift+Down reads on
+  EXPECT_EQ(kinds(keys.Feed("\x1b[1;2B\x1b[A\x1bOA\x1b[15~x\x03")),
+            "DUU..Q");                       // Shift+Down reads on
   EXPECT_EQ(kinds(keys.Feed("\x1b[")), "");  // cut short: waits for the rest
   EXPECT_TRUE(keys.Waiting());
   EXPECT_EQ(kinds(keys.Feed("B")), "D");

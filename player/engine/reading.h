@@ -1,0 +1,54 @@
+#pragma once
+// A story being read: the steps of the engine with the record that Up takes them back by. The
+// player's window and tessivel's terminal both read through it, so a step and its undoing are
+// the same everywhere.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "player/engine/reading_keys.h"
+#include "player/engine/step_record.h"
+#include "player/engine/story_state.h"
+#include "player/engine/title_sink.h"
+
+namespace engine {
+
+class Reading final : private TitleSink {
+ public:
+  // Every title goes on to `shown`; `bound` limits the steps that Up can take back.
+  Reading(StoryState& state, TitleSink& shown, std::size_t bound = StepRecord::kDefaultBound);
+
+  // The open command's first step, once the story is in ScriptText and ScriptPos is 1;
+  // `titleBefore` is what the title showed until then. The record starts afresh.
+  void Open(std::u16string_view titleBefore);
+  // Takes the story up where the reader left it: the state holds that place already, and
+  // `title` is what it showed. The record starts afresh there.
+  void Resume(std::u16string_view title);
+  // The open failed: nothing is left to go back to.
+  void Forget();
+
+  void Step();             // Down
+  void Choose(int index);  // a digit: ChooseItem
+  // Up: back to the state the step before the last one left, its title shown again. False (and
+  // nothing shown) when there is no step to take back.
+  bool Back();
+  // Does what a reading key does to the story (kChoose, kStep, kBack); false for the others,
+  // which are the window's own (hiding it, the open command) or nothing.
+  bool Apply(const KeyAction& key);
+
+  // The title shown now, as the last step, open or Up left it.
+  std::u16string_view Title() const { return m_title; }
+  std::size_t RecordedSteps() const { return m_record.Size(); }
+
+ private:
+  void SetTitle(std::u16string_view title) override;
+
+  StoryState& m_state;
+  TitleSink& m_shown;
+  StepRecord m_record;
+  std::u16string_view m_title;
+  std::u16string m_titleCopy;  // the title when the script does not hold it
+};
+
+}  // namespace engine
