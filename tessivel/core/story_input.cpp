@@ -81,8 +81,11 @@ int ReadScriptOfEncoded(const std::string& path, std::u16string& script) {
   return error;
 }
 
-StoryText ReadStoryText(std::string_view fileBytes) {
-  StoryText story;
+namespace {
+
+// The lines are views into the characters, and a short story's characters lie inside the string
+// object itself: a StoryText is filled where it stays, never moved once filled.
+void FillStoryText(std::string_view fileBytes, StoryText& story) {
   story.characters = storyconvert::DecodeStoryText(fileBytes);
   story.lines = storyconvert::SplitStoryLines(story.characters);
   story.script.reserve(story.characters.size() + 2 * story.lines.size());
@@ -94,7 +97,14 @@ StoryText ReadStoryText(std::string_view fileBytes) {
     }
     story.script += u"\r\n";
   }
-  return story;
+}
+
+}  // namespace
+
+StoryText ReadStoryText(std::string_view fileBytes) {
+  StoryText story;
+  FillStoryText(fileBytes, story);
+  return story;  // returned in place
 }
 
 std::size_t FirstLineTooLong(const StoryText& story) {
@@ -111,7 +121,7 @@ int ReadStoryFile(const std::string& path, StoryText& story) {
   if (const storyconvert::FileResult read = storyconvert::ReadWholeFile(path, bytes); !read) {
     return read.error;
   }
-  story = ReadStoryText(bytes);
+  FillStoryText(bytes, story);
   return 0;
 }
 

@@ -125,6 +125,22 @@ TEST_F(ReadStoryFileTest, ReadsByTheName) {
   }
 }
 
+// A story of a few characters is held inside the string object itself: the lines must still
+// point at the story that was read, not at a copy that is gone.
+TEST_F(ReadStoryFileTest, AShortStoryKeepsItsLines) {
+  for (const char* bytes : {"[Walk]\r\n", "a\r\nb\r\n", "x"}) {
+    tessivel::StoryText story;
+    ASSERT_EQ(tessivel::ReadStoryFile(Write("short.txt", bytes), story), 0) << bytes;
+    const std::u16string_view text = story.characters;
+    for (const std::u16string_view line : story.lines) {
+      EXPECT_GE(line.data(), text.data()) << bytes;
+      EXPECT_LE(line.data() + line.size(), text.data() + text.size()) << bytes;
+    }
+    ASSERT_FALSE(story.lines.empty());
+    EXPECT_EQ(story.lines[0], text.substr(0, story.lines[0].size())) << bytes;
+  }
+}
+
 TEST_F(ReadStoryFileTest, RefusesWhatIsNoOrdinaryFile) {
   const std::string fifo = m_dir + "/fifo";
   ASSERT_EQ(::mkfifo((fifo + ".tvn").c_str(), 0600), 0);
