@@ -24,6 +24,11 @@ TEST(ListItem, PicksItemsAsTheyStand) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(engine::ListItem(c.list, c.index), c.item) << "index " << c.index;
+    // The view is the same item, and lies inside the list (a missing one at its end).
+    const std::u16string_view view = engine::ListItemView(c.list, c.index);
+    EXPECT_EQ(view, c.item) << "index " << c.index;
+    EXPECT_GE(view.data(), c.list.data());
+    EXPECT_LE(view.data() + view.size(), c.list.data() + c.list.size());
   }
 }
 
