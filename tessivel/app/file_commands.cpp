@@ -80,11 +80,11 @@ int RunCheck(int argc, char** argv) {
       continue;
     }
     // A .tvn has no author's lines, and is checked by its script alone.
-    for (const Finding& finding : CheckStory(story.script, story.lines)) {
+    CheckStory(story.script, story.lines, [&](const Finding& finding) {
       if (finding.severity == Severity::kError) status = kExitFailure;
-      if (quiet && finding.severity != Severity::kError) continue;
+      if (quiet && finding.severity != Severity::kError) return;
       std::printf("%s\n", FormatFinding(path, finding).c_str());
-    }
+    });
   }
   std::fflush(stdout);
   return status;

@@ -1,9 +1,11 @@
 #pragma once
 // The story checker: what in a story would stop it, lose a choice or silently do something else
 // than its author wrote, found by the rules the player reads it by (the engine's SplitLine, its
-// command words and FindTarget).
+// command words and FindTarget). Each family of findings has a file of its own on the shared
+// core in check_core.h.
 
 #include <cstddef>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,10 +22,17 @@ struct Finding {
   std::string message;  // UTF-8; story text in it is already safe for a terminal
 };
 
+// Receives the findings one at a time, in line and column order.
+using FindingSink = std::function<void(const Finding&)>;
+
 // Checks `script`, the script text as the player steps through it (every line followed by
 // CR LF). `authorLines`, when given, are the story text's lines as the author wrote them, line
-// for line with the script; only they can show characters that the code page lacks. Findings
-// come in line and column order.
+// for line with the script; only they can show characters that the code page lacks. The findings
+// are handed to `sink` a line at a time, so that they are never all held at once.
+void CheckStory(std::u16string_view script, std::span<const std::u16string_view> authorLines,
+                const FindingSink& sink);
+
+// The same findings, gathered.
 std::vector<Finding> CheckStory(std::u16string_view script,
                                 std::span<const std::u16string_view> authorLines = {});
 

@@ -1,0 +1,63 @@
+// A choice part: nothing behind "??", more targets than digits, empty targets, a command part
+// swallowed into a target; each target is then looked up as CheckTarget does.
+
+#include <algorithm>
+
+#include "tessivel/core/check_core.h"
+
+namespace tessivel::check {
+
+void CheckChoice(const Line& line, Story& story, LineFindings& out) {
+  const engine::LineParts& parts = line.parts;
+  if (!parts.HasChoice()) return;
+  const std::size_t marker = line.At(parts.choiceMarker);
+  const View list = parts.choiceList;
+  if (list.empty()) {
+    out.Add(marker, Severity::kWarning,
+            "nothing behind \"??\": no choice is offered, and the story reads on");
+    return;
+  }
+  const std::size_t items =
+      static_cast<std::size_t>(std::count(list.begin(), list.end(), u',')) + 1;
+  // A "::" behind "??" is no command part: it is read as part of a choice target.
+  std::size_t swallowedItem = npos;
+  Suspect swallowed;
+  if (const std::size_t colons = list.find(u"::"); colons != npos) {
+    swallowed.kind = Suspect::Kind::kSwallowedCommand;
+    swallowed.at = line.At(list) + colons;
+    swallowed.text = list.substr(colons);
+    swallowedItem = static_cast<std::size_t>(
+        std::count(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(colons), u','));
+  }
+  if (items > kChoiceDigits) {
+    const View sixth = engine::ListItemView(list, static_cast<int>(kChoiceDigits));
+    out.Add(line.At(sixth) - 1, Severity::kWarning,
+            std::to_string(items) +
+                " choice targets: only the first five can be chosen, with the digits 1 to 5");
+  }
+  for (std::size_t index = 0; index < items && index < kChoiceDigits; ++index) {
+    const View item = engine::ListItemView(list, static_cast<int>(index));
+    const int digit = static_cast<int>(index) + 1;
+    if (item.empty()) {
+      const std::size_t at = line.At(item);
+      out.Add(index == 0 ? at : at - 1, Severity::kWarning,
+              "choice " + std::to_string(digit) + " is empty: the digit " + std::to_string(digit) +
+                  " does nothing");
+      continue;
+    }
+    Suspect suspect;
+    if (index == swallowedItem) {
+      suspect = swallowed;
+    } else if (item.front() == u' ') {
+      suspect = {Suspect::Kind::kCommaSpace, line.At(item), {}};
+    }
+    CheckTarget(line, item, {TargetUse::Kind::kChoice, digit, {}}, suspect, story, out);
+  }
+  if (swallowedItem != npos && swallowedItem >= kChoiceDigits) {
+    out.Add(swallowed.at, Severity::kWarning,
+            "command part " + Quote(swallowed.text) +
+                " behind \"??\" is read as part of a choice target: no flag changes");
+  }
+}
+
+}  // namespace tessivel::check

@@ -1,0 +1,72 @@
+// A jump part: a lower-case or spaced flag letter that makes a plain jump, targets a conditional
+// jump never uses, and jumps on flags that nothing switches on; each target is then looked up as
+// CheckTarget does.
+
+#include <algorithm>
+#include <array>
+
+#include "tessivel/core/check_core.h"
+
+namespace tessivel::check {
+
+void CheckJump(const Line& line, Story& story, LineFindings& out) {
+  const engine::LineParts& parts = line.parts;
+  if (!parts.HasJump() || line.commands.ends) return;
+  const View text = line.text;
+  const std::size_t marker = line.At(parts.jumpMarker);
+  if (parts.jumpFlag < 0) {
+    if (parts.jumpTargets.empty()) return;  // the story reads on with the next line
+    Suspect suspect;
+    const std::size_t letter = marker + 2;
+    if (letter < text.size() && text[letter] >= u'a' && text[letter] <= u'e' &&
+        (letter + 1 >= text.size() || !IsAsciiLetter(text[letter + 1]))) {
+      suspect = {Suspect::Kind::kLowerCaseLetter, letter, parts.jumpTargets};
+    } else if (const View targets = parts.jumpTargets;
+               targets.size() > 1 && line.At(targets) > marker + 2 &&
+               engine::kJumpFlagLetters.find(targets[0]) != npos && !IsAsciiLetter(targets[1])) {
+      suspect = {Suspect::Kind::kSpacedLetter, line.At(targets), targets};
+    }
+    CheckTarget(line, parts.jumpTargets, {TargetUse::Kind::kJump, 0, parts.display}, suspect, story,
+                out);
+    return;
+  }
+  const char16_t conditional[] = {
+      u'>', u'>', engine::kJumpFlagLetters[static_cast<std::size_t>(parts.jumpFlag)]};
+  // The first ">>" comes first, so the marker that decided lies at or behind it.
+  const std::size_t letter = text.find(View(conditional, 3), marker) + 2;
+  const View list = parts.jumpTargets;
+  const std::size_t items =
+      static_cast<std::size_t>(std::count(list.begin(), list.end(), u',')) + 1;
+  const std::array<TargetUse::Kind, 2> kinds{TargetUse::Kind::kJumpFlagOn,
+                                             TargetUse::Kind::kJumpFlagOff};
+  for (std::size_t index = 0; index < 2 && index < items; ++index) {
+    const View item = engine::ListItemView(list, static_cast<int>(index));
+    if (item.empty()) continue;  // the story reads on with the next line
+    Suspect suspect;
+    if (index > 0 && item.front() == u' ') {
+      suspect = {Suspect::Kind::kCommaSpace, line.At(item), {}};
+    }
+    CheckTarget(line, item, {kinds[index], parts.jumpFlag, parts.display}, suspect, story, out);
+  }
+  if (items > 2) {
+    out.Add(line.At(engine::ListItemView(list, 2)) - 1, Severity::kWarning,
+            "a jump on flag " + FlagName(parts.jumpFlag) +
+                " takes only its first two targets: the rest is never used");
+  }
+  if ((story.switchedOn & (1u << parts.jumpFlag)) == 0) {
+    const std::string flag = FlagName(parts.jumpFlag);
+    const View otherwise = items > 1 ? engine::ListItemView(list, 1) : View();
+    const std::string where = otherwise.empty() ? "the story reads on with the next line"
+                                                : "the jump goes to " + Quote(otherwise);
+    if (parts.jumpFlag < 3) {
+      out.Add(letter, Severity::kWarning,
+              "nothing in this story switches flag " + flag + " on: " + where + " every time");
+    } else {
+      out.Add(letter, Severity::kWarning,
+              "nothing in this story switches flag " + flag + " on: " + where +
+                  " unless a story read before left flag " + flag + " on");
+    }
+  }
+}
+
+}  // namespace tessivel::check

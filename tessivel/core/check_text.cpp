@@ -1,0 +1,101 @@
+// The text of a line: characters the .tvn cannot hold, lines too long, line feeds that end no
+// line, markers typed full-width, labels behind a space that is not trimmed.
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <utility>
+
+#include "scriptfile/codepage932.h"
+#include "scriptfile/scriptcodec.h"
+#include "tessivel/core/check_core.h"
+
+namespace tessivel::check {
+
+// Characters that the .tvn cannot hold as written. One with no code at all becomes "?"; one that
+// the code page writes as a single-byte stand-in (é as e) reads back as that stand-in. The
+// full-width forms that stand in for the JIS characters Linux input methods type (〜 for ～) look
+// the same to the reader and are not reported.
+void CheckCharacters(const Line& line, LineFindings& out) {
+  if (!line.hasAuthor) return;
+  const View text = line.author;
+  std::size_t column = 0;
+  for (std::size_t i = 0; i < text.size(); ++i, ++column) {
+    const char32_t cp = scriptfile::IsSurrogatePairAt(text, i)
+                            ? 0x10000 + ((static_cast<char32_t>(text[i]) - 0xD800) << 10) +
+                                  (static_cast<char32_t>(text[i + 1]) - 0xDC00)
+                            : text[i];
+    const std::int16_t code = scriptfile::CodeAt(text, i);
+    const char16_t readBack = scriptfile::CharOf(code);
+    if (readBack == cp || code < 0) continue;
+    char name[16];
+    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(cp));
+    const std::string what = cp == 0xFFFD
+                                 ? std::string("a malformed UTF-8 sequence (read as U+FFFD)")
+                                 : "character " + std::string(name);
+    if (code == scriptfile::kUnmappableCode) {
+      out.Add(column, Severity::kError,
+              what + " has no code page 932 code: the reader sees \"?\" in its place");
+    } else {
+      out.Add(column, Severity::kWarning,
+              what + " has no code page 932 code of its own: the reader sees " +
+                  Quote(View(&readBack, 1)) + " in its place");
+    }
+  }
+}
+
+void CheckLength(const Line& line, LineFindings& out) {
+  const View text = line.Written();
+  if (text.size() <= scriptfile::kLongestLine) return;
+  // The column of the first character over the limit, counting a surrogate pair as one.
+  std::size_t column = 0;
+  for (std::size_t i = 0; i < scriptfile::kLongestLine; ++i, ++column) {
+    if (text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < scriptfile::kLongestLine) ++i;
+  }
+  const std::string consequence = line.hasAuthor ? ", so the converter refuses the story"
+                                                 : ", more than the converter ever writes";
+  out.Add(column, Severity::kError,
+          "line of " + std::to_string(text.size()) + " characters: a line holds at most " +
+              std::to_string(scriptfile::kLongestLine) + consequence);
+}
+
+// A line feed without CR does not end a line for the converter: the reader gets the lines
+// around it as one.
+void CheckLineFeeds(const Line& line, LineFindings& out) {
+  const std::size_t feed = line.Written().find(u'\n');
+  if (feed == npos) return;
+  out.Add(feed, Severity::kError,
+          "line feed without CR: only CR LF or CR end a line, so the reader gets all the text up "
+          "to the next CR as one line (save the story with CR LF line ends)");
+}
+
+// Markers typed in their full-width forms, as a Japanese input method gives them, are story text:
+// the reader sees them in the title.
+void CheckLookAlikes(const Line& line, LineFindings& out) {
+  static constexpr std::array<std::pair<View, View>, 3> kLookAlikes{
+      {{u"\uFF1F\uFF1F", u"??"}, {u"\uFF1A\uFF1A", u"::"}, {u"\uFF1E\uFF1E", u">>"}}};
+  const View display = line.parts.display;
+  for (const auto& [wide, marker] : kLookAlikes) {
+    if (const std::size_t at = display.find(wide); at != npos) {
+      out.Add(line.At(display) + at, Severity::kWarning,
+              "full-width " + Quote(wide) + " is story text, not the marker " + Quote(marker) +
+                  ": the reader sees it in the title");
+    }
+  }
+}
+
+// A label behind an ideographic space or a tab is no label: only ordinary spaces are trimmed.
+void CheckIndentedLabel(const Line& line, LineFindings& out) {
+  const engine::LineParts& parts = line.parts;
+  if (parts.HasLabel() || parts.line.empty()) return;
+  const std::size_t first = parts.line.find_first_not_of(u"\u3000\t ");
+  if (first == 0 || first == npos || parts.line[first] != u'[') return;
+  const std::size_t close = parts.line.find(u']', first);
+  if (close == npos) return;
+  out.Add(line.At(parts.line), Severity::kWarning,
+          (parts.line[0] == u'\t' ? std::string("a tab") : std::string("an ideographic space")) +
+              " in front of " + Quote(parts.line.substr(first, close - first + 1)) +
+              ": only ordinary spaces are trimmed, so it is no label, and the reader sees it");
+}
+
+}  // namespace tessivel::check
