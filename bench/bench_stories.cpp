@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "converter/core/story_text.h"
+#include "storyfiles/story_text.h"
 
 namespace bench {
 
@@ -20,7 +20,7 @@ const std::string& TvnOf(std::int64_t characters) {
   static std::map<std::int64_t, std::string> files;
   auto found = files.find(characters);
   if (found == files.end()) {
-    std::string tvn = storyconvert::EncodeStoryText(StoryOf(characters).text).script;
+    std::string tvn = storyfiles::EncodeStoryText(StoryOf(characters).text).script;
     found = files.emplace(characters, std::move(tvn)).first;
   }
   return found->second;

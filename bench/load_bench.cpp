@@ -11,7 +11,7 @@
 
 #include "bench/bench_stories.h"
 #include "player/core/main_form.h"
-#include "player/core/script_file.h"
+#include "storyfiles/script_lines.h"
 #include "tests/support/temp_story_file.h"
 
 namespace {
@@ -37,7 +37,7 @@ void BM_ReadScriptLines(benchmark::State& state) {
   const TempStoryFile file(tvn);
   for (auto _ : state) {
     std::string lines;
-    if (player::ReadScriptLines(file.path(), lines) != player::ReadOutcome::kRead)
+    if (storyfiles::ReadScriptLines(file.path(), lines) != storyfiles::ReadOutcome::kRead)
       state.SkipWithError("the file was not read");
     benchmark::DoNotOptimize(lines.data());
   }

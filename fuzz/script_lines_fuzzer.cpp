@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "player/core/line_joiner.h"
+#include "storyfiles/script_lines.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string before = "65 \r\n";  // what an earlier read left in the result
 
   std::string out = before;
-  player::LineJoiner joiner(out);
+  storyfiles::LineJoiner joiner(out);
   std::string_view rest = bytes;
   for (std::size_t cut : cuts) {
     const std::size_t length = cut < rest.size() ? cut : rest.size();

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "converter/core/story_text.h"
 #include "fuzz/fuzz_check.h"
 #include "scriptfile/codepage932.h"
 #include "scriptfile/scriptcodec.h"
+#include "storyfiles/story_text.h"
 
 namespace {
 
@@ -64,14 +64,14 @@ std::u16string ReadBack(const std::vector<std::u16string>& lines) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes = BytesOf(data, size);
-  const std::u16string text = storyconvert::DecodeStoryText(bytes);
+  const std::u16string text = storyfiles::DecodeStoryText(bytes);
   CHECK(text.size() <= bytes.size());
   bool ascii = true;
   for (char byte : bytes) ascii = ascii && static_cast<unsigned char>(byte) < 0x80;
   if (ascii) CHECK(text == std::u16string(bytes.begin(), bytes.end()));
 
   const std::vector<std::u16string> lines = LinesOf(text);
-  const std::vector<std::u16string_view> split = storyconvert::SplitStoryLines(text);
+  const std::vector<std::u16string_view> split = storyfiles::SplitStoryLines(text);
   CHECK(split.size() == lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i) CHECK(split[i] == lines[i]);
 
@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < lines.size() && firstLong == 0; ++i) {
     if (lines[i].size() + 2 > scriptfile::kMaxEncodeLength) firstLong = i + 1;
   }
-  const storyconvert::EncodedStory story = storyconvert::EncodeStory(bytes);
+  const storyfiles::EncodedStory story = storyfiles::EncodeStory(bytes);
   if (firstLong != 0) {
     CHECK(!story.ok && story.longLine == firstLong && story.script.empty());
     return 0;

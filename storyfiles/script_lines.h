@@ -1,11 +1,27 @@
 #pragma once
-// Turns a file's bytes, arriving in pieces, into its lines each followed by CR LF.
+// Reading a .tvn as the player reads it: its lines, each followed by CR LF, as the bytes stand in
+// the file.
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-namespace player {
+namespace storyfiles {
+
+enum class ReadOutcome {
+  kRead,          // the whole file
+  kNotOpened,     // missing, not accessible, or not an ordinary file
+  kFailedMidway,  // only the lines read before the failure
+};
+
+// Appends the lines of the file at `path` to `lines`, each followed by CR LF. A line ends at
+// CR LF or at a lone CR; a lone LF stays inside its line; a last line without an end is kept.
+// Anything but an ordinary file (a folder, a FIFO, a device) fails to open at once, without
+// waiting for data. A file too large to hold keeps nothing of itself, as if its first line had
+// failed.
+ReadOutcome ReadScriptLines(const std::string& path, std::string& lines);
+
+// Turns a file's bytes, arriving in pieces, into its lines each followed by CR LF.
 
 class LineJoiner {
  public:
@@ -25,4 +41,4 @@ class LineJoiner {
   bool m_afterCr = false;
 };
 
-}  // namespace player
+}  // namespace storyfiles

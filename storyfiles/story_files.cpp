@@ -1,4 +1,4 @@
-#include "converter/core/story_files.h"
+#include "storyfiles/story_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,29 +10,10 @@
 #include <cstdlib>
 #include <random>
 
-namespace storyconvert {
+namespace storyfiles {
 namespace {
 
-// Closes a descriptor on every way out of a scope.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : m_fd(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (m_fd >= 0) ::close(m_fd);
-  }
-  int get() const { return m_fd; }
-  // Closes now and reports the close's own failure, which can be the first word of a full disk.
-  int Close() {
-    const int result = ::close(m_fd);
-    m_fd = -1;
-    return result;
-  }
-
- private:
-  int m_fd;
-};
+FileIdentity IdentityFrom(const struct stat& info) { return {true, info.st_dev, info.st_ino}; }
 
 int WriteAll(int fd, std::string_view data) {
   // A megabyte a call: the kernel takes one call of a whole 100 MB .tvn several times slower
@@ -70,22 +51,35 @@ std::string ReplacedPath(const std::string& path) {
 
 }  // namespace
 
-FileResult ReadWholeFile(const std::string& path, std::string& bytes) {
-  bytes.clear();
+FileResult OpenOrdinaryFile(const std::string& path, OpenedFile& opened) {
+  opened = {};
+  // A name cut short by a NUL would be another file's.
+  if (path.empty() || path.find('\0') != std::string::npos) return {ENOENT};
   // Without blocking, so that a FIFO is refused at once instead of waiting for a writer.
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (fd.get() < 0) return {errno};
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (!fd) return {errno};
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) return {errno};
   if (S_ISDIR(info.st_mode)) return {EISDIR};
   // A device or a FIFO is no story: /dev/zero would fill the memory, a FIFO would never end.
   if (!S_ISREG(info.st_mode)) return {kNotOrdinaryFile};
+  opened.fd = std::move(fd);
+  opened.size = static_cast<std::size_t>(info.st_size);
+  opened.identity = IdentityFrom(info);
+  return {};
+}
+
+FileResult ReadWholeFile(const std::string& path, std::string& bytes, FileIdentity* identity) {
+  bytes.clear();
+  OpenedFile file;
+  if (const FileResult opened = OpenOrdinaryFile(path, file); !opened) return opened;
+  if (identity != nullptr) *identity = file.identity;
   // Straight into the string, sized by the file; then on to the end, which a growing file moves.
-  bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
+  bytes.resize(file.size + 1);
   std::size_t filled = 0;
   for (;;) {
     if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
-    const ssize_t got = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
+    const ssize_t got = ::read(file.fd.get(), bytes.data() + filled, bytes.size() - filled);
     if (got < 0) {
       if (errno == EINTR) continue;
       const int error = errno;
@@ -96,7 +90,7 @@ FileResult ReadWholeFile(const std::string& path, std::string& bytes) {
     filled += static_cast<std::size_t>(got);
   }
   bytes.resize(filled);
-  return {fd.Close() == 0 ? 0 : errno};
+  return {file.fd.Close()};
 }
 
 bool OutputExists(const std::string& path) {
@@ -106,6 +100,12 @@ bool OutputExists(const std::string& path) {
   if (S_ISLNK(info.st_mode) && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
     return false;
   return true;
+}
+
+FileIdentity IdentityOf(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return {};
+  return IdentityFrom(info);
 }
 
 FileResult WriteFileAtomically(const std::string& path, std::string_view contents) {
@@ -137,7 +137,7 @@ FileResult WriteFileAtomically(const std::string& path, std::string_view content
   }
   if (error == 0) error = WriteAll(fd.get(), contents);
   if (error == 0 && ::fsync(fd.get()) != 0) error = errno;
-  if (fd.Close() != 0 && error == 0) error = errno;
+  if (const int closed = fd.Close(); closed != 0 && error == 0) error = closed;
   if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
   if (error != 0) {
     ::unlink(temporary.c_str());
@@ -145,8 +145,8 @@ FileResult WriteFileAtomically(const std::string& path, std::string_view content
   }
   // The rename itself reaches the disk with the folder; a failure here no longer loses data.
   Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() >= 0) ::fsync(dir.get());
+  if (dir) ::fsync(dir.get());
   return {};
 }
 
-}  // namespace storyconvert
+}  // namespace storyfiles

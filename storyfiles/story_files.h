@@ -1,28 +1,60 @@
 #pragma once
-// The three things a conversion asks of the file system: read the story whole, look whether a
-// .tvn is already there, and put the new .tvn in place without ever leaving half a file.
+// What the programs ask of the file system about story files: open one to read, read a story
+// whole, tell whether an output is already there, know a file again by its identity, and put a
+// new file in place without ever leaving half a file.
 
+#include <sys/types.h>
+
+#include <cstddef>
 #include <string>
 #include <string_view>
 
-namespace storyconvert {
+#include "storyfiles/descriptor.h"
 
-// The outcome of a file operation: 0 on success, otherwise the errno value that stopped it.
+namespace storyfiles {
+
+// The outcome of a file operation: 0 on success, otherwise the errno value that stopped it, or
+// one of the errors below, which are not errno values.
 struct FileResult {
   int error = 0;
   explicit operator bool() const { return error == 0; }
 };
 
-// The error of reading something that is not an ordinary file (a FIFO, a device); not an errno.
+// Reading something that is not an ordinary file (a FIFO, a device).
 inline constexpr int kNotOrdinaryFile = -1;
+// Writing over the very file that is being read.
+inline constexpr int kSameFile = -2;
 
-// Reads the whole file at `path` into `bytes` with one open, reading to the end, and one close.
-// Only an ordinary file is read: a folder fails with EISDIR, anything else with kNotOrdinaryFile.
-FileResult ReadWholeFile(const std::string& path, std::string& bytes);
+// A file as the file system knows it, whatever names or links lead to it.
+struct FileIdentity {
+  bool known = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
+// An ordinary file open for reading.
+struct OpenedFile {
+  Descriptor fd;
+  std::size_t size = 0;  // its size when it was opened
+  FileIdentity identity;
+};
+
+// The one guard of every reader: opens `path` for reading only when it is an ordinary file, and
+// refuses anything else at once, without waiting (a FIFO is never waited on): a folder with
+// EISDIR, a FIFO, a device or a socket with kNotOrdinaryFile.
+FileResult OpenOrdinaryFile(const std::string& path, OpenedFile& opened);
+
+// Reads the whole ordinary file at `path` into `bytes` with one open, reading to the end, and one
+// close; `identity`, when given, is told which file that was.
+FileResult ReadWholeFile(const std::string& path, std::string& bytes,
+                         FileIdentity* identity = nullptr);
 
 // True when anything that is not a directory stands at `path`: an ordinary file, a dot file, a
 // link (even one that points nowhere), a device. Replacing any of these needs the user's yes.
 bool OutputExists(const std::string& path);
+
+// The file at `path`, its links followed; not known when nothing is there.
+FileIdentity IdentityOf(const std::string& path);
 
 // Writes `contents` as the file at `path` atomically: into a new file beside it, flushed to the
 // disk, then renamed over `path`. A file that was there keeps its permission bits until the new
@@ -30,4 +62,4 @@ bool OutputExists(const std::string& path);
 // link stays. On any failure the new file is removed and what stood at `path` is untouched.
 FileResult WriteFileAtomically(const std::string& path, std::string_view contents);
 
-}  // namespace storyconvert
+}  // namespace storyfiles

@@ -1,20 +1,17 @@
-#include "tessivel/core/story_input.h"
+#include "storyfiles/story_input.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <new>
 #include <stdexcept>
 
-#include "converter/core/story_files.h"
-#include "converter/core/story_name.h"
-#include "converter/core/story_text.h"
 #include "scriptfile/codepage932.h"
 #include "scriptfile/scriptcodec.h"
+#include "storyfiles/story_name.h"
+#include "storyfiles/story_text.h"
 
-namespace tessivel {
+namespace storyfiles {
 
 namespace {
 
@@ -50,30 +47,20 @@ int ReadPieces(int fd, std::size_t size, std::u16string& script) {
 
 }  // namespace
 
-int ReadScriptOfEncoded(const std::string& path, std::u16string& script) {
+int ReadScriptOfEncoded(const std::string& path, std::u16string& script, FileIdentity* identity) {
   script.clear();
-  // Without blocking, so that a FIFO is known for one before anything waits on it.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  struct stat info {};
-  if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
-    ::close(fd);
-    std::string bytes;
-    if (const storyconvert::FileResult read = storyconvert::ReadWholeFile(path, bytes); !read) {
-      return read.error;
-    }
-    script = scriptfile::DecodeScript(bytes);
-    return 0;
-  }
-  if (fd < 0) return errno;
+  OpenedFile file;
+  if (const FileResult opened = OpenOrdinaryFile(path, file); !opened) return opened.error;
+  if (identity != nullptr) *identity = file.identity;
   int error = 0;
   try {
-    error = ReadPieces(fd, static_cast<std::size_t>(info.st_size), script);
+    error = ReadPieces(file.fd.get(), file.size, script);
   } catch (const std::bad_alloc&) {
     error = ENOMEM;
   } catch (const std::length_error&) {
     error = ENOMEM;
   }
-  if (::close(fd) != 0 && error == 0) error = errno;
+  if (const int closed = file.fd.Close(); closed != 0 && error == 0) error = closed;
   if (error != 0) {
     script.clear();
     script.shrink_to_fit();
@@ -86,8 +73,8 @@ namespace {
 // The lines are views into the characters, and a short story's characters lie inside the string
 // object itself: a StoryText is filled where it stays, never moved once filled.
 void FillStoryText(std::string_view fileBytes, StoryText& story) {
-  story.characters = storyconvert::DecodeStoryText(fileBytes);
-  story.lines = storyconvert::SplitStoryLines(story.characters);
+  story.characters = DecodeStoryText(fileBytes);
+  story.lines = SplitStoryLines(story.characters);
   story.script.reserve(story.characters.size() + 2 * story.lines.size());
   for (const std::u16string_view line : story.lines) {
     // Each character through its code and back, as encoding and decoding would take it; a
@@ -116,13 +103,13 @@ std::size_t FirstLineTooLong(const StoryText& story) {
 
 int ReadStoryFile(const std::string& path, StoryText& story) {
   story = {};
-  if (storyconvert::IsScriptName(path)) return ReadScriptOfEncoded(path, story.script);
+  if (IsScriptName(path)) return ReadScriptOfEncoded(path, story.script);
   std::string bytes;
-  if (const storyconvert::FileResult read = storyconvert::ReadWholeFile(path, bytes); !read) {
+  if (const FileResult read = ReadWholeFile(path, bytes); !read) {
     return read.error;
   }
   FillStoryText(bytes, story);
   return 0;
 }
 
-}  // namespace tessivel
+}  // namespace storyfiles

@@ -1,21 +1,25 @@
 #pragma once
-// A story file as the tool reads it: a .tvn through the player's decoder, anything else as a
-// story text through the converter's own reading, so the tool sees what the two programs see.
+// A story file as tessivel's check and play read it: a .tvn through the player's decoder,
+// anything else as a story text through the converter's own reading, so that they see what the
+// two programs see.
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace tessivel {
+#include "storyfiles/story_files.h"
+
+namespace storyfiles {
 
 // Reads the .tvn at `path` and decodes it into `script`, as scriptfile::DecodeScript does with
 // the whole file's bytes: the script text that the player steps through. An ordinary file is
 // decoded a piece at a time as it is read, so its bytes are never all held at once; anything else
-// is left to the converter's reading, which refuses it. Returns 0, or what stopped the reading
-// (`script` is then empty): an errno value, or storyconvert::kNotOrdinaryFile for a FIFO or a
-// device.
-int ReadScriptOfEncoded(const std::string& path, std::u16string& script);
+// is refused at once. Returns 0, or what stopped the reading (`script` is then empty): an errno
+// value, or kNotOrdinaryFile for a FIFO or a device. `identity`, when given, is told which file
+// was read.
+int ReadScriptOfEncoded(const std::string& path, std::u16string& script,
+                        FileIdentity* identity = nullptr);
 
 // A story text read for checking: the author's characters by line, and the script text that the
 // player would step through once the converter had encoded it, line for line and character for
@@ -37,4 +41,4 @@ std::size_t FirstLineTooLong(const StoryText& story);
 // is then empty).
 int ReadStoryFile(const std::string& path, StoryText& story);
 
-}  // namespace tessivel
+}  // namespace storyfiles

@@ -1,6 +1,6 @@
-#include "converter/core/story_name.h"
+#include "storyfiles/story_name.h"
 
-namespace storyconvert {
+namespace storyfiles {
 namespace {
 
 constexpr std::string_view kTextSuffix = ".txt";
@@ -35,4 +35,4 @@ std::string ScriptPathFor(std::string_view path) {
   return script;
 }
 
-}  // namespace storyconvert
+}  // namespace storyfiles

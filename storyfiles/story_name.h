@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace storyconvert {
+namespace storyfiles {
 
 // True when the last four characters of `path`, lower-cased, are ".txt" (a shorter path never
 // is). Nothing is trimmed: "story.txt " is not a story text, ".txt" is.
@@ -21,4 +21,4 @@ bool IsScriptName(std::string_view path) noexcept;
 // the same folder. Only meaningful for a path that passes IsStoryTextName.
 std::string ScriptPathFor(std::string_view path);
 
-}  // namespace storyconvert
+}  // namespace storyfiles

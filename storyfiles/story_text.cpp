@@ -1,4 +1,4 @@
-#include "converter/core/story_text.h"
+#include "storyfiles/story_text.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include "scriptfile/scriptcodec.h"
 #include "terminaltext/terminal_text.h"
 
-namespace storyconvert {
+namespace storyfiles {
 namespace {
 
 constexpr bool IsLeadByte(unsigned char b) {
@@ -120,4 +120,4 @@ EncodedStory EncodeStoryText(std::u16string_view text) {
 
 EncodedStory EncodeStory(std::string_view bytes) { return EncodeStoryText(DecodeStoryText(bytes)); }
 
-}  // namespace storyconvert
+}  // namespace storyfiles

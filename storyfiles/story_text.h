@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace storyconvert {
+namespace storyfiles {
 
 // The characters of a story file's bytes, by the rule above.
 std::u16string DecodeStoryText(std::string_view bytes);
@@ -41,4 +41,4 @@ EncodedStory EncodeStoryText(std::u16string_view text);
 // Encodes a story file's bytes: EncodeStoryText of DecodeStoryText.
 EncodedStory EncodeStory(std::string_view bytes);
 
-}  // namespace storyconvert
+}  // namespace storyfiles

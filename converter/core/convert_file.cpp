@@ -4,13 +4,15 @@
 #include <cstring>
 #include <new>
 
-#include "converter/core/story_files.h"
-#include "converter/core/story_name.h"
-#include "converter/core/story_text.h"
 #include "scriptfile/scriptcodec.h"
+#include "storyfiles/story_files.h"
+#include "storyfiles/story_name.h"
+#include "storyfiles/story_text.h"
 
 namespace storyconvert {
 namespace {
+
+using storyfiles::FileResult;
 
 // The common causes in the user's words; anything rarer keeps the system's own description.
 std::string CauseOf(int error) {
@@ -37,7 +39,7 @@ std::string CauseOf(int error) {
       return "入出力エラーが発生しました。";
     case ENOMEM:
       return "メモリが足りません。";
-    case kNotOrdinaryFile:
+    case storyfiles::kNotOrdinaryFile:
       return "通常のファイルではありません。";
     default:
       return std::string(std::strerror(error));
@@ -61,23 +63,23 @@ std::string FailureMessage(const ConvertFailure& failure) {
 }
 
 bool ConvertFile(const std::string& path, ConvertPrompts& prompts) {
-  if (!IsStoryTextName(path)) {
+  if (!storyfiles::IsStoryTextName(path)) {
     prompts.ShowMessage(kNotTextMessage);
     return false;
   }
-  const std::string scriptPath = ScriptPathFor(path);
-  if (OutputExists(scriptPath) && !prompts.AskYesNo(kOverwriteQuestion)) return false;
+  const std::string scriptPath = storyfiles::ScriptPathFor(path);
+  if (storyfiles::OutputExists(scriptPath) && !prompts.AskYesNo(kOverwriteQuestion)) return false;
 
-  EncodedStory story;
+  storyfiles::EncodedStory story;
   try {
     std::string bytes;
-    if (const FileResult read = ReadWholeFile(path, bytes); !read) {
+    if (const FileResult read = storyfiles::ReadWholeFile(path, bytes); !read) {
       prompts.ReportFailure({ConvertFailure::Kind::ReadFailed, path, read.error, 0});
       return false;
     }
-    std::u16string text = DecodeStoryText(bytes);
+    std::u16string text = storyfiles::DecodeStoryText(bytes);
     bytes = {};  // only one copy of a large story in memory at a time, besides the .tvn text
-    story = EncodeStoryText(text);
+    story = storyfiles::EncodeStoryText(text);
   } catch (const std::bad_alloc&) {
     // A story larger than the memory is one more failure to report, not the end of the program.
     prompts.ReportFailure({ConvertFailure::Kind::ReadFailed, path, ENOMEM, 0});
@@ -87,7 +89,8 @@ bool ConvertFile(const std::string& path, ConvertPrompts& prompts) {
     prompts.ReportFailure({ConvertFailure::Kind::LineTooLong, path, 0, story.longLine});
     return false;
   }
-  if (const FileResult written = WriteFileAtomically(scriptPath, story.script); !written) {
+  if (const FileResult written = storyfiles::WriteFileAtomically(scriptPath, story.script);
+      !written) {
     prompts.ReportFailure({ConvertFailure::Kind::WriteFailed, scriptPath, written.error, 0});
     return false;
   }

@@ -1,5 +1,6 @@
 #pragma once
-// Reading a .tvn: its lines, each followed by CR LF, as the bytes stand in the file.
+// ReadScriptFile: asking for a story and reading it, with the window's feedback; the file's
+// lines are read by storyfiles::ReadScriptLines.
 
 #include <string>
 #include <string_view>
@@ -8,18 +9,6 @@
 #include "player/engine/story_state.h"
 
 namespace player {
-
-enum class ReadOutcome {
-  kRead,          // the whole file
-  kNotOpened,     // missing, not accessible, or not an ordinary file
-  kFailedMidway,  // only the lines read before the failure
-};
-
-// Appends the lines of the file at `path` to `lines`, each followed by CR LF. A line ends at
-// CR LF or at a lone CR; a lone LF stays inside its line; a last line without an end is kept.
-// Anything but an ordinary file (a folder, a FIFO, a device) fails to open at once, without
-// waiting for data.
-ReadOutcome ReadScriptLines(const std::string& path, std::string& lines);
 
 // Asks for a story with the open-file dialog and reads it (ReadScriptFileNamed). Empty when the
 // dialog was cancelled; the pointer, the title and the flags are then untouched.

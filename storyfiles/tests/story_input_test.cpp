@@ -1,4 +1,4 @@
-#include "tessivel/core/story_input.h"
+#include "storyfiles/story_input.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "converter/core/story_files.h"
-#include "converter/core/story_text.h"
 #include "scriptfile/scriptcodec.h"
+#include "storyfiles/story_files.h"
+#include "storyfiles/story_text.h"
 #include "tests/support/temp_story_file.h"
 
 namespace {
@@ -36,7 +36,7 @@ TEST(ReadScriptOfEncoded, DecodesAsTheWholeFileDoes) {
   for (const std::string& bytes : files) {
     const TempStoryFile file(bytes);
     std::u16string script = u"left over";
-    EXPECT_EQ(tessivel::ReadScriptOfEncoded(file.path(), script), 0);
+    EXPECT_EQ(storyfiles::ReadScriptOfEncoded(file.path(), script), 0);
     const std::u16string whole = scriptfile::DecodeScript(bytes);
     // Compared as a whole: a failure of texts this long is no use printed.
     EXPECT_TRUE(script == whole) << bytes.size() << " bytes: " << script.size()
@@ -46,7 +46,7 @@ TEST(ReadScriptOfEncoded, DecodesAsTheWholeFileDoes) {
 
 TEST(ReadScriptOfEncoded, AMissingFileIsAnError) {
   std::u16string script = u"left over";
-  EXPECT_NE(tessivel::ReadScriptOfEncoded("/nonexistent/story.tvn", script), 0);
+  EXPECT_NE(storyfiles::ReadScriptOfEncoded("/nonexistent/story.tvn", script), 0);
   EXPECT_TRUE(script.empty());
 }
 
@@ -70,19 +70,19 @@ TEST(ReadStoryText, GivesWhatEncodingAndDecodingGive) {
       "ok\r" + x + "\n\r\n",                      // line 2 too long by its lone LF
       "\xF0\x9F\x98\x80" + x.substr(1) + "\r\n",  // too long by its surrogate pair
   };
-  for (const auto& entry : std::filesystem::directory_iterator(TESSIVEL_TEST_DATA_DIR)) {
+  for (const auto& entry : std::filesystem::directory_iterator(TESSIVEL_CHECK_FIXTURES)) {
     std::ifstream in(entry.path(), std::ios::binary);
     files.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   for (const std::string& bytes : files) {
-    const storyconvert::EncodedStory encoded = storyconvert::EncodeStory(bytes);
-    const tessivel::StoryText story = tessivel::ReadStoryText(bytes);
+    const storyfiles::EncodedStory encoded = storyfiles::EncodeStory(bytes);
+    const storyfiles::StoryText story = storyfiles::ReadStoryText(bytes);
     const std::string shown = bytes.substr(0, 40);
     if (encoded.ok) {
-      EXPECT_EQ(tessivel::FirstLineTooLong(story), 0U) << shown;
+      EXPECT_EQ(storyfiles::FirstLineTooLong(story), 0U) << shown;
       EXPECT_TRUE(story.script == scriptfile::DecodeScript(encoded.script)) << shown;
     } else {
-      EXPECT_EQ(tessivel::FirstLineTooLong(story), encoded.longLine) << shown;
+      EXPECT_EQ(storyfiles::FirstLineTooLong(story), encoded.longLine) << shown;
     }
   }
 }
@@ -117,9 +117,9 @@ TEST_F(ReadStoryFileTest, ReadsByTheName) {
       {"story", u"65 13 10 \r\n", 1},
   };
   for (const Case& c : cases) {
-    tessivel::StoryText story;
+    storyfiles::StoryText story;
     story.script = u"left over";
-    EXPECT_EQ(tessivel::ReadStoryFile(Write(c.name, "65 13 10 "), story), 0) << c.name;
+    EXPECT_EQ(storyfiles::ReadStoryFile(Write(c.name, "65 13 10 "), story), 0) << c.name;
     EXPECT_EQ(story.script, c.script) << c.name;
     EXPECT_EQ(story.lines.size(), c.lines) << c.name;
   }
@@ -129,8 +129,8 @@ TEST_F(ReadStoryFileTest, ReadsByTheName) {
 // point at the story that was read, not at a copy that is gone.
 TEST_F(ReadStoryFileTest, AShortStoryKeepsItsLines) {
   for (const char* bytes : {"[Walk]\r\n", "a\r\nb\r\n", "x"}) {
-    tessivel::StoryText story;
-    ASSERT_EQ(tessivel::ReadStoryFile(Write("short.txt", bytes), story), 0) << bytes;
+    storyfiles::StoryText story;
+    ASSERT_EQ(storyfiles::ReadStoryFile(Write("short.txt", bytes), story), 0) << bytes;
     const std::u16string_view text = story.characters;
     for (const std::u16string_view line : story.lines) {
       EXPECT_GE(line.data(), text.data()) << bytes;
@@ -151,17 +151,17 @@ TEST_F(ReadStoryFileTest, RefusesWhatIsNoOrdinaryFile) {
     int error;
   };
   const Case cases[] = {
-      {fifo + ".tvn", storyconvert::kNotOrdinaryFile},
-      {fifo + ".txt", storyconvert::kNotOrdinaryFile},
+      {fifo + ".tvn", storyfiles::kNotOrdinaryFile},
+      {fifo + ".txt", storyfiles::kNotOrdinaryFile},
       {m_dir + "/missing.tvn", ENOENT},
       {m_dir + "/missing.txt", ENOENT},
       {m_dir + "/folder.tvn", EISDIR},
       {m_dir, EISDIR},
   };
   for (const Case& c : cases) {
-    tessivel::StoryText story;
+    storyfiles::StoryText story;
     story.script = u"left over";
-    EXPECT_EQ(tessivel::ReadStoryFile(c.path, story), c.error) << c.path;
+    EXPECT_EQ(storyfiles::ReadStoryFile(c.path, story), c.error) << c.path;
     EXPECT_TRUE(story.script.empty()) << c.path;
     EXPECT_TRUE(story.lines.empty()) << c.path;
   }

@@ -1,7 +1,7 @@
 // Which names are story texts and which are encoded stories: the last four characters decide,
 // in any mix of case, with nothing trimmed.
 
-#include "converter/core/story_name.h"
+#include "storyfiles/story_name.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +20,8 @@ TEST(StoryName, TheSuffixDecidesInAnyCase) {
       {"story.text", false, false}, {"story.tvn.bak", false, false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(storyconvert::IsStoryTextName(c.path), c.text) << c.path;
-    EXPECT_EQ(storyconvert::IsScriptName(c.path), c.script) << c.path;
+    EXPECT_EQ(storyfiles::IsStoryTextName(c.path), c.text) << c.path;
+    EXPECT_EQ(storyfiles::IsScriptName(c.path), c.script) << c.path;
   }
 }
 

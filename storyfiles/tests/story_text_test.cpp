@@ -1,5 +1,5 @@
 // The story text as lines of characters, and the .tvn text it becomes.
-#include "converter/core/story_text.h"
+#include "storyfiles/story_text.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "scriptfile/scriptcodec.h"
 
-namespace storyconvert {
+namespace storyfiles {
 namespace {
 
 std::vector<std::u16string> LinesOf(std::string_view bytes) {
@@ -124,4 +124,4 @@ TEST(EncodeStory, LineLimitCountsCharactersNotBytes) {
 }
 
 }  // namespace
-}  // namespace storyconvert
+}  // namespace storyfiles

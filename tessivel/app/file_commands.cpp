@@ -13,16 +13,16 @@
 #include <vector>
 
 #include "converter/core/convert_file.h"
-#include "converter/core/story_files.h"
-#include "converter/core/story_name.h"
-#include "converter/core/story_text.h"
 #include "scriptfile/codepage932.h"
 #include "scriptfile/scriptcodec.h"
+#include "storyfiles/story_files.h"
+#include "storyfiles/story_input.h"
+#include "storyfiles/story_name.h"
+#include "storyfiles/story_text.h"
 #include "terminaltext/terminal_text.h"
 #include "tessivel/app/commands.h"
 #include "tessivel/app/options.h"
 #include "tessivel/core/story_check.h"
-#include "tessivel/core/story_input.h"
 
 namespace tessivel {
 namespace {
@@ -73,8 +73,8 @@ int RunCheck(int argc, char** argv) {
 
   int status = kExitOk;
   for (const std::string& path : files) {
-    StoryText story;
-    if (const int error = ReadStoryFile(path, story); error != 0) {
+    storyfiles::StoryText story;
+    if (const int error = storyfiles::ReadStoryFile(path, story); error != 0) {
       Complain(ReadFailure(path, error));
       status = kExitFailure;
       continue;
@@ -192,7 +192,7 @@ int RunDecode(int argc, char** argv) {
     return UsageError("decode", files.empty() ? "no .tvn named" : "one .tvn at a time");
   const std::string& path = files.front();
   std::u16string text;
-  if (const int error = ReadScriptOfEncoded(path, text); error != 0) {
+  if (const int error = storyfiles::ReadScriptOfEncoded(path, text); error != 0) {
     Complain(ReadFailure(path, error));
     return kExitFailure;
   }
@@ -200,14 +200,14 @@ int RunDecode(int argc, char** argv) {
   std::string cp932Bytes;
   if (cp932) {
     cp932Bytes = CodePage932Bytes(text);
-    if (storyconvert::ReadsAsUtf8(cp932Bytes)) {
+    if (storyfiles::ReadsAsUtf8(cp932Bytes)) {
       Complain(Safe(path) + ": warning: this code page 932 text is also valid UTF-8, and " +
                "tessconv would read it as UTF-8; decode it as UTF-8 to convert it again");
     }
   }
   if (!output.empty()) {
     const std::string bytes = cp932 ? std::move(cp932Bytes) : terminaltext::Utf8Of(text);
-    if (const storyconvert::FileResult written = storyconvert::WriteFileAtomically(output, bytes);
+    if (const storyfiles::FileResult written = storyfiles::WriteFileAtomically(output, bytes);
         !written) {
       Complain(Safe(output) + ": cannot write: " + std::strerror(written.error));
       return kExitFailure;
@@ -249,7 +249,7 @@ class CommandLinePrompts final : public storyconvert::ConvertPrompts {
   void ShowMessage(std::string_view text) override { Complain(Safe(m_path) + ": " + Safe(text)); }
   bool AskYesNo(std::string_view) override {
     if (!m_force) {
-      Complain(Safe(storyconvert::ScriptPathFor(m_path)) +
+      Complain(Safe(storyfiles::ScriptPathFor(m_path)) +
                ": already exists; give --force to replace it");
     }
     return m_force;
@@ -294,7 +294,7 @@ int RunEncode(int argc, char** argv) {
   if (files.empty()) return UsageError("encode", "no story text named");
   int status = kExitOk;
   for (const std::string& path : files) {
-    if (!storyconvert::IsStoryTextName(path)) {
+    if (!storyfiles::IsStoryTextName(path)) {
       Complain(Safe(path) + ": not a story text: the name must end in .txt");
       status = kExitFailure;
       continue;

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "converter/core/story_files.h"
+#include "storyfiles/story_files.h"
 #include "terminaltext/terminal_text.h"
 #include "tessivel/app/commands.h"
 
@@ -50,7 +50,7 @@ void Complain(const std::string& message) {
 std::string ReadFailure(std::string_view path, int error) {
   // Not an errno value: strerror would only say "Unknown error -1".
   const std::string cause =
-      error == storyconvert::kNotOrdinaryFile ? "not an ordinary file" : std::strerror(error);
+      error == storyfiles::kNotOrdinaryFile ? "not an ordinary file" : std::strerror(error);
   return terminaltext::TerminalSafeBytes(path) + ": cannot read: " + cause;
 }
 

@@ -29,7 +29,7 @@ int UsageError(std::string_view command, const std::string& message);
 void Complain(const std::string& message);
 
 // "PATH: cannot read: cause" for Complain, the path shown safely. `error` is an errno value or
-// storyconvert::kNotOrdinaryFile, which the file readers give for a FIFO or a device.
+// storyfiles::kNotOrdinaryFile, which the file readers give for a FIFO or a device.
 std::string ReadFailure(std::string_view path, int error);
 
 }  // namespace tessivel

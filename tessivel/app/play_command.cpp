@@ -12,11 +12,11 @@
 #include <string>
 
 #include "scriptfile/scriptcodec.h"
+#include "storyfiles/story_input.h"
 #include "terminaltext/terminal_text.h"
 #include "tessivel/app/commands.h"
 #include "tessivel/app/options.h"
 #include "tessivel/core/play_session.h"
-#include "tessivel/core/story_input.h"
 #include "tessivel/core/terminal_keys.h"
 
 namespace tessivel {
@@ -160,14 +160,14 @@ int RunPlay(int argc, char** argv) {
   const std::string& path = files.front();
   const std::string safePath = terminaltext::TerminalSafeBytes(path);
   // A story text as exactly what the player would read once tessconv had encoded it.
-  StoryText story;
-  if (const int error = ReadStoryFile(path, story); error != 0) {
+  storyfiles::StoryText story;
+  if (const int error = storyfiles::ReadStoryFile(path, story); error != 0) {
     Complain(ReadFailure(path, error));
     return kExitFailure;
   }
   // tessconv refuses a story text with a line too long, so no player ever reads one. (A .tvn
   // has no author's lines.)
-  if (const std::size_t tooLong = FirstLineTooLong(story); tooLong != 0) {
+  if (const std::size_t tooLong = storyfiles::FirstLineTooLong(story); tooLong != 0) {
     Complain(safePath + ":" + std::to_string(tooLong) + ": line too long: a line holds at most " +
              std::to_string(scriptfile::kLongestLine) + " characters");
     return kExitFailure;

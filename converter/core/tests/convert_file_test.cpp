@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "converter/core/command_line.h"
-#include "converter/core/story_files.h"
+#include "storyfiles/story_files.h"
 #include "tests/support/temp_folder.h"
 
 namespace storyconvert {
@@ -227,7 +227,7 @@ TEST_F(ConvertFileTest, EverythingButAFolderCountsAsExisting) {
   };
   for (const auto& c : cases) {
     c.make(Path("story.tvn"), m_folder.path().string());
-    EXPECT_EQ(OutputExists(Path("story.tvn")), c.asks) << c.what;
+    EXPECT_EQ(storyfiles::OutputExists(Path("story.tvn")), c.asks) << c.what;
     ScriptedPrompts no(false);
     ConvertFile(Path("story.txt"), no);
     EXPECT_EQ(no.questions.size(), c.asks ? 1u : 0u) << c.what;
@@ -263,8 +263,8 @@ TEST_F(ConvertFileTest, WhatIsNoOrdinaryFileIsRefusedAtOnce) {
     int error;
   } cases[] = {
       {"folder.txt", EISDIR},
-      {"fifo.txt", kNotOrdinaryFile},
-      {"zero.txt", kNotOrdinaryFile},
+      {"fifo.txt", storyfiles::kNotOrdinaryFile},
+      {"zero.txt", storyfiles::kNotOrdinaryFile},
       {"missing.txt", ENOENT},
   };
   for (const auto& c : cases) {
@@ -394,7 +394,7 @@ TEST_F(ConvertFileTest, ReplacingKeepsPermissionsAndLinks) {
 TEST(WriteFileAtomically, ParentThatIsAFileFails) {
   const TempFolder folder;
   const std::string file = folder.Write("plain", "x");
-  EXPECT_EQ(WriteFileAtomically(file + "/story.tvn", "1 ").error, ENOTDIR);
+  EXPECT_EQ(storyfiles::WriteFileAtomically(file + "/story.tvn", "1 ").error, ENOTDIR);
 }
 
 }  // namespace

@@ -9,12 +9,12 @@
 #include <string_view>
 #include <vector>
 
-#include "converter/core/story_text.h"
 #include "player/core/main_form.h"
 #include "player/core/tests/fake_window.h"
 #include "player/core/tests/story_files.h"
 #include "player/engine/reading_keys.h"
 #include "scriptfile/scriptcodec.h"
+#include "storyfiles/story_text.h"
 
 namespace player {
 namespace {
@@ -30,15 +30,15 @@ std::string SampleBytes() {
 
 // The sample's lines as tessconv reads them, without their line ends.
 std::vector<std::u16string> SampleLines() {
-  const std::u16string text = storyconvert::DecodeStoryText(SampleBytes());
+  const std::u16string text = storyfiles::DecodeStoryText(SampleBytes());
   std::vector<std::u16string> lines;
-  for (std::u16string_view line : storyconvert::SplitStoryLines(text)) lines.emplace_back(line);
+  for (std::u16string_view line : storyfiles::SplitStoryLines(text)) lines.emplace_back(line);
   return lines;
 }
 
 // Reads the sample with Down, answering each choice with `digit`; the titles shown.
 std::vector<std::string> ReadSample(std::uint16_t digit) {
-  const storyconvert::EncodedStory sample = storyconvert::EncodeStory(SampleBytes());
+  const storyfiles::EncodedStory sample = storyfiles::EncodeStory(SampleBytes());
   EXPECT_TRUE(sample.ok) << "line " << sample.longLine << " is too long";
   const testing::TempFolder folder;
   testing::FakeWindow window;

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "converter/core/story_text.h"
+#include "storyfiles/story_text.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-  const storyconvert::EncodedStory story = storyconvert::EncodeStory(bytes);
+  const storyfiles::EncodedStory story = storyfiles::EncodeStory(bytes);
   if (!story.ok) {
     std::cerr << "tvn_encode: line " << story.longLine << " too long\n";
     return 1;

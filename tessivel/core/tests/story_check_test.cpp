@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "converter/core/story_text.h"
 #include "scriptfile/scriptcodec.h"
-#include "tessivel/core/story_input.h"
+#include "storyfiles/story_input.h"
+#include "storyfiles/story_text.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ std::string ReadFile(const std::filesystem::path& path) {
 }
 
 std::vector<Finding> CheckText(std::string_view bytes) {
-  const tessivel::StoryText story = tessivel::ReadStoryText(bytes);
+  const storyfiles::StoryText story = storyfiles::ReadStoryText(bytes);
   return CheckStory(story.script, story.lines);
 }
 
@@ -114,7 +114,7 @@ TEST(CheckStory, AnEncodedStoryGivesTheFindingsOfItsText) {
   for (const char* file : {"clean.txt", "jump_target_missing.txt", "several_lines.txt",
                            "swallowed_command.txt", "unreachable.txt"}) {
     const std::string bytes = ReadFile(std::filesystem::path(TESSIVEL_TEST_DATA_DIR) / file);
-    const storyconvert::EncodedStory encoded = storyconvert::EncodeStory(bytes);
+    const storyfiles::EncodedStory encoded = storyfiles::EncodeStory(bytes);
     ASSERT_TRUE(encoded.ok) << file;
     const std::vector<Finding> fromText = CheckText(bytes);
     const std::vector<Finding> fromTvn = CheckStory(scriptfile::DecodeScript(encoded.script));
@@ -224,7 +224,7 @@ TEST(CheckStory, StoryTextInMessagesCannotReachTheTerminal) {
 
 TEST(CheckStory, StandInCharactersAreWarnedAboutButLookAlikesAreNot) {
   // é is written as e; 〜 is written as the full-width ～ that looks the same.
-  const tessivel::StoryText story = tessivel::ReadStoryText("caf\xc3\xa9 \xe3\x80\x9c\r\n");
+  const storyfiles::StoryText story = storyfiles::ReadStoryText("caf\xc3\xa9 \xe3\x80\x9c\r\n");
   const std::vector<Finding> findings = CheckStory(story.script, story.lines);
   EXPECT_EQ(PlacesOf(findings), (std::vector<Place>{{1, 4, kWarning}})) << Describe(findings);
 }
