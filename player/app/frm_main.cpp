@@ -1,7 +1,5 @@
 #include "player/app/frm_main.h"
 
-#include <xcb/xcb.h>
-
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -9,8 +7,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QWindow>
-#include <cstdlib>
-#include <cstring>
+#include <algorithm>
 #include <utility>
 
 #include "messagebox/plain_message_box.h"
@@ -25,13 +22,6 @@ namespace {
 // The client area is left a pixel high: Qt maps no window without one.
 constexpr int kClientHeight = 1;
 
-// The X server's connection when the window is on X; platforms without one (offscreen among
-// them) may still offer the interface, with no connection behind it.
-xcb_connection_t* X11Connection() {
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  return x11 ? x11->connection() : nullptr;
-}
-
 }  // namespace
 
 QString EscapedForQtTitle(const QString& title) {
@@ -43,10 +33,20 @@ QString EscapedForQtTitle(const QString& title) {
 frmMain::frmMain(engine::StoryState& state, std::optional<std::u16string> decoy)
     : m_handlers(state, *this),
       m_title(std::move(decoy)),
+      m_x11(X11Window::Of(*this,
+                          [this] {
+                            FitWidthToFrame();
+                            HiddenChanged();
+                          })),
       m_menuBar(new QMenuBar(this)),
+      m_cover(new QWidget(this)),
       m_scanCodesAreX(QGuiApplication::platformName() == u"xcb" ||
-                      QGuiApplication::platformName().startsWith(u"wayland")) {
+                      QGuiApplication::platformName().startsWith(u"wayland")),
+      m_onWayland(QGuiApplication::platformName().startsWith(u"wayland")) {
   setObjectName(QStringLiteral("frmMain"));
+  m_cover->setAutoFillBackground(true);
+  m_cover->setBackgroundRole(QPalette::Window);
+  if (m_x11) m_x11->SetBackground(palette().color(QPalette::Window));
   // No control takes the focus: every key comes to Form_KeyDown.
   setFocusPolicy(Qt::StrongFocus);
   m_menuBar->setFocusPolicy(Qt::NoFocus);
@@ -74,12 +74,26 @@ void frmMain::Form_Load() {
   m_stripWidth = TwipsToPixels(kStripTwips, logicalDpiX());
   // The frame is not known until the window manager has framed the window; until then the
   // whole width goes to the client, and FitWidthToFrame takes the frame off.
+  // The reader may widen or narrow the strip by its edge; its height stays.
   setMinimumSize(1, kClientHeight);
+  setMaximumHeight(kClientHeight);
   resize(m_stripWidth, kClientHeight);
 }
 
 void frmMain::FitWidthToFrame() {
   if (m_widthFitted || !windowHandle()) return;
+  if (m_x11) {
+    const std::optional<QMargins> extents = m_x11->FrameExtents();
+    if (!extents) return;
+    m_widthFitted = true;
+    // In the screen's pixels: at Qt's scale 2, 6750 twips are 900 pixels, frame included.
+    const qreal ratio = devicePixelRatioF();
+    const int screenWidth = TwipsToPixels(kStripTwips, qRound(logicalDpiX() * ratio));
+    m_x11->SetClientSize(screenWidth - extents->left() - extents->right(),
+                         qRound(kClientHeight * ratio));
+    m_x11->Flush();
+    return;
+  }
   const QMargins frame = windowHandle()->frameMargins();
   if (frame.isNull()) return;
   m_widthFitted = true;
@@ -92,8 +106,11 @@ bool frmMain::event(QEvent* event) {
     case QEvent::Resize:
     case QEvent::Show:
     case QEvent::Expose:
+      FitWidthToFrame();
+      break;
     case QEvent::WindowActivate:
       FitWidthToFrame();
+      if (std::exchange(m_hiddenUntilActive, false)) HiddenChanged();
       break;
     default:
       break;
@@ -122,6 +139,8 @@ void frmMain::resizeEvent(QResizeEvent* event) {
   // menus still open by their access keys, and they drop down right under the strip.
   const int barHeight = m_menuBar->sizeHint().height();
   m_menuBar->setGeometry(0, height() - barHeight, width(), barHeight);
+  m_cover->setGeometry(rect());
+  m_cover->raise();
   QWidget::resizeEvent(event);
 }
 
@@ -132,10 +151,21 @@ void frmMain::keyPressEvent(QKeyEvent* event) {
 
 void frmMain::changeEvent(QEvent* event) {
   if (event->type() == QEvent::WindowStateChange) {
-    m_title.SetMinimised(isMinimized());
-    ShowTitle();
+    // The compositor's own minimise button too.
+    if (m_onWayland && isMinimized()) m_hiddenUntilActive = true;
+    HiddenChanged();
   }
   QWidget::changeEvent(event);
+}
+
+bool frmMain::Hidden() const {
+  if (m_x11) return m_x11->Iconic();
+  return m_hiddenUntilActive || isMinimized();
+}
+
+void frmMain::HiddenChanged() {
+  m_title.SetMinimised(Hidden());
+  ShowTitle();
 }
 
 void frmMain::SetTitle(std::u16string_view title) {
@@ -144,37 +174,21 @@ void frmMain::SetTitle(std::u16string_view title) {
 }
 
 void frmMain::ShowTitle() {
-  const QString shown = Qt16(m_title.Shown());
-  setWindowTitle(EscapedForQtTitle(shown));
-  // Qt puts the program's name in place of an empty title; an empty line of the story is meant
-  // to show as an empty title bar.
-  if (shown.isEmpty()) ClearX11Title();
+  const std::size_t limit = m_x11 ? m_x11->TitleLimit() : m_title.Shown().size();
+  setWindowTitle(EscapedForQtTitle(Qt16(TitleBarText(m_title.Shown(), limit))));
+  // Qt's own title bar on Wayland is drawn with the window's next frame, not when the title
+  // changes; the loading steps do not return to the event loop meanwhile.
+  if (isVisible()) repaint();
   Flush();
 }
 
-void frmMain::ClearX11Title() {
-  xcb_connection_t* connection = X11Connection();
-  if (!connection || !windowHandle()) return;
-  const auto atom = [connection](const char* name) {
-    const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const xcb_atom_t found = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return found;
-  };
-  static const xcb_atom_t netWmName = atom("_NET_WM_NAME");
-  static const xcb_atom_t utf8String = atom("UTF8_STRING");
-  const auto window = static_cast<xcb_window_t>(winId());
-  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, netWmName, utf8String, 8, 0,
-                      nullptr);
-  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING,
-                      8, 0, nullptr);
+bool frmMain::IsMinimised() const { return Hidden(); }
+
+void frmMain::Minimise() {
+  if (m_onWayland) m_hiddenUntilActive = true;
+  showMinimized();
+  HiddenChanged();
 }
-
-bool frmMain::IsMinimised() const { return isMinimized(); }
-
-void frmMain::Minimise() { showMinimized(); }
 
 void frmMain::SetPointer(Pointer pointer) {
   if (pointer == Pointer::kBusy) {
@@ -213,7 +227,7 @@ void frmMain::ShowMessage(std::u16string_view text, std::u16string_view title) {
 void frmMain::Exit() { QCoreApplication::exit(0); }
 
 void frmMain::Flush() {
-  if (xcb_connection_t* connection = X11Connection()) xcb_flush(connection);
+  if (m_x11) m_x11->Flush();
 }
 
 }  // namespace player

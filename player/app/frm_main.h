@@ -9,9 +9,11 @@
 #include <QMessageBox>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "player/app/x11_window.h"
 #include "player/core/main_form.h"
 #include "player/core/player_window.h"
 #include "player/core/shown_title.h"
@@ -58,15 +60,24 @@ class frmMain : public QWidget, public PlayerWindow {
  private:
   void Form_Load();
   void FitWidthToFrame();
+  // Whether the window is out of the reader's sight: on X as the window manager's WM_STATE says
+  // (Qt counts the window as minimised as soon as it asks, also where the window manager cannot
+  // minimise); on Wayland, whose compositor tells no one, from a minimise until the window is
+  // active again (Qt counts it as restored at once).
+  bool Hidden() const;
+  void HiddenChanged();
   void ShowTitle();
-  void ClearX11Title();
   // Hands what the window asked of the X server to it now: the loading steps run without
   // returning to the event loop, and their title and pointer are meant to be seen meanwhile.
   void Flush();
 
   MainForm m_handlers;
   ShownTitle m_title;
+  std::unique_ptr<X11Window> m_x11;  // nothing when not on X
   QMenuBar* m_menuBar;
+  // Over the client area, in the window's colour: where a window manager holds the client
+  // higher than the strip asks (kwin), the reader sees an empty band, not the menu bar.
+  QWidget* m_cover;
   QMenu* m_mnuFile;
   QAction* m_mnuFileOpen;
   QAction* m_mnuFileClose;
@@ -77,7 +88,9 @@ class frmMain : public QWidget, public PlayerWindow {
   std::function<void()> m_whenOnScreen;
   int m_stripWidth = 0;
   bool m_widthFitted = false;
+  bool m_hiddenUntilActive = false;
   const bool m_scanCodesAreX;
+  const bool m_onWayland;
 };
 
 }  // namespace player

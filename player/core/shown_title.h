@@ -2,6 +2,7 @@
 // The title that the window system shows: the story's, or a decoy while the window is minimised
 // when the reader asked for one, so that a taskbar does not give the story away.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,5 +23,18 @@ class ShownTitle {
   std::u16string m_story;
   bool m_minimised = false;
 };
+
+// The text to hand the title bar for `shown`, at most `limit` UTF-16 units (the most one request
+// to the window system carries). An empty title is one space: the toolkit would put the
+// program's name in place of an empty title, and window managers their own placeholder
+// ("Unnamed Window"), where the reader is meant to see an empty title bar. A longer title is cut
+// there, never between the two halves of a surrogate pair.
+inline std::u16string TitleBarText(std::u16string_view shown, std::size_t limit) {
+  if (shown.empty()) return u" ";
+  if (shown.size() <= limit) return std::u16string(shown);
+  std::size_t cut = limit;
+  if (cut > 0 && shown[cut - 1] >= 0xD800 && shown[cut - 1] <= 0xDBFF) --cut;
+  return cut == 0 ? std::u16string(u" ") : std::u16string(shown.substr(0, cut));
+}
 
 }  // namespace player

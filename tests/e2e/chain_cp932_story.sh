@@ -48,9 +48,9 @@ step Down "出かけますか？"      # waits for the answer
 step 1 "外に出た。ｱﾒだ。"
 shot chain-player-katakana
 step Down "歩き続ける。"
-step Down ""                    # the jump's line break
+step Down " "                  # the jump's line break
 step Down "分かれ道。"          # FlagA on: to [濡れ]
-step Down ""
+step Down " "
 step Down "道は濡れている。"
 step Down "道は濡れている。"    # the end
 kill "$PLAYER_PID"
@@ -60,7 +60,7 @@ step Down "雨が降っている。"
 step Down "出かけますか？"
 step 2 "家に残った。"           # FlagA off
 step Down "分かれ道。"          # to [乾き]
-step Down ""
+step Down " "
 step Down "道は乾いている。"
 step Down "道は乾いている。"
 kill "$PLAYER_PID"

@@ -38,13 +38,13 @@ key_then_title 1 "The red room."    # no choice pending: digits do nothing
 key_then_title Down "The blue room."
 key_then_title Down "The green room."
 key_then_title Down "Back to the hall."
-key_then_title Down ""
+key_then_title Down " "
 key_then_title Down "The hall."
 
 # The keypad's 3, sent as the key itself (keycode 89) with NumLock on.
 key_then_title 89 "The green room."
 key_then_title Down "Back to the hall."
-key_then_title Down ""
+key_then_title Down " "
 key_then_title Down "The hall."
 
 # A new story opened with the choice pending keeps the choice, answered in the new text.

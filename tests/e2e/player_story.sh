@@ -41,9 +41,9 @@ key_then_title Down "Go out?"
 key_then_title Down "Go out?"       # waits for the answer
 key_then_title 1 "You go out."
 key_then_title Down "You walk on."
-key_then_title Down ""              # the jump's line break
+key_then_title Down " "            # the jump's line break
 key_then_title Down "A fork."       # FlagA on: to [wet]
-key_then_title Down ""
+key_then_title Down " "
 key_then_title Down "The road is wet."
 key_then_title Down "The road is wet."  # stopped
 
@@ -56,7 +56,7 @@ key_then_title Down "It rains."
 key_then_title Down "Go out?"
 key_then_title 2 "You stay in."     # FlagA off
 key_then_title Down "A fork."       # to [dry]
-key_then_title Down ""
+key_then_title Down " "
 key_then_title Down "The road is dry."
 key_then_title Down "The road is dry."
 

@@ -1,0 +1,142 @@
+#include "player/app/x11_window.h"
+
+#include <xcb/xcb.h>
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace player {
+namespace {
+
+// A ChangeProperty request: 24 bytes before the data, 4 more when it is a big request.
+constexpr std::size_t kChangePropertyHeader = 28;
+// Qt writes a title twice: as UTF-8 (_NET_WM_NAME, at most 3 bytes a UTF-16 unit) and through
+// Xlib as WM_NAME in the locale's compound text, whose charset switches can cost more; 8 bytes
+// a unit covers both.
+constexpr std::size_t kTitleBytesPerUnit = 8;
+constexpr std::uint32_t kWmStateIconic = 3;
+
+struct FreeReply {
+  void operator()(void* reply) const { std::free(reply); }
+};
+template <typename Reply>
+using ReplyPtr = std::unique_ptr<Reply, FreeReply>;
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+  const xcb_intern_atom_cookie_t cookie =
+      xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+  const ReplyPtr<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookie, nullptr));
+  return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+// The 32-bit values of the window's property `atom`, of any type; empty when there is none.
+std::vector<std::uint32_t> Cardinals(xcb_connection_t* connection, xcb_window_t window,
+                                     xcb_atom_t atom, std::uint32_t count) {
+  const xcb_get_property_cookie_t cookie =
+      xcb_get_property(connection, 0, window, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, count);
+  const ReplyPtr<xcb_get_property_reply_t> reply(
+      xcb_get_property_reply(connection, cookie, nullptr));
+  if (!reply || reply->format != 32) return {};
+  const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+  const int length = xcb_get_property_value_length(reply.get()) / 4;
+  return std::vector<std::uint32_t>(values, values + std::max(0, length));
+}
+
+}  // namespace
+
+std::unique_ptr<X11Window> X11Window::Of(QWidget& window, std::function<void()> changed) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  // Platforms without X (offscreen among them) may still offer the interface, with no
+  // connection behind it.
+  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  if (!connection) return nullptr;
+  std::unique_ptr<X11Window> side(
+      new X11Window(connection, static_cast<unsigned>(window.winId()), std::move(changed)));
+  QCoreApplication::instance()->installNativeEventFilter(side.get());
+  return side;
+}
+
+X11Window::X11Window(xcb_connection_t* connection, unsigned window, std::function<void()> changed)
+    : m_connection(connection),
+      m_window(window),
+      m_changed(std::move(changed)),
+      m_frameExtentsAtom(Atom(connection, "_NET_FRAME_EXTENTS")),
+      m_wmStateAtom(Atom(connection, "WM_STATE")) {
+  ReadFrameExtents();
+  ReadIconic();
+}
+
+X11Window::~X11Window() {
+  if (QCoreApplication* application = QCoreApplication::instance()) {
+    application->removeNativeEventFilter(this);
+  }
+}
+
+void X11Window::ReadFrameExtents() {
+  const std::vector<std::uint32_t> extents =
+      Cardinals(m_connection, m_window, m_frameExtentsAtom, 4);
+  if (extents.size() < 4) return;
+  const auto side = [](std::uint32_t pixels) { return static_cast<int>(std::min(pixels, 4096u)); };
+  m_frame = QMargins(side(extents[0]), side(extents[2]), side(extents[1]), side(extents[3]));
+}
+
+void X11Window::ReadIconic() {
+  const std::vector<std::uint32_t> state = Cardinals(m_connection, m_window, m_wmStateAtom, 2);
+  m_iconic = !state.empty() && state[0] == kWmStateIconic;
+}
+
+bool X11Window::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+  if (eventType != "xcb_generic_event_t") return false;
+  const auto* event = static_cast<const xcb_generic_event_t*>(message);
+  if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
+  const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
+  if (notify->window != m_window) return false;
+  if (notify->atom == m_frameExtentsAtom) {
+    ReadFrameExtents();
+  } else if (notify->atom == m_wmStateAtom) {
+    ReadIconic();
+  } else {
+    return false;
+  }
+  if (m_changed) m_changed();
+  return false;  // Qt reads the change too
+}
+
+void X11Window::SetClientSize(int width, int height) {
+  const std::uint32_t size[] = {static_cast<std::uint32_t>(std::max(1, width)),
+                                static_cast<std::uint32_t>(std::max(1, height))};
+  xcb_configure_window(m_connection, m_window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                       size);
+}
+
+void X11Window::SetBackground(const QColor& colour) {
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+  if (!screen) return;
+  const auto channel = [](int value) { return static_cast<std::uint16_t>(value * 257); };
+  const ReplyPtr<xcb_alloc_color_reply_t> reply(xcb_alloc_color_reply(
+      m_connection,
+      xcb_alloc_color(m_connection, screen->default_colormap, channel(colour.red()),
+                      channel(colour.green()), channel(colour.blue())),
+      nullptr));
+  if (!reply) return;
+  const std::uint32_t pixel = reply->pixel;
+  xcb_change_window_attributes(m_connection, m_window, XCB_CW_BACK_PIXEL, &pixel);
+}
+
+std::size_t X11Window::TitleLimit() const {
+  // In units of 4 bytes, big requests included when the server has them.
+  const std::size_t request = std::size_t{xcb_get_maximum_request_length(m_connection)} * 4;
+  return request > kChangePropertyHeader ? (request - kChangePropertyHeader) / kTitleBytesPerUnit
+                                         : 0;
+}
+
+void X11Window::Flush() { xcb_flush(m_connection); }
+
+}  // namespace player
