@@ -23,6 +23,7 @@
 #include "tessivel/app/commands.h"
 #include "tessivel/app/options.h"
 #include "tessivel/core/story_check.h"
+#include "tessivel/core/translation.h"
 
 namespace tessivel {
 namespace {
@@ -31,28 +32,35 @@ constexpr int kHelp = 'h';
 
 std::string Safe(std::string_view path) { return terminaltext::TerminalSafeBytes(path); }
 
+std::string CannotWrite(int error) {
+  return Fill(Tr("cannot write: {cause}"), {{"cause", std::strerror(error)}});
+}
+
 bool WriteAll(std::FILE* out, std::string_view bytes) {
   return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
 }
 
 // --- check -----------------------------------------------------------------------------------
 
-constexpr std::string_view kCheckHelp =
-    "Usage: tessivel check [OPTION]... FILE...\n"
-    "Check each story (a .tvn, or a story text read as tessconv reads it) by the rules the\n"
-    "player reads it by, and report every finding as FILE:LINE:COLUMN: error|warning: message.\n"
-    "\n"
-    "Errors: a jump or choice target that begins no line, a line too long to convert, a\n"
-    "character that code page 932 lacks. Warnings: labels no jump can find, targets that match\n"
-    "only by their beginning or match several lines, spaces behind commas, command parts\n"
-    "swallowed by a choice, jumps that an end word cancels, command words inside longer\n"
-    "words, flags switched both ways, more than five choices, a lower-case letter behind\n"
-    "\">>\", jumps on flags nothing switches on, and lines no reader ever reaches.\n"
-    "\n"
-    "  -q, --quiet     print errors only\n"
-    "  -h, --help      show this help and exit\n"
-    "\n"
-    "Exit status: 0 no error found, 1 an error found or a file unreadable, 2 wrong usage.\n";
+std::string CheckHelp() {
+  return Paragraphs(
+      {Tr("Usage: tessivel check [OPTION]... FILE...\n"
+          "Check each story (a .tvn, or a story text read as tessconv reads it) by "
+          "the rules the\n"
+          "player reads it by, and report every finding as FILE:LINE:COLUMN: "
+          "error|warning: message.\n"),
+       Tr("Errors: a jump or choice target that begins no line, a line too long to convert, a\n"
+          "character that code page 932 lacks. Warnings: labels no jump can find, targets that "
+          "match\n"
+          "only by their beginning or match several lines, spaces behind commas, command parts\n"
+          "swallowed by a choice, jumps that an end word cancels, command words inside longer\n"
+          "words, flags switched both ways, more than five choices, a lower-case letter behind\n"
+          "\">>\", jumps on flags nothing switches on, and lines no reader ever reaches.\n"),
+       Tr("  -q, --quiet     print errors only\n"
+          "  -h, --help      show this help and exit\n"),
+       Tr("Exit status: 0 no error found, 1 an error found or a file unreadable, 2 wrong "
+          "usage.\n")});
+}
 
 }  // namespace
 
@@ -64,12 +72,12 @@ int RunCheck(int argc, char** argv) {
   for (const ParsedOption& option : ParseOptions("check", argc, argv, "qh", kOptions, files)) {
     if (option.id == '?') return kExitUsage;
     if (option.id == kHelp) {
-      std::fputs(kCheckHelp.data(), stdout);
+      std::fputs(CheckHelp().c_str(), stdout);
       return kExitOk;
     }
     if (option.id == 'q') quiet = true;
   }
-  if (files.empty()) return UsageError("check", "no story named");
+  if (files.empty()) return UsageError("check", Tr("no story named"));
 
   int status = kExitOk;
   for (const std::string& path : files) {
@@ -94,16 +102,17 @@ int RunCheck(int argc, char** argv) {
 
 namespace {
 
-constexpr std::string_view kDecodeHelp =
-    "Usage: tessivel decode [OPTION]... FILE.tvn\n"
-    "Write the story text that a .tvn holds, each line ended by CR LF as tessconv reads it,\n"
-    "so that encoding the result gives the same .tvn again.\n"
-    "\n"
-    "  -e, --encoding=NAME  utf-8 (the default) or cp932 (also shift_jis, sjis)\n"
-    "  -o, --output=FILE    write to FILE (replaced whole) instead of standard output\n"
-    "  -h, --help           show this help and exit\n"
-    "\n"
-    "On a terminal the text is shown with its control characters made visible instead.\n";
+std::string DecodeHelp() {
+  return Paragraphs(
+      {Tr("Usage: tessivel decode [OPTION]... FILE.tvn\n"
+          "Write the story text that a .tvn holds, each line ended by CR LF as "
+          "tessconv reads it,\n"
+          "so that encoding the result gives the same .tvn again.\n"),
+       Tr("  -e, --encoding=NAME  utf-8 (the default) or cp932 (also shift_jis, sjis)\n"
+          "  -o, --output=FILE    write to FILE (replaced whole) instead of standard output\n"
+          "  -h, --help           show this help and exit\n"),
+       Tr("On a terminal the text is shown with its control characters made visible instead.\n")});
+}
 
 // The story text in code page 932 bytes: every character by its code, as the converter reads
 // such a file back.
@@ -166,7 +175,7 @@ int RunDecode(int argc, char** argv) {
       case '?':
         return kExitUsage;
       case kHelp:
-        std::fputs(kDecodeHelp.data(), stdout);
+        std::fputs(DecodeHelp().c_str(), stdout);
         return kExitOk;
       case 'o':
         output = option.value;
@@ -180,7 +189,8 @@ int RunDecode(int argc, char** argv) {
                    name == "windows-31j") {
           cp932 = true;
         } else {
-          return UsageError("decode", "unknown encoding '" + Safe(option.value) + "'");
+          return UsageError("decode", Fill(Tr("unknown encoding '{encoding}'"),
+                                           {{"encoding", Safe(option.value)}}));
         }
         break;
       }
@@ -189,7 +199,7 @@ int RunDecode(int argc, char** argv) {
     }
   }
   if (files.size() != 1)
-    return UsageError("decode", files.empty() ? "no .tvn named" : "one .tvn at a time");
+    return UsageError("decode", files.empty() ? Tr("no .tvn named") : Tr("one .tvn at a time"));
   const std::string& path = files.front();
   std::u16string text;
   if (const int error = storyfiles::ReadScriptOfEncoded(path, text); error != 0) {
@@ -201,15 +211,16 @@ int RunDecode(int argc, char** argv) {
   if (cp932) {
     cp932Bytes = CodePage932Bytes(text);
     if (storyfiles::ReadsAsUtf8(cp932Bytes)) {
-      Complain(Safe(path) + ": warning: this code page 932 text is also valid UTF-8, and " +
-               "tessconv would read it as UTF-8; decode it as UTF-8 to convert it again");
+      Complain(Safe(path) + ": warning: " +
+               Tr("this code page 932 text is also valid UTF-8, and tessconv would read it as "
+                  "UTF-8; decode it as UTF-8 to convert it again"));
     }
   }
   if (!output.empty()) {
     const std::string bytes = cp932 ? std::move(cp932Bytes) : terminaltext::Utf8Of(text);
     if (const storyfiles::FileResult written = storyfiles::WriteFileAtomically(output, bytes);
         !written) {
-      Complain(Safe(output) + ": cannot write: " + std::strerror(written.error));
+      Complain(Safe(output) + ": " + CannotWrite(written.error));
       return kExitFailure;
     }
     return kExitOk;
@@ -223,7 +234,7 @@ int RunDecode(int argc, char** argv) {
     ok = WriteUtf8InPieces(stdout, text);
   }
   if (!ok) {
-    Complain(std::string("standard output: cannot write: ") + std::strerror(errno));
+    Complain(Fill(Tr("standard output: {failure}"), {{"failure", CannotWrite(errno)}}));
     return kExitFailure;
   }
   return kExitOk;
@@ -233,13 +244,15 @@ int RunDecode(int argc, char** argv) {
 
 namespace {
 
-constexpr std::string_view kEncodeHelp =
-    "Usage: tessivel encode [OPTION]... FILE.txt...\n"
-    "Write the .tvn beside each story text (Story.txt gives Story.tvn), exactly as tessconv\n"
-    "writes it, with no window and no question. An existing .tvn is kept unless --force.\n"
-    "\n"
-    "  -f, --force     replace an existing .tvn\n"
-    "  -h, --help      show this help and exit\n";
+std::string EncodeHelp() {
+  return Paragraphs({Tr("Usage: tessivel encode [OPTION]... FILE.txt...\n"
+                        "Write the .tvn beside each story text (Story.txt gives Story.tvn), "
+                        "exactly as tessconv\n"
+                        "writes it, with no window and no question. An existing .tvn is kept "
+                        "unless --force.\n"),
+                     Tr("  -f, --force     replace an existing .tvn\n"
+                        "  -h, --help      show this help and exit\n")});
+}
 
 // The conversion's questions answered from the command line, its reports in the tool's words.
 class CommandLinePrompts final : public storyconvert::ConvertPrompts {
@@ -249,8 +262,8 @@ class CommandLinePrompts final : public storyconvert::ConvertPrompts {
   void ShowMessage(std::string_view text) override { Complain(Safe(m_path) + ": " + Safe(text)); }
   bool AskYesNo(std::string_view) override {
     if (!m_force) {
-      Complain(Safe(storyfiles::ScriptPathFor(m_path)) +
-               ": already exists; give --force to replace it");
+      Complain(Safe(storyfiles::ScriptPathFor(m_path)) + ": " +
+               Tr("already exists; give --force to replace it"));
     }
     return m_force;
   }
@@ -261,12 +274,13 @@ class CommandLinePrompts final : public storyconvert::ConvertPrompts {
         Complain(ReadFailure(failure.path, failure.error));
         break;
       case Kind::LineTooLong:
-        Complain(Safe(failure.path) + ":" + std::to_string(failure.line) +
-                 ": line too long: a line holds at most " +
-                 std::to_string(scriptfile::kLongestLine) + " characters; nothing written");
+        Complain(Safe(failure.path) + ":" + std::to_string(failure.line) + ": " +
+                 Fill(Tr("line too long: a line holds at most {longest} characters; nothing "
+                         "written"),
+                      {{"longest", std::to_string(scriptfile::kLongestLine)}}));
         break;
       case Kind::WriteFailed:
-        Complain(Safe(failure.path) + ": cannot write: " + std::strerror(failure.error));
+        Complain(Safe(failure.path) + ": " + CannotWrite(failure.error));
         break;
     }
   }
@@ -286,16 +300,16 @@ int RunEncode(int argc, char** argv) {
   for (const ParsedOption& option : ParseOptions("encode", argc, argv, "fh", kOptions, files)) {
     if (option.id == '?') return kExitUsage;
     if (option.id == kHelp) {
-      std::fputs(kEncodeHelp.data(), stdout);
+      std::fputs(EncodeHelp().c_str(), stdout);
       return kExitOk;
     }
     if (option.id == 'f') force = true;
   }
-  if (files.empty()) return UsageError("encode", "no story text named");
+  if (files.empty()) return UsageError("encode", Tr("no story text named"));
   int status = kExitOk;
   for (const std::string& path : files) {
     if (!storyfiles::IsStoryTextName(path)) {
-      Complain(Safe(path) + ": not a story text: the name must end in .txt");
+      Complain(Safe(path) + ": " + Tr("not a story text: the name must end in .txt"));
       status = kExitFailure;
       continue;
     }

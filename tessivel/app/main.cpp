@@ -7,35 +7,41 @@
 
 #include "terminaltext/terminal_text.h"
 #include "tessivel/app/commands.h"
+#include "tessivel/app/language.h"
+#include "tessivel/core/translation.h"
 
 namespace {
 
-constexpr std::string_view kUsage =
-    "Usage: tessivel COMMAND [OPTION]... FILE...\n"
-    "The story author's tool for Tessivel stories (.txt story texts and .tvn files).\n"
-    "\n"
-    "Commands:\n"
-    "  check FILE...   report what would stop a story or do other than written\n"
-    "  decode FILE.tvn write the story text of a .tvn\n"
-    "  encode FILE.txt write the .tvn beside a story text, as tessconv does\n"
-    "  play FILE       read a story in this terminal (Down, 1 to 5, Space, q)\n"
-    "\n"
-    "  -h, --help      show this help and exit\n"
-    "  -V, --version   show the version and exit\n"
-    "\n"
-    "'tessivel COMMAND --help' describes a command. Exit status: 0 success, 1 findings or\n"
-    "failure, 2 wrong usage.\n";
+using tessivel::Fill;
+using tessivel::Paragraphs;
+using tessivel::Tr;
+
+std::string Usage() {
+  return Paragraphs(
+      {Tr("Usage: tessivel COMMAND [OPTION]... FILE...\n"
+          "The story author's tool for Tessivel stories (.txt story texts and .tvn files).\n"),
+       Tr("Commands:\n"
+          "  check FILE...   report what would stop a story or do other than written\n"
+          "  decode FILE.tvn write the story text of a .tvn\n"
+          "  encode FILE.txt write the .tvn beside a story text, as tessconv does\n"
+          "  play FILE       read a story in this terminal (Down, 1 to 5, Space, q)\n"),
+       Tr("  -h, --help      show this help and exit\n"
+          "  -V, --version   show the version and exit\n"),
+       Tr("'tessivel COMMAND --help' describes a command. Exit status: 0 success, 1 findings or\n"
+          "failure, 2 wrong usage.\n")});
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  tessivel::UseAuthorsLanguage();
   if (argc < 2) {
-    std::fputs(kUsage.data(), stderr);
+    std::fputs(Usage().c_str(), stderr);
     return tessivel::kExitUsage;
   }
   const std::string_view command = argv[1];
   if (command == "-h" || command == "--help") {
-    std::fputs(kUsage.data(), stdout);
+    std::fputs(Usage().c_str(), stdout);
     return tessivel::kExitOk;
   }
   if (command == "-V" || command == "--version") {
@@ -47,7 +53,10 @@ int main(int argc, char** argv) {
   if (command == "decode") return tessivel::RunDecode(argc - 1, argv + 1);
   if (command == "encode") return tessivel::RunEncode(argc - 1, argv + 1);
   if (command == "play") return tessivel::RunPlay(argc - 1, argv + 1);
-  std::fprintf(stderr, "tessivel: unknown command '%s'\nTry 'tessivel --help'.\n",
-               terminaltext::TerminalSafeBytes(command).c_str());
+  std::fprintf(stderr, "tessivel: %s\n%s\n",
+               Fill(Tr("unknown command '{command}'"),
+                    {{"command", terminaltext::TerminalSafeBytes(command)}})
+                   .c_str(),
+               Tr("Try 'tessivel --help'."));
   return tessivel::kExitUsage;
 }

@@ -6,6 +6,7 @@
 #include "storyfiles/story_files.h"
 #include "terminaltext/terminal_text.h"
 #include "tessivel/app/commands.h"
+#include "tessivel/core/translation.h"
 
 namespace tessivel {
 
@@ -25,8 +26,9 @@ std::vector<ParsedOption> ParseOptions(std::string_view command, int argc, char*
       const std::string typed = optopt != 0
                                     ? std::string("-") + static_cast<char>(optopt)
                                     : std::string(argv[previous < argc ? previous : argc - 1]);
-      UsageError(command, (id == '?' ? "unrecognized option '" : "option needs an argument: '") +
-                              terminaltext::TerminalSafeBytes(typed) + "'");
+      UsageError(command, Fill(id == '?' ? Tr("unrecognized option '{option}'")
+                                         : Tr("option needs an argument: '{option}'"),
+                               {{"option", terminaltext::TerminalSafeBytes(typed)}}));
       parsed.push_back({'?', {}});
       continue;
     }
@@ -37,9 +39,9 @@ std::vector<ParsedOption> ParseOptions(std::string_view command, int argc, char*
 }
 
 int UsageError(std::string_view command, const std::string& message) {
-  std::fprintf(stderr, "tessivel %.*s: %s\nTry 'tessivel %.*s --help'.\n",
-               static_cast<int>(command.size()), command.data(), message.c_str(),
-               static_cast<int>(command.size()), command.data());
+  const std::string hint = Fill(Tr("Try 'tessivel {command} --help'."), {{"command", command}});
+  std::fprintf(stderr, "tessivel %.*s: %s\n%s\n", static_cast<int>(command.size()), command.data(),
+               message.c_str(), hint.c_str());
   return kExitUsage;
 }
 
@@ -50,8 +52,9 @@ void Complain(const std::string& message) {
 std::string ReadFailure(std::string_view path, int error) {
   // Not an errno value: strerror would only say "Unknown error -1".
   const std::string cause =
-      error == storyfiles::kNotOrdinaryFile ? "not an ordinary file" : std::strerror(error);
-  return terminaltext::TerminalSafeBytes(path) + ": cannot read: " + cause;
+      error == storyfiles::kNotOrdinaryFile ? Tr("not an ordinary file") : std::strerror(error);
+  return terminaltext::TerminalSafeBytes(path) + ": " +
+         Fill(Tr("cannot read: {cause}"), {{"cause", cause}});
 }
 
 }  // namespace tessivel

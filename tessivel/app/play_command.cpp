@@ -18,21 +18,26 @@
 #include "tessivel/app/options.h"
 #include "tessivel/core/play_session.h"
 #include "tessivel/core/terminal_keys.h"
+#include "tessivel/core/translation.h"
 
 namespace tessivel {
 namespace {
 
-constexpr std::string_view kPlayHelp =
-    "Usage: tessivel play [OPTION]... FILE\n"
-    "Read a story (a .tvn, or a story text as tessconv would encode it) in this terminal with\n"
-    "the player's engine and keys. The current line is shown on one line, redrawn in place,\n"
-    "and also set as the terminal window's title.\n"
-    "\n"
-    "Keys: Down reads on; Up goes back a step (a choice taken back is asked again); 1 to 5\n"
-    "answer a choice; Space blanks the line and the title at once (the next key only brings\n"
-    "them back); q quits.\n"
-    "\n"
-    "  -h, --help      show this help and exit\n";
+std::string PlayHelp() {
+  return Paragraphs(
+      {Tr("Usage: tessivel play [OPTION]... FILE\n"
+          "Read a story (a .tvn, or a story text as tessconv would encode it) in this "
+          "terminal with\n"
+          "the player's engine and keys. The current line is shown on one line, "
+          "redrawn in place,\n"
+          "and also set as the terminal window's title.\n"),
+       Tr("Keys: Down reads on; Up goes back a step (a choice taken back is asked "
+          "again); 1 to 5\n"
+          "answer a choice; Space blanks the line and the title at once (the next "
+          "key only brings\n"
+          "them back); q quits.\n"),
+       Tr("  -h, --help      show this help and exit\n")});
+}
 
 constexpr int kLoneEscapeWaitMs = 50;
 
@@ -151,12 +156,12 @@ int RunPlay(int argc, char** argv) {
   for (const ParsedOption& option : ParseOptions("play", argc, argv, "h", kOptions, files)) {
     if (option.id == '?') return kExitUsage;
     if (option.id == 'h') {
-      std::fputs(kPlayHelp.data(), stdout);
+      std::fputs(PlayHelp().c_str(), stdout);
       return kExitOk;
     }
   }
   if (files.size() != 1)
-    return UsageError("play", files.empty() ? "no story named" : "one story at a time");
+    return UsageError("play", files.empty() ? Tr("no story named") : Tr("one story at a time"));
   const std::string& path = files.front();
   const std::string safePath = terminaltext::TerminalSafeBytes(path);
   // A story text as exactly what the player would read once tessconv had encoded it.
@@ -168,12 +173,13 @@ int RunPlay(int argc, char** argv) {
   // tessconv refuses a story text with a line too long, so no player ever reads one. (A .tvn
   // has no author's lines.)
   if (const std::size_t tooLong = storyfiles::FirstLineTooLong(story); tooLong != 0) {
-    Complain(safePath + ":" + std::to_string(tooLong) + ": line too long: a line holds at most " +
-             std::to_string(scriptfile::kLongestLine) + " characters");
+    Complain(safePath + ":" + std::to_string(tooLong) + ": " +
+             Fill(Tr("line too long: a line holds at most {longest} characters"),
+                  {{"longest", std::to_string(scriptfile::kLongestLine)}}));
     return kExitFailure;
   }
   if (story.script.empty()) {
-    Complain(safePath + ": the story is empty: there is nothing to read");
+    Complain(safePath + ": " + Tr("the story is empty: there is nothing to read"));
     return kExitFailure;
   }
   return Play(std::move(story.script));

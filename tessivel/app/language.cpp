@@ -1,0 +1,33 @@
+#include "tessivel/app/language.h"
+
+#include <libintl.h>
+
+#include <clocale>
+#include <system_error>
+
+#include "tessivel/core/translation.h"
+
+namespace tessivel {
+
+std::filesystem::path CatalogueFolder(const std::filesystem::path& program,
+                                      const std::filesystem::path& installed) {
+  std::error_code error;
+  const std::filesystem::path beside = program.parent_path().parent_path() / "share" / "locale";
+  if (!program.empty() && std::filesystem::is_directory(beside, error)) return beside;
+  return installed;
+}
+
+void UseAuthorsLanguage() {
+  // The messages, and the character set, in which the C library's own texts (strerror) come:
+  // with the "C" character set a Japanese cause would be all question marks. Numbers and the
+  // rest keep the "C" locale.
+  std::setlocale(LC_MESSAGES, "");
+  std::setlocale(LC_CTYPE, "");
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  const std::filesystem::path folder = CatalogueFolder(program, TESSIVEL_LOCALE_DIR);
+  bindtextdomain(kTextDomain, folder.c_str());
+  bind_textdomain_codeset(kTextDomain, "UTF-8");
+}
+
+}  // namespace tessivel

@@ -1,0 +1,21 @@
+#pragma once
+// tessivel speaks the author's language: the locale's messages (LC_ALL, LC_MESSAGES, LANG, as
+// every program reads them) decide, with the catalogue found where the program was installed.
+
+#include <filesystem>
+
+namespace tessivel {
+
+// The folder that holds the catalogues (LANGUAGE/LC_MESSAGES/tessivel.mo) for the program at
+// `program`: PREFIX/share/locale beside PREFIX/bin, wherever the program was installed (the
+// build puts its catalogue in the same place beside its own program); `installed`, the locale
+// folder of the prefix the program was built for, when there is no such folder.
+std::filesystem::path CatalogueFolder(const std::filesystem::path& program,
+                                      const std::filesystem::path& installed);
+
+// Takes the language of the messages and the character set from the environment, and finds the
+// catalogue for this program (/proc/self/exe). The translations come out in UTF-8, as every
+// other text tessivel writes.
+void UseAuthorsLanguage();
+
+}  // namespace tessivel

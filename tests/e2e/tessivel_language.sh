@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# tessivel in the author's language: Japanese under a Japanese locale, English elsewhere, with the
+# FILE:LINE:COLUMN form and the words error and warning as they are in both. The Japanese locale
+# is made here, in the test's own folder, so the machine needs none installed; the catalogue is
+# found beside the program, as an installed one is under its prefix.
+# Usage: TESSIVEL=... FIXTURES=... tessivel_language.sh
+set -uo pipefail
+tessivel=${TESSIVEL:?the tessivel program to test}
+fixtures=${FIXTURES:?the folder of the checker fixtures}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/verdict.sh"
+
+mkdir -p "$work/locale"
+localedef -i ja_JP -f UTF-8 "$work/locale/ja_JP.UTF-8" 2>"$work/localedef.err" ||
+  { fail "localedef cannot make ja_JP.UTF-8: $(cat "$work/localedef.err")"; finish; }
+
+# Each way of naming the language: LC_ALL overrides LANG, and LANGUAGE is not set in either.
+japanese() { env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LOCPATH="$work/locale" LANG=ja_JP.UTF-8 "$@"; }
+english() { env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LOCPATH="$work/locale" LANG=C.UTF-8 "$@"; }
+overridden() { env -u LC_MESSAGES -u LANGUAGE LOCPATH="$work/locale" LANG=ja_JP.UTF-8 LC_ALL=C.UTF-8 "$@"; }
+
+# run HOW WANT_STATUS COMMAND...: the command's output in $work/out and $work/err.
+run() {
+  local how=$1 want=$2
+  shift 2
+  "$how" "$@" >"$work/out" 2>"$work/err"
+  local got=$?
+  [ "$got" -eq "$want" ] || fail "$how $*: exit $got, wanted $want: $(head -c 300 "$work/err")"
+}
+
+# expect FILE TEXT WHAT: FILE holds the line TEXT exactly.
+expect() {
+  grep -qxF -- "$2" "$1" && pass "$3" || fail "$3: wanted [$2], got [$(cat "$1")]"
+}
+
+cd "$fixtures" || exit 1
+
+run japanese 0 "$tessivel" --help
+expect "$work/out" "使い方: tessivel COMMAND [OPTION]... FILE..." "--help in Japanese"
+expect "$work/out" "  -V, --version   バージョンを表示して終了する" "--help's options in Japanese"
+run english 0 "$tessivel" --help
+expect "$work/out" "Usage: tessivel COMMAND [OPTION]... FILE..." "--help in English"
+run overridden 0 "$tessivel" --help
+expect "$work/out" "Usage: tessivel COMMAND [OPTION]... FILE..." "LC_ALL=C.UTF-8 over LANG=ja_JP.UTF-8"
+for command in check decode encode play; do
+  run japanese 0 "$tessivel" $command --help
+  grep -q "^使い方: tessivel $command " "$work/out" || fail "$command --help is not in Japanese"
+done
+
+# Usage errors and failures; the system's own cause comes in Japanese too, in UTF-8.
+run japanese 2 "$tessivel" check
+expect "$work/err" "tessivel check: 物語が指定されていません" "usage error in Japanese"
+expect "$work/err" "'tessivel check --help' で使い方を表示できます。" "the hint in Japanese"
+run japanese 2 "$tessivel" check --bogus clean.txt
+expect "$work/err" "tessivel check: '--bogus' というオプションはありません" "a bad option in Japanese"
+run japanese 1 "$tessivel" check "$work/missing.txt"
+grep -q "^tessivel: $work/missing.txt: 読み込めません: " "$work/err" && ! grep -q '?' "$work/err" &&
+  pass "a read failure in Japanese" || fail "a read failure: [$(cat "$work/err")]"
+run english 1 "$tessivel" check "$work/missing.txt"
+expect "$work/err" "tessivel: $work/missing.txt: cannot read: No such file or directory" \
+  "a read failure in English"
+: >"$work/empty.txt"
+run japanese 1 "$tessivel" play "$work/empty.txt"
+expect "$work/err" "tessivel: $work/empty.txt: 物語が空です: 読むものがありません" "play's refusal in Japanese"
+
+# The catalogue is found beside the program wherever it was installed, and without one there the
+# program speaks English.
+mkdir -p "$work/prefix/bin" "$work/prefix/share/locale/ja/LC_MESSAGES" "$work/bare/bin"
+cp "$tessivel" "$work/prefix/bin/tessivel"
+cp "$tessivel" "$work/bare/bin/tessivel"
+cp "$(dirname "$tessivel")/../share/locale/ja/LC_MESSAGES/tessivel.mo" \
+  "$work/prefix/share/locale/ja/LC_MESSAGES/" || fail "the build put no catalogue beside tessivel"
+run japanese 2 "$work/prefix/bin/tessivel" check
+expect "$work/err" "tessivel check: 物語が指定されていません" "the catalogue under another prefix"
+if [ ! -e /usr/local/share/locale/ja/LC_MESSAGES/tessivel.mo ]; then
+  run japanese 2 "$work/bare/bin/tessivel" check
+  expect "$work/err" "tessivel check: no story named" "no catalogue: English"
+fi
+
+finish
