@@ -9,9 +9,11 @@
                                           start until TITLE, then PRESSES Down keys, each timed
                                           from the key until the title has changed
 
-Prints one JSON object: the samples (seconds, or bytes for RSS) and their medians. The program
-is ended after every run. Only the window server is polled, every 0.2 ms; the programs are not
-asked anything.
+Several commands, each behind its own "--", are run interleaved (run 1 of each, then run 2 of
+each...); a command that begins with the word @plain has no window and is timed from its start
+to its end in the same rounds. Prints one JSON object for each command (a list of them for
+several): the samples (seconds, or bytes for RSS) and their medians. The program is ended after
+every run. Only the window server is polled, every 0.2 ms; the programs are not asked anything.
 """
 
 import ctypes
@@ -96,6 +98,13 @@ def peak_rss(pid):
     return 0
 
 
+def plain(command):
+    """One run of a command that has no window, timed from its start to its end."""
+    started = time.monotonic()
+    subprocess.run(command, stdout=subprocess.DEVNULL, check=True)
+    return {"seconds": [time.monotonic() - started]}
+
+
 class Run:
     """One start of the program: its process and, once the window manager lists it, its window."""
 
@@ -130,78 +139,90 @@ class Run:
             wait(lambda: self.window not in clients(), "the window to go")
 
 
-def mapped(runs, command):
+def mapped(command):
+    run = Run(command)
+    wait(run.mapped, "a mapped window")
+    took = time.monotonic() - run.started
+    run.end()
+    return {"seconds": [took]}
+
+
+def titled(wanted, command):
+    run = Run(command)
+    wait(lambda: run.titled(wanted), f"the title {wanted!r}")
+    took = time.monotonic() - run.started
+    rss = peak_rss(run.process.pid)
+    run.end()
+    return {"seconds": [took], "peak_rss": [rss]}
+
+
+def idle(command):
+    run = Run(command)
+    wait(run.mapped, "a mapped window")
+    time.sleep(0.3)  # let it finish drawing before it counts as idle
+    rss = peak_rss(run.process.pid)
+    run.end()
+    return {"peak_rss": [rss]}
+
+
+def steps(presses, wanted, command):
     samples = []
-    for _ in range(runs):
-        run = Run(command)
-        wait(run.mapped, "a mapped window")
-        samples.append(time.monotonic() - run.started)
-        run.end()
-    return {"seconds": samples, "median": statistics.median(samples)}
-
-
-def titled(runs, wanted, command):
-    samples, rss = [], []
-    for _ in range(runs):
-        run = Run(command)
-        wait(lambda: run.titled(wanted), f"the title {wanted!r}")
-        samples.append(time.monotonic() - run.started)
-        rss.append(peak_rss(run.process.pid))
-        run.end()
-    return {"seconds": samples, "median": statistics.median(samples),
-            "peak_rss": rss, "median_peak_rss": statistics.median(rss)}
-
-
-def idle(runs, command):
-    rss = []
-    for _ in range(runs):
-        run = Run(command)
-        wait(run.mapped, "a mapped window")
-        time.sleep(0.3)  # let it finish drawing before it counts as idle
-        rss.append(peak_rss(run.process.pid))
-        run.end()
-    return {"peak_rss": rss, "median_peak_rss": statistics.median(rss)}
-
-
-def steps(runs, presses, wanted, command):
-    samples = []
-    for _ in range(runs):
-        run = Run(command)
-        wait(lambda: run.titled(wanted), f"the title {wanted!r}")
-        x11.XSetInputFocus(display, run.window, 1, 0)  # RevertToPointerRoot, CurrentTime
-        x11.XSync(display, 0)
-        time.sleep(0.2)
-        shown = wanted
-        for _ in range(presses):
-            pressed = time.monotonic()
-            xwindows.tap(display, "Down")
-            before = shown
-            # The next line may be empty, so the wait is for any title other than the last one.
-            wait(lambda: title(run.window) not in (None, before), "the next line")
-            samples.append(time.monotonic() - pressed)
-            shown = title(run.window)
-            time.sleep(0.05)
-        run.end()
-    return {"seconds": samples, "median": statistics.median(samples)}
+    run = Run(command)
+    wait(lambda: run.titled(wanted), f"the title {wanted!r}")
+    x11.XSetInputFocus(display, run.window, 1, 0)  # RevertToPointerRoot, CurrentTime
+    x11.XSync(display, 0)
+    time.sleep(0.2)
+    shown = wanted
+    for _ in range(presses):
+        pressed = time.monotonic()
+        xwindows.tap(display, "Down")
+        before = shown
+        # The next line may be empty, so the wait is for any title other than the last one.
+        wait(lambda: title(run.window) not in (None, before), "the next line")
+        samples.append(time.monotonic() - pressed)
+        shown = title(run.window)
+        time.sleep(0.05)
+    run.end()
+    return {"seconds": samples}
 
 
 def main(argv):
     if "--" not in argv:
         sys.exit(__doc__)
     split = argv.index("--")
-    head, command = argv[:split], argv[split + 1:]
+    head, rest = argv[:split], argv[split + 1:]
+    commands = [[]]
+    for word in rest:
+        if word == "--":
+            commands.append([])
+        else:
+            commands[-1].append(word)
     mode, runs = head[0], int(head[1])
     if mode == "mapped":
-        result = mapped(runs, command)
+        once = mapped
     elif mode == "titled":
-        result = titled(runs, head[2], command)
+        once = lambda command: titled(head[2], command)  # noqa: E731
     elif mode == "idle":
-        result = idle(runs, command)
+        once = idle
     elif mode == "steps":
-        result = steps(runs, int(head[2]), head[3], command)
+        once = lambda command: steps(int(head[2]), head[3], command)  # noqa: E731
     else:
         sys.exit(__doc__)
-    print(json.dumps(result))
+    results = [{} for _ in commands]
+    # Run 1 of every command, then run 2 of every command...: a load that changes meanwhile
+    # weighs on every command alike.
+    for _ in range(runs):
+        for command, result in zip(commands, results):
+            # A command behind "@plain" has no window: it is timed to its end, beside the others.
+            measured = plain(command[1:]) if command[0] == "@plain" else once(command)
+            for key, values in measured.items():
+                result.setdefault(key, []).extend(values)
+    for result in results:
+        if "seconds" in result:
+            result["median"] = statistics.median(result["seconds"])
+        if "peak_rss" in result:
+            result["median_peak_rss"] = statistics.median(result["peak_rss"])
+    print(json.dumps(results[0] if len(results) == 1 else results))
 
 
 if __name__ == "__main__":
