@@ -32,6 +32,9 @@ decode_seeds = {
 }
 for name, text in decode_seeds.items():
     write("decode_script", name, text.encode("ascii"))
+# The streamed decoder: the same texts behind two bytes, the size of a piece and of a read.
+for index, (name, text) in enumerate(decode_seeds.items()):
+    write("decode_stream", name, bytes([index * 7, index * 3]) + text.encode("ascii"))
 
 # The encoder: two bytes of settings (the first 1 modulo 16 stretches the text to the line limit),
 # then the text as UTF-16 units.

@@ -93,16 +93,13 @@ class TokenLookup {
     return (word & ((std::uint64_t{1} << (8 * length)) - 1)) | (std::uint64_t{length} << 56);
   }
 
-  // Writes the character of the token with `key` at `out` and returns true; false for any token
-  // that is not in the table.
-  bool Find(std::uint64_t key, char16_t* out) const {
+  // The character of the token with `key`, or kNotFound for any token that is not in the table.
+  static constexpr std::int32_t kNotFound = -1;
+  std::int32_t Find(std::uint64_t key) const {
     for (std::size_t slot = SlotOf(key);; slot = (slot + 1) & (kSlots - 1)) {
       const std::uint64_t found = m_keys[slot];
-      if (found == key) {
-        *out = m_chars[slot];
-        return true;
-      }
-      if (found == 0) return false;  // an empty slot: every key holds its nonzero length
+      if (found == key) return m_chars[slot];
+      if (found == 0) return kNotFound;  // an empty slot: every key holds its nonzero length
     }
   }
 
@@ -141,9 +138,10 @@ constexpr bool IsSeparator(char ch) { return ch == ' ' || ch == '\r' || ch == '\
 
 constexpr bool IsCode(std::int32_t value) { return value >= -32768 && value <= 65535; }
 
-// Reads the token from `at` to `tokenEnd` (no separator in it) and writes its character, if it
-// has one, at `out`; returns where the next character goes. Any token at all: the careful way.
-char16_t* ReadAnyToken(const char* at, const char* tokenEnd, char16_t* out) {
+// Reads the token from `at` to `tokenEnd` (no separator in it) and puts its character, if it
+// has one, to `out`. Any token at all: the careful way.
+template <class Out>
+void ReadAnyToken(const char* at, const char* tokenEnd, Out& out) {
   constexpr std::int32_t kTooLarge = 1 << 20;  // far outside the codes, and no overflow
   const bool negative = *at == '-';
   if (negative) ++at;
@@ -153,10 +151,9 @@ char16_t* ReadAnyToken(const char* at, const char* tokenEnd, char16_t* out) {
     if (value < kTooLarge) value = value * 10 + (*at - '0');
   }
   // A lone minus sign, or anything but a plain number, adds nothing.
-  if (at != tokenEnd || digits == 0) return out;
+  if (at != tokenEnd || digits == 0) return;
   if (negative) value = -value;
-  if (IsCode(value)) *out++ = CharOf(value);
-  return out;
+  if (IsCode(value)) out.Put(CharOf(value));
 }
 
 constexpr std::ptrdiff_t kBlockSize = 64;
@@ -208,18 +205,124 @@ std::size_t CountSeparators(std::string_view text) {
 }
 
 // Reads the token from `at` to `tokenEnd` (no separator in it), behind whose start eight bytes
-// can be read, and writes its character, if it has one, at `out`; returns where the next
-// character goes. The tokens that the encoder writes are looked up whole.
-[[gnu::always_inline]] inline char16_t* ReadToken(const char* at, const char* tokenEnd,
-                                                  const TokenLookup& lookup, char16_t* out) {
+// can be read, and puts its character, if it has one, to `out`. The tokens that the encoder
+// writes are looked up whole.
+template <class Out>
+[[gnu::always_inline]] inline void ReadToken(const char* at, const char* tokenEnd,
+                                             const TokenLookup& lookup, Out& out) {
   const auto length = static_cast<std::size_t>(tokenEnd - at);
-  if (length == 0) return out;  // two separators in a row
+  if (length == 0) return;  // two separators in a row
   if (length <= 6) {
     std::uint64_t word;
     std::memcpy(&word, at, sizeof word);
-    if (lookup.Find(TokenLookup::KeyOf(word, length), out)) return out + 1;
+    if (const std::int32_t ch = lookup.Find(TokenLookup::KeyOf(word, length));
+        ch != TokenLookup::kNotFound) {
+      out.Put(static_cast<char16_t>(ch));
+      return;
+    }
   }
-  return ReadAnyToken(at, tokenEnd, out);  // leading zeros, a number out of range, a word
+  ReadAnyToken(at, tokenEnd, out);  // leading zeros, a number out of range, a word
+}
+
+// Puts each character of `encoded`, in order, to `out`: the whole of the decoding but for where
+// the characters go. `out.Put(char16_t)` may write a few bytes beyond the character's own.
+template <class Out>
+void DecodeTokens(std::string_view encoded, Out& out) {
+  const TokenLookup& lookup = Lookup();
+  const char* const begin = encoded.data();
+  const char* const end = begin + encoded.size();
+  // Where the token being read began; tokens run from one separator to the next.
+  const char* token = begin;
+  // Finding the separators a block at a time, apart from reading the tokens between them, lets
+  // the processor read many tokens at once instead of waiting on each one's length. A token that
+  // ends in a block starts at most six bytes before its separator, so with one block to spare
+  // eight bytes can be read at its start.
+  const char* block = begin;
+  for (; end - block >= 2 * kBlockSize; block += kBlockSize) {
+    for (std::uint64_t separators = SeparatorsIn(block); separators != 0;
+         separators &= separators - 1) {
+      const char* const tokenEnd = block + std::countr_zero(separators);
+      ReadToken(token, tokenEnd, lookup, out);
+      token = tokenEnd + 1;
+    }
+  }
+  // The last bytes, where eight cannot always be read: the careful way.
+  for (; block < end; ++block) {
+    if (!IsSeparator(*block)) continue;
+    if (block != token) ReadAnyToken(token, block, out);
+    token = block + 1;
+  }
+  if (token < end) ReadAnyToken(token, end, out);
+}
+
+// Characters as UTF-16 units.
+struct Utf16Out {
+  char16_t* at;
+  void Put(char16_t ch) { *at++ = ch; }
+};
+
+// Characters as bytes through a table of every UTF-16 unit's bytes (at most three, packed in the
+// low bytes of a word, their count in the top byte); four bytes are written each time.
+class TableOut {
+ public:
+  TableOut(const std::uint32_t* table, char* at) : m_table(table), m_at(at) {}
+  void Put(char16_t ch) {
+    const std::uint32_t bytes = m_table[ch];
+    std::memcpy(m_at, &bytes, sizeof bytes);
+    m_at += bytes >> 24;
+  }
+  char* at() const { return m_at; }
+
+ private:
+  const std::uint32_t* m_table;
+  char* m_at;
+};
+
+constexpr std::uint32_t Packed(const unsigned char* bytes, std::uint32_t count) {
+  std::uint32_t packed = count << 24;
+  for (std::uint32_t i = 0; i < count; ++i) packed |= std::uint32_t{bytes[i]} << (8 * i);
+  return packed;
+}
+
+// The UTF-8 of every UTF-16 unit; a lone surrogate, which no code decodes to, as U+FFFD.
+std::unique_ptr<std::uint32_t[]> Utf8Table() {
+  auto table = std::make_unique<std::uint32_t[]>(0x10000);
+  for (std::uint32_t ch = 0; ch < 0x10000; ++ch) {
+    const std::uint32_t cp = ch >= 0xD800 && ch <= 0xDFFF ? 0xFFFD : ch;
+    unsigned char bytes[3];
+    std::uint32_t count = 0;
+    if (cp < 0x80) {
+      bytes[count++] = static_cast<unsigned char>(cp);
+    } else if (cp < 0x800) {
+      bytes[count++] = static_cast<unsigned char>(0xC0 | (cp >> 6));
+      bytes[count++] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+    } else {
+      bytes[count++] = static_cast<unsigned char>(0xE0 | (cp >> 12));
+      bytes[count++] = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
+      bytes[count++] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+    }
+    table[ch] = Packed(bytes, count);
+  }
+  return table;
+}
+
+// The code page 932 bytes of every UTF-16 unit: the bytes of its code.
+std::unique_ptr<std::uint32_t[]> CodePage932Table() {
+  auto table = std::make_unique<std::uint32_t[]>(0x10000);
+  for (std::uint32_t ch = 0; ch < 0x10000; ++ch) {
+    const std::int16_t code = CodeOf(static_cast<char16_t>(ch));
+    const auto both = static_cast<std::uint16_t>(code);
+    const unsigned char bytes[2] = {static_cast<unsigned char>(both >> 8),
+                                    static_cast<unsigned char>(both & 0xFF)};
+    table[ch] = code >= 0 ? Packed(bytes + 1, 1) : Packed(bytes, 2);
+  }
+  return table;
+}
+
+const std::uint32_t* TableOf(TextForm form) {
+  static const auto utf8 = Utf8Table();
+  static const auto cp932 = CodePage932Table();
+  return form == TextForm::kUtf8 ? utf8.get() : cp932.get();
 }
 
 }  // namespace
@@ -244,39 +347,30 @@ bool EncodeText(std::u16string_view text, std::string& out) {
 }
 
 std::u16string DecodeScript(std::string_view encoded) {
-  const TokenLookup& lookup = Lookup();
   std::u16string text;
   // There is at most one token more than there are separators; a well-formed file has one
   // space per character, so this is its exact size.
   text.resize(CountSeparators(encoded) + 1);
-  char16_t* out = text.data();
-
-  const char* const begin = encoded.data();
-  const char* const end = begin + encoded.size();
-  // Where the token being read began; tokens run from one separator to the next.
-  const char* token = begin;
-  // Finding the separators a block at a time, apart from reading the tokens between them, lets
-  // the processor read many tokens at once instead of waiting on each one's length. A token that
-  // ends in a block starts at most six bytes before its separator, so with one block to spare
-  // eight bytes can be read at its start.
-  const char* block = begin;
-  for (; end - block >= 2 * kBlockSize; block += kBlockSize) {
-    for (std::uint64_t separators = SeparatorsIn(block); separators != 0;
-         separators &= separators - 1) {
-      const char* const tokenEnd = block + std::countr_zero(separators);
-      out = ReadToken(token, tokenEnd, lookup, out);
-      token = tokenEnd + 1;
-    }
-  }
-  // The last bytes, where eight cannot always be read: the careful way.
-  for (; block < end; ++block) {
-    if (!IsSeparator(*block)) continue;
-    if (block != token) out = ReadAnyToken(token, block, out);
-    token = block + 1;
-  }
-  if (token < end) out = ReadAnyToken(token, end, out);
-  text.resize(static_cast<std::size_t>(out - text.data()));
+  Utf16Out out{text.data()};
+  DecodeTokens(encoded, out);
+  text.resize(static_cast<std::size_t>(out.at - text.data()));
   return text;
+}
+
+std::size_t DecodedUnitsAtMost(std::size_t encodedBytes) { return encodedBytes / 2 + 1; }
+
+std::size_t DecodedBytesAtMost(std::size_t encodedBytes) { return encodedBytes + 4; }
+
+char16_t* DecodeScriptInto(std::string_view encoded, char16_t* out) {
+  Utf16Out to{out};
+  DecodeTokens(encoded, to);
+  return to.at;
+}
+
+char* DecodeScriptInto(std::string_view encoded, TextForm form, char* out) {
+  TableOut to(TableOf(form), out);
+  DecodeTokens(encoded, to);
+  return to.at();
 }
 
 }  // namespace scriptfile

@@ -21,4 +21,20 @@ inline constexpr std::size_t kLongestLine = kMaxEncodeLength - 2;
 // that names no character adds U+30FB, and decoding always goes on with the next token.
 std::u16string DecodeScript(std::string_view encoded);
 
+// The decoded text as the bytes of a file: UTF-8, or code page 932 (each character by its code,
+// as the converter reads such a file back).
+enum class TextForm { kUtf8, kCodePage932 };
+
+// The most that decoding `encodedBytes` bytes gives: UTF-16 units, and bytes of either form (a
+// few bytes of room past the end included, which DecodeScriptInto may write over).
+std::size_t DecodedUnitsAtMost(std::size_t encodedBytes);
+std::size_t DecodedBytesAtMost(std::size_t encodedBytes);
+
+// DecodeScript written at `out`, which has room for DecodedUnitsAtMost(encoded.size()) units
+// (or DecodedBytesAtMost bytes in `form`); returns the end of what was written. Decoding the
+// pieces of a text cut just after a separator (a space, CR or LF), one after another, gives
+// what decoding the whole does.
+char16_t* DecodeScriptInto(std::string_view encoded, char16_t* out);
+char* DecodeScriptInto(std::string_view encoded, TextForm form, char* out);
+
 }  // namespace scriptfile

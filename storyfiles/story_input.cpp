@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "scriptfile/codepage932.h"
+#include "scriptfile/script_stream.h"
 #include "scriptfile/scriptcodec.h"
 #include "storyfiles/story_name.h"
 #include "storyfiles/story_text.h"
@@ -15,34 +16,31 @@ namespace storyfiles {
 
 namespace {
 
-int ReadPieces(int fd, std::size_t size, std::u16string& script) {
-  // A character takes two bytes at the least ("0 "), so this is room enough; only what is
-  // written of it is ever touched.
-  script.reserve(size / 2 + 1);
-  // Tokens never span two pieces: each piece is decoded up to its last separator, and what
-  // follows it waits for the next one. Decoding the pieces gives what decoding the whole does.
-  std::string pending;
-  std::string piece(std::size_t{1} << 20, '\0');
-  for (;;) {
-    const ssize_t got = ::read(fd, piece.data(), piece.size());
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return errno;
+// Decodes the opened file through `decode` (a scriptfile::DecodeStream with its taker), then
+// closes it; returns 0 or the errno value that stopped the reading.
+template <class Decode>
+int DecodeFile(OpenedFile& file, const Decode& decode) {
+  int error = 0;
+  const int fd = file.fd.get();
+  const scriptfile::ReadEncoded read = [fd, &error](char* buffer, std::size_t room) {
+    for (;;) {
+      const ssize_t got = ::read(fd, buffer, room);
+      if (got >= 0) return static_cast<std::ptrdiff_t>(got);
+      if (errno != EINTR) {
+        error = errno;
+        return std::ptrdiff_t{-1};
+      }
     }
-    if (got == 0) break;
-    const std::string_view bytes(piece.data(), static_cast<std::size_t>(got));
-    // Only the new bytes are searched, so a file without a separator is still read in one pass.
-    const std::size_t cut = bytes.find_last_of(" \r\n");
-    if (cut == std::string_view::npos) {
-      pending.append(bytes);
-      continue;
-    }
-    pending.append(bytes.substr(0, cut + 1));
-    script += scriptfile::DecodeScript(pending);
-    pending.assign(bytes.substr(cut + 1));
+  };
+  try {
+    decode(read);
+  } catch (const std::bad_alloc&) {
+    error = ENOMEM;
+  } catch (const std::length_error&) {
+    error = ENOMEM;
   }
-  script += scriptfile::DecodeScript(pending);
-  return 0;
+  if (const int closed = file.fd.Close(); closed != 0 && error == 0) error = closed;
+  return error;
 }
 
 }  // namespace
@@ -52,20 +50,29 @@ int ReadScriptOfEncoded(const std::string& path, std::u16string& script, FileIde
   OpenedFile file;
   if (const FileResult opened = OpenOrdinaryFile(path, file); !opened) return opened.error;
   if (identity != nullptr) *identity = file.identity;
-  int error = 0;
-  try {
-    error = ReadPieces(file.fd.get(), file.size, script);
-  } catch (const std::bad_alloc&) {
-    error = ENOMEM;
-  } catch (const std::length_error&) {
-    error = ENOMEM;
-  }
-  if (const int closed = file.fd.Close(); closed != 0 && error == 0) error = closed;
+  const int error = DecodeFile(file, [&](const scriptfile::ReadEncoded& read) {
+    // Room enough for every character the file can hold; only what is written of it is ever
+    // touched, so the script takes two bytes a character and no more.
+    script.reserve(scriptfile::DecodedUnitsAtMost(file.size));
+    scriptfile::DecodeStream(read, [&script](std::u16string_view units) {
+      script.append(units);
+      return true;
+    });
+  });
   if (error != 0) {
     script.clear();
     script.shrink_to_fit();
   }
   return error;
+}
+
+int DecodeEncodedFile(const std::string& path, scriptfile::TextForm form,
+                      const scriptfile::TakeBytes& take) {
+  OpenedFile file;
+  if (const FileResult opened = OpenOrdinaryFile(path, file); !opened) return opened.error;
+  return DecodeFile(file, [&](const scriptfile::ReadEncoded& read) {
+    scriptfile::DecodeStream(read, form, take);
+  });
 }
 
 namespace {

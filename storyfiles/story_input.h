@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "scriptfile/script_stream.h"
 #include "storyfiles/story_files.h"
 
 namespace storyfiles {
@@ -20,6 +21,13 @@ namespace storyfiles {
 // was read.
 int ReadScriptOfEncoded(const std::string& path, std::u16string& script,
                         FileIdentity* identity = nullptr);
+
+// Reads the .tvn at `path` as ReadScriptOfEncoded does, but hands the decoded text to `take` a
+// piece at a time in `form`, in order, so that neither the file nor its text is ever held
+// whole. Returns 0 (also when `take` stopped it: the taker knows why), or what stopped the
+// reading as ReadScriptOfEncoded does.
+int DecodeEncodedFile(const std::string& path, scriptfile::TextForm form,
+                      const scriptfile::TakeBytes& take);
 
 // A story text read for checking: the author's characters by line, and the script text that the
 // player would step through once the converter had encoded it, line for line and character for

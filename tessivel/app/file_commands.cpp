@@ -40,6 +40,19 @@ bool WriteAll(std::FILE* out, std::string_view bytes) {
   return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
 }
 
+// Writes all of `bytes` to the descriptor `fd`; returns 0 or the errno value that stopped it.
+int WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return 0;
+}
+
 // --- check -----------------------------------------------------------------------------------
 
 std::string CheckHelp() {
@@ -201,6 +214,24 @@ int RunDecode(int argc, char** argv) {
   if (files.size() != 1)
     return UsageError("decode", files.empty() ? Tr("no .tvn named") : Tr("one .tvn at a time"));
   const std::string& path = files.front();
+  if (output.empty() && !cp932 && !isatty(STDOUT_FILENO)) {
+    // The UTF-8 text straight to where standard output goes, a piece at a time as it is decoded.
+    int writeError = 0;
+    const int error = storyfiles::DecodeEncodedFile(path, scriptfile::TextForm::kUtf8,
+                                                    [&writeError](std::string_view bytes) {
+                                                      writeError = WriteAll(STDOUT_FILENO, bytes);
+                                                      return writeError == 0;
+                                                    });
+    if (error != 0) {
+      Complain(ReadFailure(path, error));
+      return kExitFailure;
+    }
+    if (writeError != 0) {
+      Complain(std::string("standard output: cannot write: ") + std::strerror(writeError));
+      return kExitFailure;
+    }
+    return kExitOk;
+  }
   std::u16string text;
   if (const int error = storyfiles::ReadScriptOfEncoded(path, text); error != 0) {
     Complain(ReadFailure(path, error));

@@ -92,6 +92,31 @@ pipe     cp932 c2b01b0d0a420d0a           yes
 terminal cp932 efbe82efbdb05e5b0d0a420d0a yes
 CASES
 
+# A story of many megabytes is decoded a piece at a time as it is read: to a pipe, to a file
+# behind standard output and with -o it gives one text, which encodes to the same .tvn again.
+mkdir "$work/large"
+cat "$work/stories/japanese.txt" "$work/stories/nine.txt" >"$work/large/large.txt"
+for _ in $(seq 13); do cat "$work/large/large.txt" "$work/large/large.txt" >"$work/large/twice.txt" &&
+  mv "$work/large/twice.txt" "$work/large/large.txt"; done
+"$tessivel" encode "$work/large/large.txt" && mv "$work/large/large.tvn" "$work/large/first.tvn" ||
+  fail "encode the large story: exit $?"
+large="$work/large/first.tvn"
+"$tessivel" decode "$large" | cat >"$work/large/piped.txt"
+"$tessivel" decode "$large" >"$work/large/stdout.txt"
+"$tessivel" decode -o "$work/large/large.txt" "$large"
+"$tessivel" encode --force "$work/large/large.txt"
+cmp -s "$work/large/piped.txt" "$work/large/large.txt" && cmp -s "$work/large/stdout.txt" "$work/large/large.txt" &&
+  cmp -s "$work/large/large.tvn" "$large" &&
+  pass "decode of a $(( $(stat -c %s "$large") / 1000000 )) MB .tvn to a pipe, a file and -o: one text, the same .tvn again" ||
+  fail "decode of the large .tvn: the pipe, the file and -o differ, or the .tvn does not come back"
+# A write that fails midway is a failure, with its cause.
+if [ -w /dev/full ]; then
+  "$tessivel" decode "$large" >/dev/full 2>"$work/err"
+  status=$?
+  [ $status -eq 1 ] && grep -q 'standard output: cannot write' "$work/err" &&
+    pass "decode to a full device: exit 1 and the cause" || fail "decode to /dev/full: exit $status, $(cat "$work/err")"
+fi
+
 # An existing .tvn stays unless --force; with it, the .tvn is replaced.
 tvn="$work/tool/nine/nine.tvn"
 printf 'old' >"$tvn"

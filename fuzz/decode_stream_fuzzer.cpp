@@ -1,0 +1,56 @@
+// A .tvn decoded as it is read, in pieces cut anywhere and read a few bytes at a time, must give
+// exactly what decoding the whole text gives, in every form: the player's characters, the UTF-8
+// and the code page 932 bytes that tessivel decode writes.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fuzz/fuzz_check.h"
+#include "scriptfile/script_stream.h"
+#include "scriptfile/scriptcodec.h"
+#include "terminaltext/terminal_text.h"
+#include "tests/support/code_page_bytes.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  // The first two bytes choose the size of a piece and of a read; the rest is the .tvn.
+  const std::size_t pieceBytes = 1 + data[0] % 64;
+  const std::size_t readBytes = 1 + data[1] % 32;
+  const std::string_view encoded(reinterpret_cast<const char*>(data + 2), size - 2);
+  const auto reader = [&] {
+    return [rest = encoded, readBytes](char* buffer, std::size_t room) mutable {
+      const std::size_t count = std::min({room, readBytes, rest.size()});
+      std::copy_n(rest.data(), count, buffer);
+      rest.remove_prefix(count);
+      return static_cast<std::ptrdiff_t>(count);
+    };
+  };
+  const std::u16string whole = scriptfile::DecodeScript(encoded);
+
+  std::u16string units;
+  CHECK(scriptfile::DecodeStream(
+            reader(),
+            [&units](std::u16string_view piece) {
+              units.append(piece);
+              return true;
+            },
+            pieceBytes) == scriptfile::StreamEnd::kDecoded);
+  CHECK(units == whole);
+
+  for (const scriptfile::TextForm form :
+       {scriptfile::TextForm::kUtf8, scriptfile::TextForm::kCodePage932}) {
+    std::string bytes;
+    CHECK(scriptfile::DecodeStream(
+              reader(), form,
+              [&bytes](std::string_view piece) {
+                bytes.append(piece);
+                return true;
+              },
+              pieceBytes) == scriptfile::StreamEnd::kDecoded);
+    CHECK(bytes == (form == scriptfile::TextForm::kUtf8 ? terminaltext::Utf8Of(whole)
+                                                        : testsupport::CodePage932BytesOf(whole)));
+  }
+  return 0;
+}
