@@ -3,8 +3,8 @@
 # converts it from its command line, tessplay opens the .tvn and the story is read to both of
 # its endings with the keys, every title read back from the X server.
 source "$(dirname "$0")/converter_lib.sh"
-
-: "${TESSPLAY:?TESSPLAY must name the tessplay program}"
+source "$(dirname "$0")/player_lib.sh"
+begin_test
 
 # Written in UTF-8 here, saved as code page 932 with CR LF line ends; ｱﾒ is half-width katakana,
 # one byte each in the code page.
@@ -31,38 +31,34 @@ tvn="$WORK/朝の物語.tvn"
 # 朝 is 92 A9 and の is 82 CC in the code page.
 [ "$(head -c 14 "$tvn")" = "-27991 -32052 " ] || fail "the .tvn begins [$(head -c 40 "$tvn")]"
 
-# Starts tessplay on the .tvn and checks each key's title.
+# Starts tessplay on the .tvn and checks the first line.
 read_story() {
-  "$TESSPLAY" "$tvn" >>"$WORK/player.log" 2>&1 &
-  PLAYER_PID=$!
-  remember_pid "$PLAYER_PID"
-  PLAYER_WIN=$(window_of_pid "$PLAYER_PID") || { fail "tessplay showed no window"; return 1; }
-  wait_title "$PLAYER_WIN" "朝の物語。" || fail "first line"
+  start_player "$tvn"
+  expect_title "朝の物語。" "opening"
 }
-step() { press "$1"; wait_title "$PLAYER_WIN" "$2" || fail "after $1, want [$2]"; }
 
 read_story
-step Down "雨が降っている。"
-step Down "出かけますか？"
-step Down "出かけますか？"      # waits for the answer
-step 1 "外に出た。ｱﾒだ。"
+key_then_title Down "雨が降っている。"
+key_then_title Down "出かけますか？"
+key_then_title Down "出かけますか？"      # waits for the answer
+key_then_title 1 "外に出た。ｱﾒだ。"
 shot chain-player-katakana
-step Down "歩き続ける。"
-step Down " "                  # the jump's line break
-step Down "分かれ道。"          # FlagA on: to [濡れ]
-step Down " "
-step Down "道は濡れている。"
-step Down "道は濡れている。"    # the end
-kill "$PLAYER_PID"
+key_then_title Down "歩き続ける。"
+key_then_title Down " "                   # the jump's line break
+key_then_title Down "分かれ道。"          # FlagA on: to [濡れ]
+key_then_title Down " "
+key_then_title Down "道は濡れている。"
+key_then_title Down "道は濡れている。"    # the end
+end_process "$PLAYER_PID"
 
 read_story
-step Down "雨が降っている。"
-step Down "出かけますか？"
-step 2 "家に残った。"           # FlagA off
-step Down "分かれ道。"          # to [乾き]
-step Down " "
-step Down "道は乾いている。"
-step Down "道は乾いている。"
-kill "$PLAYER_PID"
+key_then_title Down "雨が降っている。"
+key_then_title Down "出かけますか？"
+key_then_title 2 "家に残った。"           # FlagA off
+key_then_title Down "分かれ道。"          # to [乾き]
+key_then_title Down " "
+key_then_title Down "道は乾いている。"
+key_then_title Down "道は乾いている。"
+end_process "$PLAYER_PID"
 
 finish

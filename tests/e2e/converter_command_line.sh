@@ -3,6 +3,7 @@
 # stand on their own and are answered with keys, and the exit status tells whether a .tvn was
 # written. Without a display the same conversion talks on the terminal instead.
 source "$(dirname "$0")/converter_lib.sh"
+begin_test
 
 start_x_session
 printf '\x82\xa0\r\n' >"$WORK/story.txt"  # "あ" in code page 932

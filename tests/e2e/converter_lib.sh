@@ -2,27 +2,23 @@
 # windows and boxes back from the X server, answering boxes with keys, and dragging files onto
 # its window from another program through the X drag-and-drop protocol.
 #
-#   source tests/e2e/converter_lib.sh          # also sources xsession.sh
-#   start_converter [ARGS...]                  # sets CONV_PID (and CONV_WIN with no ARGS)
+#   source tests/e2e/converter_lib.sh          # also sources xsession.sh and harness.sh
+#   begin_test; start_x_session
+#   start_converter [ARGS...]                  # TESSCONV, ended with the test; sets CONV_PID (and CONV_WIN with no ARGS)
 #   box=$(window_titled "$CONV_PID" tessconv)  # a window of tessconv with that title
 #   text_of_box / buttons_of_box               # what the focused message box says and offers
 #   wait_exit "$CONV_PID"                      # sets EXIT_STATUS when the program has ended
 #   (window_titled, text_of_box and wait_exit come from xsession.sh)
-#   drag_files X Y FILE...                     # drags FILE... from a drag source and drops at X,Y
+#   drag_files X Y FILE...                     # drags FILE... from DRAG_SOURCE and drops at X,Y;
+#                                              # sets DRAGGED to "dropped" or "refused"
 
 source "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
-
-: "${TESSCONV:?TESSCONV must name the tessconv program}"
-
-source "$(dirname "${BASH_SOURCE[0]}")/verdict.sh"
-
-WORK=$(mktemp -d)
-trap 'stop_x_session; rm -rf "$WORK"' EXIT
 
 # Screenshots are kept in $CONVERTER_SHOTS when it names a folder, to be looked at.
 shot() { [ -n "${CONVERTER_SHOTS:-}" ] && import -window root "$CONVERTER_SHOTS/$1.png"; return 0; }
 
 start_converter() {
+  : "${TESSCONV:?TESSCONV must name the tessconv program}"
   "$TESSCONV" "$@" >>"$WORK/converter.log" 2>&1 &
   CONV_PID=$!
   remember_pid "$CONV_PID"
@@ -52,16 +48,21 @@ client_origin() {
 }
 
 # Drags FILE... from a separate drag-source program and drops them at screen point X,Y, moving
-# the pointer the way a hand does. Prints what the source was told: "dropped" or "refused".
+# the pointer the way a hand does. Sets DRAGGED to what the source was told: "dropped" or
+# "refused" (empty when it was told nothing). The target fetches the files from the source after
+# the drop, so the source stays until the next drag or the test's end.
 drag_files() {
   : "${DRAG_SOURCE:?DRAG_SOURCE must name the drag source program}"
   local tx=$1 ty=$2
   shift 2
+  [ -n "${DRAG_SOURCE_PID:-}" ] && end_process "$DRAG_SOURCE_PID"
   local out="$WORK/drag.$RANDOM"
   "$DRAG_SOURCE" "$@" >"$out" 2>/dev/null &
-  local source=$!
+  DRAG_SOURCE_PID=$!
+  remember_pid "$DRAG_SOURCE_PID"
+  DRAGGED=""
   local win sx sy i
-  win=$(window_of_pid "$source") || { kill "$source"; return 1; }
+  win=$(window_of_pid "$DRAG_SOURCE_PID") || return 1
   read -r sx sy < <(client_origin "$win")
   sx=$((sx + 40)) sy=$((sy + 40))
   xdotool mousemove "$sx" "$sy"
@@ -75,9 +76,7 @@ drag_files() {
   sleep 0.3
   xdotool mouseup 1
   for i in $(seq 100); do [ -s "$out" ] && break; sleep 0.05; done
-  cat "$out"
-  # The target fetches the files from the source after the drop, so the source lingers a little.
-  (sleep 3; kill "$source" 2>/dev/null) &
+  DRAGGED=$(cat "$out")
   xdotool mousemove 1270 790
 }
 

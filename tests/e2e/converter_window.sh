@@ -2,6 +2,7 @@
 # tessconv's window as a person meets it: its caption, size and title-bar buttons, files dragged
 # onto it from another program, and each of its message boxes answered with keys.
 source "$(dirname "$0")/converter_lib.sh"
+begin_test
 
 start_x_session
 start_converter
@@ -31,18 +32,18 @@ off_label_x=$((cx + 80)) off_label_y=$((cy + 110))  # the window below the label
 # Two files dropped on the label: the first is converted, the second ignored.
 printf 'A\r\n' >"$WORK/first story.txt"
 printf 'B' >"$WORK/second.txt"
-[ "$(drag_files $on_label_x $on_label_y "$WORK/first story.txt" "$WORK/second.txt")" = dropped ] ||
-  fail "the window refused dropped files"
+drag_files $on_label_x $on_label_y "$WORK/first story.txt" "$WORK/second.txt"
+[ "$DRAGGED" = dropped ] || fail "the window refused dropped files"
 wait_contents "$WORK/first story.tvn" "65 13 10 " || fail "the first dropped file was not converted"
 sleep 0.5
 [ -e "$WORK/second.tvn" ] && fail "a second dropped file was converted too"
 
 # A drop on the window outside the label converts the same way.
-drag_files $off_label_x $off_label_y "$WORK/second.txt" >/dev/null
+drag_files $off_label_x $off_label_y "$WORK/second.txt"
 wait_contents "$WORK/second.tvn" "66 13 10 " || fail "a drop beside the label was not converted"
 
 # A file that is not a story text: the message, OK only, and nothing written.
-drag_files $on_label_x $on_label_y "$WORK/second.tvn" >/dev/null
+drag_files $on_label_x $on_label_y "$WORK/second.tvn"
 expect_box "$CONV_PID" "このファイルはテキストファイルではありません。" >/dev/null
 [ "$(buttons_of_box)" = "OK" ] || fail "the message offers [$(buttons_of_box)], want OK alone"
 shot converter-not-text
@@ -52,7 +53,7 @@ window_gone "$CONV_PID" tessconv || fail "the message stayed up"
 
 # An existing .tvn: the question, Japanese Yes and No; No keeps the old file.
 printf 'C' >"$WORK/first story.txt"
-drag_files $on_label_x $on_label_y "$WORK/first story.txt" >/dev/null
+drag_files $on_label_x $on_label_y "$WORK/first story.txt"
 expect_box "$CONV_PID" "上書きしますか" >/dev/null
 buttons=$(buttons_of_box)
 [[ "$buttons" == *"はい(Y)"* && "$buttons" == *"いいえ(N)"* ]] || fail "question buttons [$buttons]"
@@ -64,25 +65,25 @@ sleep 0.3
 
 # The same again. While the question is up (moved aside) the window refuses another drop, then
 # Return takes the default, Yes.
-drag_files $on_label_x $on_label_y "$WORK/first story.txt" >/dev/null
+drag_files $on_label_x $on_label_y "$WORK/first story.txt"
 box=$(expect_box "$CONV_PID" "上書きしますか")
 xdotool windowmove "$box" 900 600
 sleep 0.3
-[ "$(drag_files $on_label_x $on_label_y "$WORK/second.txt")" = refused ] ||
-  fail "a drop was taken while a conversion was asking"
+drag_files $on_label_x $on_label_y "$WORK/second.txt"
+[ "$DRAGGED" = refused ] || fail "a drop was taken while a conversion was asking"
 xdotool windowactivate --sync "$box" 2>/dev/null
 press Return
 wait_contents "$WORK/first story.tvn" "67 13 10 " || fail "Yes, the default, did not replace the .tvn"
 
 # A folder that is named like a story: one box naming it and the cause; the window goes on.
 mkdir "$WORK/folder.txt"
-drag_files $on_label_x $on_label_y "$WORK/folder.txt" >/dev/null
+drag_files $on_label_x $on_label_y "$WORK/folder.txt"
 expect_box "$CONV_PID" "ファイルを読み込めません。*folder.txt*フォルダーです。" like >/dev/null
 shot converter-failure
 press Return
 window_gone "$CONV_PID" tessconv || fail "the failure box stayed up"
 [ -e "$WORK/folder.tvn" ] && fail "a failed conversion wrote a .tvn"
-drag_files $on_label_x $on_label_y "$WORK/second.txt" >/dev/null
+drag_files $on_label_x $on_label_y "$WORK/second.txt"
 expect_box "$CONV_PID" "上書きしますか" >/dev/null && press Return
 window_gone "$CONV_PID" tessconv || fail "the window took no drop after a failure"
 

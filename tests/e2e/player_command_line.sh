@@ -2,6 +2,7 @@
 # tessplay FILE opens the story at start, with the open command's message when it cannot;
 # --decoy hides the story's line while the window is minimised; --help and --version.
 source "$(dirname "$0")/player_lib.sh"
+begin_test
 
 "$TESSPLAY" --help | grep -q -- "--decoy" || fail "--help does not name --decoy"
 "$TESSPLAY" --version | grep -qx "tessplay (Tessivel) 2.0.1" || fail "--version: [$("$TESSPLAY" --version)]"
@@ -15,13 +16,13 @@ empty=$(make_story empty.tvn)
 start_player "$story"
 expect_title "最初の行。" "tessplay FILE"
 key_then_title Down "次の行。"
-kill "$PLAYER_PID"; wait "$PLAYER_PID" 2>/dev/null
+end_process "$PLAYER_PID"
 
 for bad in "$WORK/missing.tvn" "$empty" "$WORK"; do
   start_player "$bad"
   expect_error_box "tessplay $bad"
   expect_title "Now Loading..." "tessplay $bad"
-  kill "$PLAYER_PID"; wait "$PLAYER_PID" 2>/dev/null
+  end_process "$PLAYER_PID"
 done
 
 start_player --decoy "メモ帳" "$story"

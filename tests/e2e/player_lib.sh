@@ -1,25 +1,20 @@
 # Sourced by the player's end-to-end tests: starting tessplay in a private X session, reading its
 # windows and boxes back from the X server, and typing into its dialog as a reader would.
 #
-#   source tests/e2e/player_lib.sh          # also sources xsession.sh
-#   start_player [ARGS...]                  # sets PLAYER_PID and PLAYER_WIN
+#   source tests/e2e/player_lib.sh          # also sources xsession.sh and harness.sh
+#   begin_test; start_x_session
+#   story=$(make_story NAME LINE...)        # a .tvn of those lines in $WORK (needs TVN_ENCODE)
+#   start_player [ARGS...]                  # TESSPLAY, ended with the test; sets PLAYER_PID and PLAYER_WIN
 #   expect_title "text"                     # the main window's title, checked after a key
 #   box=$(window_titled "$PLAYER_PID" "エラー")  # a window of the player with that title
 #   text_of_box                             # the text of the focused message box (xsession.sh)
 
 source "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
 
-: "${TESSPLAY:?TESSPLAY must name the tessplay program}"
-: "${TVN_ENCODE:?TVN_ENCODE must name the story encoder}"
-
-source "$(dirname "${BASH_SOURCE[0]}")/verdict.sh"
-
-WORK=$(mktemp -d)
-trap 'stop_x_session; rm -rf "$WORK"' EXIT
-
 # A .tvn made from the lines given, a story text in UTF-8 with CR LF line ends, as the converter
 # writes it.
 make_story() {
+  : "${TVN_ENCODE:?TVN_ENCODE must name the story encoder}"
   local name=$1
   shift
   printf '%s\r\n' "$@" >"$WORK/$name.txt"
@@ -43,6 +38,7 @@ main_window_of_pid() {
 }
 
 start_player() {
+  : "${TESSPLAY:?TESSPLAY must name the tessplay program}"
   "$TESSPLAY" "$@" >"$WORK/player.log" 2>&1 &
   PLAYER_PID=$!
   remember_pid "$PLAYER_PID"

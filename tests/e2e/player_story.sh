@@ -2,6 +2,7 @@
 # The whole nine-line story read to each of its endings, opened through the real dialog with
 # its path typed in, the title read back from the X server after every key.
 source "$(dirname "$0")/player_lib.sh"
+begin_test
 start_x_session
 
 story=$(make_story "朝の物語.tvn" \

@@ -6,10 +6,10 @@
 # Needs TESSCONV and TESSIVEL: the programs to run.
 source "$(dirname "$0")/reliability_lib.sh"
 : "${TESSCONV:?}" "${TESSIVEL:?}"
+begin_test
 unset DISPLAY WAYLAND_DISPLAY
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+work=$WORK
 # Apart, so that no .tvn stands beside a story text and asks to be replaced.
 make_not_stories "$work/txt" .txt
 make_not_stories "$work/tvn" .tvn

@@ -8,6 +8,7 @@
 # Needs TESSCONV and TESSIVEL. Runs as root in a mount namespace of its own, so its mounts vanish
 # with it; where mounting is not allowed the test is skipped.
 source "$(dirname "$0")/reliability_lib.sh"
+source "$(dirname "$0")/xsession.sh"
 : "${TESSCONV:?}" "${TESSIVEL:?}"
 unset DISPLAY WAYLAND_DISPLAY
 
@@ -16,8 +17,17 @@ if [ -z "${RELIABILITY_IN_NAMESPACE:-}" ]; then
   exec unshare --mount --propagation private env RELIABILITY_IN_NAMESPACE=1 bash "$0" "$@"
 fi
 
-work=$(mktemp -d)
-trap 'term_stop; umount "$work"/* 2>/dev/null; rm -rf "$work"' EXIT
+begin_test
+work=$WORK
+# The tmpfs mounts go after the programs: at_end runs what was remembered last first.
+unmount_stages() {
+  local dir status=0
+  for dir in "$work"/*; do
+    if mountpoint -q "$dir"; then umount "$dir" || status=1; fi
+  done
+  return $status
+}
+at_end unmount_stages
 
 # A fresh tmpfs of $2 at $1 holding story.txt (from $3 bytes of story text) and an old story.tvn.
 stage() {
@@ -109,7 +119,6 @@ cmp -s "$gone/story.tvn" "$work/old-gone.tvn" || fail "tessconv, story removed: 
 [ "$(ls -A "$gone")" = story.tvn ] || fail "tessconv, story removed: left behind: $(ls -A "$gone")"
 
 # --- the same faults with tessconv's message boxes on a display ------------------------------
-source "$(dirname "$0")/xsession.sh"
 start_x_session
 
 # tessconv on a display: Yes to the question (after running $3), then the failure's box, whose
@@ -118,14 +127,15 @@ convert_with_boxes() {
   local dir=$1 what=$2 before=$3 file=$4 cause=$5 pid box text
   "$TESSCONV" "$dir/story.txt" >/dev/null 2>&1 &
   pid=$!
-  if ! box=$(window_titled "$pid" tessconv 200); then fail "$what: no question"; kill "$pid"; return; fi
+  remember_pid "$pid"
+  if ! box=$(window_titled "$pid" tessconv 200); then fail "$what: no question"; end_process "$pid"; return; fi
   xdotool windowactivate --sync "$box" 2>/dev/null
   text=$(text_of_box)
   [ "$text" = "上書きしますか" ] || fail "$what: the first box says [$text]"
   [ -n "$before" ] && eval "$before"
   press Return
   sleep 0.5
-  if ! box=$(window_titled "$pid" tessconv 200); then fail "$what: no message after Yes"; kill "$pid"; return; fi
+  if ! box=$(window_titled "$pid" tessconv 200); then fail "$what: no message after Yes"; end_process "$pid"; return; fi
   xdotool windowactivate --sync "$box" 2>/dev/null
   text=$(text_of_box)
   press Return
@@ -137,7 +147,7 @@ convert_with_boxes() {
   else
     pass "$what: [$(echo "$text" | tr '\n' ' ')]"
   fi
-  [ "$EXIT_STATUS" = running ] && kill "$pid"
+  end_process "$pid"
 }
 
 convert_with_boxes "$ro" "boxes, read-only folder" "" "$ro/story.tvn" "読み取り専用の場所です。"

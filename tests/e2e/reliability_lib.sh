@@ -3,13 +3,10 @@
 #
 #   run_bounded SECONDS MEGABYTES OUTPUT cmd...   # sets BOUNDED_STATUS, BOUNDED_WHY, BOUNDED_PEAK_MB
 #   kb PID VmRSS / mb_of PID VmHWM                # a process's memory from /proc/PID/status
-#   skip "why"                                    # ends the test as skipped (ctest SKIP_RETURN_CODE 77)
-#   fail "what"                                   # counts a failure and goes on
+#   make_not_stories FOLDER .txt|.tvn             # the files that are not stories
+#   (and harness.sh's begin_test, verdict.sh's fail, pass, skip, finish, terminal_session.sh's term_*)
 
-set -u
-export LC_ALL=C.UTF-8
-
-source "$(dirname "${BASH_SOURCE[0]}")/verdict.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
 
 # Field $2 of /proc/$1/status (VmRSS, VmHWM, ...) in kB, as the kernel gives it.
 kb() { awk -v key="$2:" '$1 == key { print $2 }' "/proc/$1/status"; }
@@ -30,6 +27,7 @@ run_bounded() {
   shift 3
   "$@" </dev/null >"$output" 2>&1 &
   local pid=$! ticks=0 limit=$((seconds * 20)) rss
+  remember_pid "$pid"
   BOUNDED_WHY="" BOUNDED_PEAK_MB=0
   while kill -0 "$pid" 2>/dev/null; do
     rss=$(mb_of "$pid" VmRSS)
@@ -44,6 +42,7 @@ run_bounded() {
   [ -n "$BOUNDED_WHY" ] && kill -KILL "$pid" 2>/dev/null
   { wait "$pid"; } 2>/dev/null  # without the shell's own "Killed" line
   BOUNDED_STATUS=$?
+  _forget_pid "$pid"
 }
 
 # Describes how a bounded run ended, for messages.

@@ -8,6 +8,7 @@
 # number of keys or opens. Needs TESSPLAY. Prints the figures as "figure:" lines.
 source "$(dirname "$0")/xsession.sh"
 source "$(dirname "$0")/reliability_lib.sh"
+begin_test
 : "${TESSPLAY:?}"
 TESSPLAY=$(realpath "$TESSPLAY")  # it is started from the stories' folder below
 hold_seconds=${HOLD_SECONDS:-60}
@@ -28,8 +29,7 @@ memory_check() {
   fi
 }
 
-work=$(mktemp -d)
-trap 'stop_x_session; rm -rf "$work"' EXIT
+work=$WORK
 start_x_session
 
 python3 - "$work" <<'PY'
@@ -90,8 +90,7 @@ else
   wait_title "$win" "$want" && pass "Down held: line $reached, and one Down more shows the next"
 fi
 memory_check "Down held" $((rss_after - rss_before)) 4096
-kill "$pid"
-wait "$pid" 2>/dev/null
+end_process "$pid"
 xset r rate 660 25
 
 # --- 2. alternating opens through the menu and the dialog -------------------------------------
@@ -125,6 +124,6 @@ if python3 "$drive" opens "$pid" "$win" "$opens" a.tvn "Story A, its first line"
 else
   fail "the opens did not go through: $(cat "$work/figures")"
 fi
-kill "$pid" 2>/dev/null
+end_process "$pid"
 
 finish

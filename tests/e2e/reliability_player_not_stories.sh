@@ -7,10 +7,10 @@
 # Needs TESSPLAY: the program to run.
 source "$(dirname "$0")/xsession.sh"
 source "$(dirname "$0")/reliability_lib.sh"
+begin_test
 : "${TESSPLAY:?}"
 
-work=$(mktemp -d)
-trap 'stop_x_session; rm -rf "$work"' EXIT
+work=$WORK
 start_x_session
 make_not_stories "$work" .tvn
 python3 -c 'import sys; open(sys.argv[1], "w").write("65 " * 1000000 + "13 10 ")' "$work/longline.tvn"
@@ -73,9 +73,9 @@ for name in folder fifo zero bytes binary long longline; do
     xdotool windowactivate --sync "$win" 2>/dev/null
     press alt+f x
     wait_exit "$pid" 100
-    [ "$EXIT_STATUS" = running ] && { fail "tessplay $name.tvn: Alt+F X did not end the player"; kill "$pid"; }
+    [ "$EXIT_STATUS" = running ] && fail "tessplay $name.tvn: Alt+F X did not end the player"
   fi
-  wait "$pid" 2>/dev/null
+  end_process "$pid"
 done
 
 # --- typed into the open-file dialog --------------------------------------------------------
@@ -118,6 +118,6 @@ else
   fail "dialog for folder.tvn: no dialog"
 fi
 [ "$(title_of "$win")" = "Now Loading..." ] || fail "after the failed opens the title is [$(title_of "$win")], not Now Loading..."
-kill "$pid" 2>/dev/null
+end_process "$pid"
 
 finish

@@ -7,12 +7,13 @@
 # Afterwards the marker, "LEFTSIDE" and the title must be there and no text may be magenta.
 # Needs TESSIVEL, TESSCONV and TESSPLAY; tessplay runs on an X server of its own.
 source "$(dirname "$0")/reliability_lib.sh"
+source "$(dirname "$0")/xsession.sh"
+begin_test
 : "${TESSIVEL:?}" "${TESSCONV:?}" "${TESSPLAY:?}"
 unset DISPLAY WAYLAND_DISPLAY
 command -v tmux >/dev/null || skip "tmux is not installed"
 
-work=$(mktemp -d)
-trap 'term_stop; rm -rf "$work"' EXIT
+work=$WORK
 
 # What code page 932 can carry (ESC, BEL, CR, and U+0080 as the one C1 control it has), and
 # what only a UTF-8 text or a file name can (the C1 CSI and a right-to-left override).
@@ -74,8 +75,7 @@ if term_wait "first" 10; then
   check_harmless "tessivel play, second line" shown
   term_keys Down
   term_wait "third" 5 || fail "tessivel play: Down did not show the third line"
-  term_keys q
-  term_wait "exit status 0" 5 || fail "tessivel play: q did not end it with status 0: $(term_screen)"
+  term_quit q && [ "$TERM_STATUS" = 0 ] || fail "tessivel play: q did not end it with status 0: $(term_screen)"
 else
   fail "tessivel play: the first line did not come: $(term_screen)"
 fi
@@ -101,7 +101,6 @@ run_in_terminal "$TESSCONV" "$work/long ${hostile_utf8}.txt"
 check_harmless "tessconv, a line too long in a story text"
 
 # --- tessplay's messages on its command line, with a display to start on -------------------
-source "$(dirname "$0")/xsession.sh"
 start_x_session
 run_in_terminal "$TESSPLAY" "--${hostile_utf8}"
 check_harmless "tessplay, an unknown option"

@@ -1,25 +1,34 @@
-# Sourced by the end-to-end tests (after verdict.sh) that run a program which wants a terminal:
-# a tmux session of its own, on a private server.
+# Sourced by the end-to-end tests that run a program which wants a terminal: a tmux session of
+# its own, on a private server, ended with the test (harness.sh's clean-up).
 #   term_start WIDTH HEIGHT command...   # runs the command in a fresh terminal; "exit status N" follows it
 #   term_wait TEXT SECONDS               # until the screen shows TEXT (fixed string)
 #   term_screen [-e]                     # the screen as text; with -e, with its colours
 #   term_title                           # the pane's title, as the program set it
 #   term_keys KEY...                     # keys as tmux names them (Down, Enter, y, ...)
-#   term_stop                            # ends the terminal (for the test's EXIT trap)
+#   term_ended [SECONDS]                 # until the command has ended (default 10 s); sets TERM_STATUS
+#   term_quit KEY...                     # the keys a reader ends the program with, then term_ended
+#   term_stop                            # ends the terminal
 # Each terminal has a server of its own: a server being ended cannot take the next one with it,
-# and runs never wait on one another.
-term_count=0
-term_socket="terminal-$$-0"
-term() { tmux -L "$term_socket" -f /dev/null "$@"; }
+# and runs never wait on one another. A program still running when its terminal is stopped is
+# sent SIGTERM and waited for before the terminal goes: a hang-up while it exits (the leak
+# checker's tracer at work) can leave it and the tracer spinning for good.
+
+source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
+
+term() { tmux -L "${_term_socket:?no terminal was started}" -f /dev/null "$@"; }
+
 term_start() {
   command -v tmux >/dev/null || skip "tmux is not installed"
+  _harness_begun
   local width=$1 height=$2
   shift 2
   term_stop
-  term_count=$((term_count + 1))
-  term_socket="terminal-$$-$term_count"
+  [ -n "${_term_count:-}" ] || at_end term_stop
+  _term_count=$((${_term_count:-0} + 1))
+  _term_socket="terminal-$$-$_term_count"
+  _term_status="$WORK/.terminal-$_term_count.status"
   term new-session -d -s t -x "$width" -y "$height" \
-    "$(printf '%q ' "$@"); echo \"exit status \$?\"; sleep 600"
+    "$(printf '%q ' "$@"); s=\$?; echo \"exit status \$s\"; echo \$s >$(printf '%q' "$_term_status"); sleep 600"
   term set-option -t t remain-on-exit on >/dev/null
 }
 term_screen() { term capture-pane -p -t t "$@"; }
@@ -33,10 +42,50 @@ term_wait() {
   done
   return 1
 }
-# The server leaves its socket behind when it is ended: remove it, so that runs leave nothing.
+
+term_ended() {
+  local i
+  TERM_STATUS=running
+  for ((i = 0; i < ${1:-10} * 20; i++)); do
+    [ -s "$_term_status" ] && { TERM_STATUS=$(cat "$_term_status"); return 0; }
+    sleep 0.05
+  done
+  return 1
+}
+
+term_quit() {
+  term_keys "$@"
+  term_ended || { fail "the terminal's program did not end after $*: $(term_screen)"; return 1; }
+}
+
+# The processes below $1 that have none below them, one a line.
+_leaves_below() {
+  local child
+  for child in $(ps -o pid= --ppid "$1"); do
+    if [ -n "$(ps -o pid= --ppid "$child")" ]; then _leaves_below "$child"; else echo "$child"; fi
+  done
+}
+
+# Ends what runs in the pane from the leaves up, each as end_process ends a process, so that no
+# program loses its terminal before it has ended; then the server, and its socket, which the
+# server leaves behind.
 term_stop() {
-  local socket
-  socket=$(term display-message -p '#{socket_path}' 2>/dev/null) || return 0
+  [ -n "${_term_socket:-}" ] || return 0
+  local socket pane leaf round
+  socket=$(term display-message -p '#{socket_path}' 2>/dev/null) || { _term_socket=""; return 0; }
+  pane=$(term display-message -p -t t '#{pane_pid}' 2>/dev/null)
+  if [ -n "$pane" ]; then
+    for round in $(seq 20); do
+      leaves=$(_leaves_below "$pane")
+      [ -n "$leaves" ] || break
+      for leaf in $leaves; do
+        [ "$(ps -o args= -p "$leaf")" = "sleep 600" ] || echo "term_stop: ending [$(ps -o args= -p "$leaf")], still running in the terminal" >&2
+        _end_started "$leaf" "$(_start_time_of "$leaf")"
+      done
+    done
+  fi
   term kill-server 2>/dev/null
   rm -f "$socket"
+  _term_socket=""
+  return 0
 }

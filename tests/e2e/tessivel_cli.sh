@@ -3,12 +3,12 @@
 # or warnings only, 1 an error or an unreadable file, 2 wrong usage), help for every command,
 # and file names shown harmlessly.
 # Usage: TESSIVEL=... FIXTURES=... tessivel_cli.sh
-set -uo pipefail
+source "$(dirname "$0")/harness.sh"
+begin_test
+set -o pipefail
 tessivel=${TESSIVEL:?the tessivel program to test}
 fixtures=${FIXTURES:?the folder of the checker fixtures}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-source "$(dirname "$0")/verdict.sh"
+work=$WORK
 
 # status WANT WHAT COMMAND...: runs the command with its output in $work/out and $work/err.
 status() {

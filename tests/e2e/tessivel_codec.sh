@@ -4,14 +4,14 @@
 # it to a file, a pipe or a terminal as each wants it, and encode keeps an existing .tvn unless
 # --force.
 # Usage: TESSIVEL=... TESSCONV=... tessivel_codec.sh
-set -uo pipefail
+source "$(dirname "$0")/harness.sh"
+begin_test
+set -o pipefail
 tessivel=${TESSIVEL:?the tessivel program to test}
 tessconv=${TESSCONV:?the tessconv program to test}
 unset DISPLAY WAYLAND_DISPLAY  # tessconv converts its command line without a window
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-source "$(dirname "$0")/verdict.sh"
+work=$WORK
 
 mkdir "$work/stories"
 cd "$work/stories" || exit 1

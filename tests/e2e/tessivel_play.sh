@@ -4,15 +4,13 @@
 # ends the program and gives the terminal back as it was; a story line full of escape
 # sequences changes neither the screen nor the title.
 # Usage: TESSIVEL=... tessivel_play.sh
-set -uo pipefail
-tessivel=${TESSIVEL:?the tessivel program to test}
-command -v tmux >/dev/null || { echo "SKIP: no tmux"; exit 77; }
-
-work=$(mktemp -d)
-trap 'term_stop; rm -rf "$work"' EXIT
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
-source "$(dirname "$0")/verdict.sh"
 source "$(dirname "$0")/terminal_session.sh"
+begin_test
+set -o pipefail
+export LANG=C.UTF-8
+tessivel=${TESSIVEL:?the tessivel program to test}
+command -v tmux >/dev/null || skip "no tmux"
+work=$WORK
 
 # The nine-line story with CR LF line ends, as an author writes it.
 printf '%s\r\n' 'Morning.' 'It rains. :: AON' 'Go out? ?? [out],[stay]' '[out]You go out.' \
@@ -60,8 +58,7 @@ read_story() {
 read_story "$work/nine.tvn" \
   Down 'It rains.' Down 'Go out?' Down 'Go out?' 1 'You go out.' Down 'You walk on.' \
   Down '' Down 'A fork.' Down '' Down 'The road is wet.' Down 'The road is wet.'
-term_keys q
-for i in $(seq 50); do [ -s "$work/status" ] && break; sleep 0.1; done
+term_quit q
 [ "$(cat "$work/status" 2>/dev/null)" = "exit=0" ] && pass "q ends the program with status 0" ||
   fail "q: status $(cat "$work/status" 2>/dev/null)"
 cmp -s "$work/stty.before" "$work/stty.after" && pass "the terminal's settings are given back" ||
@@ -74,9 +71,11 @@ rm -f "$work/status"
 read_story "$work/nine.txt" \
   Down 'It rains.' Down 'Go out?' 5 'Go out?' 2 'You stay in.' Down 'A fork.' Down '' \
   Down 'The road is dry.' Down 'The road is dry.'
+term_quit q
 
 # Space blanks the line and the title at once; the next key only brings them back.
 read_story "$work/nine.tvn" Down 'It rains.' Space '' Down 'It rains.' Down 'Go out?'
+term_quit q
 
 # A story line full of escape sequences: a title change, a screen clear, a colour, DEL, a lone
 # CR that would go back to the start of the line, and a cursor jump. Written straight as .tvn
@@ -93,5 +92,6 @@ expect "a line of escape sequences is shown, not obeyed" "$want"
 [ "$(term_title)" != "pwned" ] && pass "the story could not set the title by itself" || fail "the story set the title"
 term_screen -e | head -n 1 | grep -q $'\x1b\[31m' && fail "the story's colour reached the terminal" ||
   pass "no colour of the story reached the terminal"
+term_quit q
 
 finish

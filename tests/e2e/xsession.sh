@@ -1,8 +1,9 @@
 # Sourced by the end-to-end tests: a private X server with openbox, and ways to see and drive
 # windows the way a person would. Every function fails loudly after a bounded wait.
 #
-#   source tests/e2e/xsession.sh
+#   source tests/e2e/xsession.sh    # also sources harness.sh; the test calls begin_test first
 #   start_x_session                 # Xvfb on a free display, openbox on it, DISPLAY exported
+#   stop_x_session                  # ends them before the test's end
 #   win=$(window_of_pid "$pid")     # the program's top-level window, by _NET_WM_PID
 #   title_of "$win"                 # its _NET_WM_NAME exactly as the X server holds it
 #   wait_title "$win" "text"        # until the title is exactly that
@@ -12,57 +13,37 @@
 #   text_of_box                     # the text of the focused message box, by its copy key
 #   wait_exit "$pid"                # sets EXIT_STATUS when the program has ended
 
-set -u
-export LC_ALL=C.UTF-8
-# Absolute, so that title_of still finds its helper after a test has changed folder.
-_xsession_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
 
-_xsession_pids=()
-
-stop_x_session() {
-  local pid
-  for pid in "${_xsession_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${_xsession_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  _xsession_pids=()
-}
-
-# Keeps a background process to be ended with the session.
-remember_pid() { _xsession_pids=("$1" "${_xsession_pids[@]}"); }
-
-# Ends the session when the script exits, before whatever the script itself set to run then
-# (removing its folder, unmounting): that stays, so the script's own trap need not be set again.
-_end_session_on_exit() {
-  local existing
-  existing=$(trap -p EXIT)
-  [[ $existing == *stop_x_session* ]] && return
-  eval "set -- $existing"  # trap -- 'COMMANDS' EXIT
-  if [ -n "${3:-}" ]; then
-    # The script's own commands still see the status the script exited with.
-    trap "_xsession_status=\$?; stop_x_session; (exit \$_xsession_status); $3" EXIT
-  else
-    trap stop_x_session EXIT
-  fi
-}
-
+# Xvfb on a free display and openbox on it, each ended with the test; DISPLAY exported.
 start_x_session() {
-  local fdfile
-  fdfile=$(mktemp)
+  _harness_begun
+  local fdfile="$WORK/.displayfd" i
   Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$fdfile" >/dev/null 2>&1 &
-  remember_pid $!
-  _end_session_on_exit
-  local i
+  X_SERVER_PID=$!
+  remember_pid "$X_SERVER_PID"
   for i in $(seq 100); do [ -s "$fdfile" ] && break; sleep 0.05; done
   [ -s "$fdfile" ] || { echo "Xvfb did not start" >&2; return 1; }
   export DISPLAY=":$(head -n1 "$fdfile")"
   rm -f "$fdfile"
   openbox --sm-disable >/dev/null 2>&1 &
-  remember_pid $!
+  WM_PID=$!
+  remember_pid "$WM_PID"
   for i in $(seq 100); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     sleep 0.05
   done
   xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || { echo "openbox did not start" >&2; return 1; }
   xdotool mousemove 1270 790  # keep the pointer out of the way of menus
+}
+
+# Ends the window manager and the X server before the test's end (programs still on the display
+# are the test's to end first).
+stop_x_session() {
+  [ -n "${WM_PID:-}" ] && end_process "$WM_PID"
+  [ -n "${X_SERVER_PID:-}" ] && end_process "$X_SERVER_PID"
+  WM_PID="" X_SERVER_PID=""
+  unset DISPLAY
 }
 
 # The first mapped top-level window whose _NET_WM_PID is $1, within ~10 s.
@@ -78,7 +59,7 @@ window_of_pid() {
 }
 
 # _NET_WM_NAME of a window, byte for byte as the X server stores it (UTF-8), without a newline.
-title_of() { python3 "$_xsession_dir/../support/xwindows.py" title "$1"; }
+title_of() { python3 "$E2E_DIR/../support/xwindows.py" title "$1"; }
 
 # Waits (~5 s) until the title of window $1 is exactly $2; prints both on failure.
 wait_title() {
