@@ -66,9 +66,14 @@ std::string CheckHelp() {
           "character that code page 932 lacks. Warnings: labels no jump can find, targets that "
           "match\n"
           "only by their beginning or match several lines, spaces behind commas, command parts\n"
-          "swallowed by a choice, jumps that an end word cancels, command words inside longer\n"
-          "words, flags switched both ways, more than five choices, a lower-case letter behind\n"
-          "\">>\", jumps on flags nothing switches on, and lines no reader ever reaches.\n"),
+          "swallowed by a choice, jumps that an end word cancels, command parts without a "
+          "command\n"
+          "word, command words inside longer words, flags switched both ways, more than five\n"
+          "choices, a lower-case letter behind \">>\", jumps on flags nothing switches on, "
+          "titles\n"
+          "wider than the strip (64 columns, a full-width character two), and lines no reader "
+          "ever\n"
+          "reaches.\n"),
        Tr("  -q, --quiet     print errors only\n"
           "  -h, --help      show this help and exit\n"),
        Tr("Exit status: 0 no error found, 1 an error found or a file unreadable, 2 wrong "

@@ -71,6 +71,7 @@ class LineFindings {
 void CheckCharacters(const Line& line, LineFindings& out);                 // check_text.cpp
 void CheckLength(const Line& line, LineFindings& out);                     // check_text.cpp
 void CheckLineFeeds(const Line& line, LineFindings& out);                  // check_text.cpp
+void CheckTitleWidth(const Line& line, LineFindings& out);                 // check_text.cpp
 void CheckLookAlikes(const Line& line, LineFindings& out);                 // check_text.cpp
 void CheckIndentedLabel(const Line& line, LineFindings& out);              // check_text.cpp
 void CheckChoice(const Line& line, Story& story, LineFindings& out);       // check_choices.cpp

@@ -127,7 +127,14 @@ void CheckTarget(const Line& line, View item, const TargetUse& use, const Suspec
   const std::vector<std::size_t>& lines = story.map.LinesFoundBy(item);
   const std::size_t where = suspect.kind == Suspect::Kind::kNone ? line.At(item) : suspect.at;
   if (lines.empty()) {
-    out.Add(where, Severity::kError, NotFound(item, use, suspect));
+    std::string message = NotFound(item, use, suspect);
+    // A label written with letters of another case: the search compares them exactly.
+    if (const std::size_t near = story.map.FirstLineIgnoringCase(item); near != 0) {
+      message += "; line " + std::to_string(near) + " begins with " +
+                 Quote(story.map.TextOf(near).substr(0, item.size())) +
+                 ", which differs only in the case of its letters, and targets match exactly";
+    }
+    out.Add(where, Severity::kError, message);
     return;
   }
   Found(item, use, suspect, where, lines.front(), out);

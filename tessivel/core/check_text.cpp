@@ -1,5 +1,6 @@
 // The text of a line: characters the .tvn cannot hold, lines too long, line feeds that end no
-// line, markers typed full-width, labels behind a space that is not trimmed.
+// line, titles wider than the strip, markers typed full-width, labels behind a space that is not
+// trimmed.
 
 #include <array>
 #include <cstdint>
@@ -67,6 +68,46 @@ void CheckLineFeeds(const Line& line, LineFindings& out) {
   out.Add(feed, Severity::kError,
           "line feed without CR: only CR LF or CR end a line, so the reader gets all the text up "
           "to the next CR as one line (save the story with CR LF line ends)");
+}
+
+namespace {
+
+// The strip's title bar shows about 64 columns of a title: 384 pixels for the title in a 9 point
+// title font at 96 dpi, 6 pixels a column, a full-width character taking two.
+constexpr std::size_t kTitleColumns = 64;
+
+// East Asian wide and full-width characters, the ones a title font draws twice as wide.
+bool IsWide(char16_t ch) {
+  return (ch >= 0x1100 && ch <= 0x115F) || (ch >= 0x2E80 && ch <= 0x303E) ||
+         (ch >= 0x3041 && ch <= 0x33FF) || (ch >= 0x3400 && ch <= 0x4DBF) ||
+         (ch >= 0x4E00 && ch <= 0x9FFF) || (ch >= 0xA000 && ch <= 0xA4CF) ||
+         (ch >= 0xAC00 && ch <= 0xD7A3) || (ch >= 0xF900 && ch <= 0xFAFF) ||
+         (ch >= 0xFE30 && ch <= 0xFE4F) || (ch >= 0xFF00 && ch <= 0xFF60) ||
+         (ch >= 0xFFE0 && ch <= 0xFFE6);
+}
+
+}  // namespace
+
+// A title wider than the strip: the reader does not see its end. The title is what the step
+// leaves in the title bar: the display text, or the text in front of "::" when the end word
+// stops the story before the jump part is taken off.
+void CheckTitleWidth(const Line& line, LineFindings& out) {
+  // A line too long to convert is an error of its own; its title is never shown.
+  if (line.Written().size() > scriptfile::kLongestLine) return;
+  const engine::LineParts& parts = line.parts;
+  const View title = line.commands.ends && parts.HasCommand() ? parts.beforeCommand : parts.display;
+  std::size_t columns = 0;
+  std::size_t hidden = npos;  // the first character that does not fit
+  for (std::size_t i = 0; i < title.size(); ++i) {
+    columns += IsWide(title[i]) ? 2 : 1;
+    if (columns > kTitleColumns && hidden == npos) hidden = i;
+  }
+  if (hidden == npos) return;
+  out.Add(line.At(title) + hidden, Severity::kWarning,
+          "title of " + std::to_string(columns) +
+              " columns (a full-width character takes two): "
+              "the strip shows " +
+              std::to_string(kTitleColumns) + ", so the reader does not see it from here on");
 }
 
 // Markers typed in their full-width forms, as a Japanese input method gives them, are story text:

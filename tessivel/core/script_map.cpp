@@ -74,6 +74,29 @@ const std::vector<std::size_t>& ScriptMap::LinesFoundBy(std::u16string_view targ
   return LookUp(target).lines;
 }
 
+namespace {
+
+char16_t Folded(char16_t ch) {
+  if (ch >= u'A' && ch <= u'Z') return static_cast<char16_t>(ch - u'A' + u'a');
+  if (ch >= u'\uFF21' && ch <= u'\uFF3A') return static_cast<char16_t>(ch - u'\uFF21' + u'\uFF41');
+  return ch;
+}
+
+}  // namespace
+
+std::size_t ScriptMap::FirstLineIgnoringCase(std::u16string_view target) const {
+  for (std::size_t line = 2; line <= LineCount(); ++line) {
+    // The CR of the line end may close a target too, as the search for CR LF and the target finds.
+    const std::u16string_view text =
+        m_script.substr(StartOf(line), EndOf(line) - StartOf(line) + 1);
+    if (text.size() < target.size()) continue;
+    std::size_t i = 0;
+    while (i < target.size() && Folded(text[i]) == Folded(target[i])) ++i;
+    if (i == target.size()) return line;
+  }
+  return 0;
+}
+
 std::int32_t ScriptMap::Found(std::u16string_view target) { return LookUp(target).first; }
 
 }  // namespace tessivel

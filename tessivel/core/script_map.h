@@ -37,6 +37,9 @@ class ScriptMap {
   // FindTarget's answer for `target`: the 1-based position of the CR in front of the first line
   // found, or 0.
   std::int32_t Found(std::u16string_view target);
+  // The first line (2 and on) that begins with `target` when the case of letters is ignored
+  // (ASCII and full-width Latin letters); 0 when none does.
+  std::size_t FirstLineIgnoringCase(std::u16string_view target) const;
 
  private:
   struct Lookup {

@@ -51,6 +51,7 @@ void CheckStory(View script, std::span<const View> authorLines, const FindingSin
     check::CheckChoice(line, story, out);
     check::CheckCommand(line, out);
     check::CheckJump(line, story, out);
+    check::CheckTitleWidth(line, out);
     check::CheckLookAlikes(line, out);
     check::CheckIndentedLabel(line, out);
     check::CheckLabel(line, story, out);

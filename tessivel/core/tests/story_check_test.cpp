@@ -93,7 +93,14 @@ INSTANTIATE_TEST_SUITE_P(
         FixtureCase{"indented_label.txt", 2, 1, kWarning,
                     "an ideographic space in front of \"[note]\""},
         FixtureCase{"spaced_flag_letter.txt", 2, 16, kError,
-                    "a flag letter must stand right behind"}));
+                    "a flag letter must stand right behind"},
+        FixtureCase{"no_command_word.txt", 1, 10, kWarning,
+                    "holds no command word: no flag changes, and the story does not end here "
+                    "(AON or AOFF?)"},
+        FixtureCase{"case_only_target.txt", 2, 20, kError,
+                    "line 3 begins with \"[walk]\", which differs only in the case"},
+        FixtureCase{"wide_title.txt", 2, 33, kWarning,
+                    "title of 82 columns (a full-width character takes two): the strip shows 64"}));
 
 TEST(CheckStory, TheNineLineStoryIsClean) {
   const std::vector<Finding> findings =
@@ -212,6 +219,82 @@ TEST(CheckStory, CommandsSwallowedBehindTheFifthChoiceAreStillReported) {
                          u"[3]. :: END", u"[4]. :: END", u"[5]. :: END"}));
   EXPECT_EQ(PlacesOf(findings), (std::vector<Place>{{1, 25, kWarning}, {1, 30, kWarning}}))
       << Describe(findings);
+}
+
+// A command part that switches nothing: what it says, and what it suggests. Any command word,
+// in any case and inside any word, makes it a working command part.
+TEST(CheckStory, ACommandPartWithoutCommandWordsSaysWhatWasMeant) {
+  struct Case {
+    std::u16string_view line;
+    const char* says;  // empty: no finding on the line
+  } cases[] = {
+      {u"A. :: AOF",
+       "command part \"AOF\" holds no command word: no flag changes, and the story "
+       "does not end here (AON or AOFF?)"},
+      {u"A. :: aof", "(AON or AOFF?)"},
+      // Its letters all there, only two swapped: END, not also EON one letter away.
+      {u"A. :: EDN", "(END?)"},
+      {u"A. :: BOF, EOF", "(BON or BOFF or EON or EOFF?)"},
+      {u"A. :: DOF DOF", "(DON or DOFF?)"},
+      {u"A. :: XYZ", "holds no command word: no flag changes, and the story does not end here"},
+      {u"A. :: 1, 2", "holds no command word: no flag changes, and the story does not end here"},
+      {u"A. ::", "nothing behind \"::\": no flag changes, and the story does not end here"},
+      {u"A. :: AONX", ""},
+      {u"A. :: done", ""},  // "DON" inside a word: a finding of its own, not this one
+      {u"A. :: weekend", ""},
+      {u"A. :: EOF EON", ""},
+  };
+  for (const Case& c : cases) {
+    const std::vector<Finding> findings = CheckStory(Script({c.line, u"B. :: END"}));
+    std::string found;
+    for (const Finding& f : findings) {
+      if (f.line == 1 && (f.message.find("no command word") != std::string::npos ||
+                          f.message.find("nothing behind \"::\"") != std::string::npos)) {
+        found = f.message;
+        EXPECT_EQ(f.severity, kWarning);
+        EXPECT_EQ(f.column, c.line.size() > 5 ? 7u : 4u) << found;
+      }
+    }
+    if (*c.says == '\0') {
+      EXPECT_EQ(found, "") << c.says;
+    } else {
+      EXPECT_NE(found.find(c.says), std::string::npos) << found << "\n  expected: " << c.says;
+    }
+  }
+}
+
+// The title is measured as the strip shows it: a full-width character two columns, half-width
+// katakana one; the finding is at the first character that no longer fits.
+TEST(CheckStory, ATitleWiderThanTheStripIsFoundWhereItStopsFitting) {
+  const std::u16string wide(33, u'\u3042');       // 66 columns
+  const std::u16string fits(32, u'\u3042');       // 64 columns: fits exactly
+  const std::u16string halfWidth(64, u'\uFF71');  // ｱ, one column each
+  const std::u16string ascii(65, u'x');
+  struct Case {
+    std::u16string line;
+    std::size_t column;  // 0: no finding
+  } cases[] = {
+      {wide, 33},
+      {u"[label] " + wide + u" >> [x]", 41},  // the title only: not the label or the jump
+      {fits, 0},
+      {fits + u" >> " + ascii, 0},
+      {halfWidth, 0},
+      {ascii, 65},
+      {u"x" + fits, 33},
+      // The end word stops the story with the jump part still in the title.
+      {fits + u" >> [x] :: END", 33},
+  };
+  for (const Case& c : cases) {
+    const std::vector<Finding> findings = CheckStory(Script({u"A.", c.line, u"[x]X. :: END"}));
+    std::size_t column = 0;
+    for (const Finding& f : findings) {
+      if (f.message.find("columns (a full-width character takes two)") != std::string::npos) {
+        EXPECT_EQ(f.line, 2u);
+        column = f.column;
+      }
+    }
+    EXPECT_EQ(column, c.column) << Describe(findings);
+  }
 }
 
 TEST(CheckStory, StoryTextInMessagesCannotReachTheTerminal) {
