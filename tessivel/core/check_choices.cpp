@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "tessivel/core/check_core.h"
+#include "tessivel/core/translation.h"
 
 namespace tessivel::check {
 
@@ -14,7 +15,7 @@ void CheckChoice(const Line& line, Story& story, LineFindings& out) {
   const View list = parts.choiceList;
   if (list.empty()) {
     out.Add(marker, Severity::kWarning,
-            "nothing behind \"??\": no choice is offered, and the story reads on");
+            Tr("nothing behind \"??\": no choice is offered, and the story reads on"));
     return;
   }
   const std::size_t items =
@@ -32,8 +33,9 @@ void CheckChoice(const Line& line, Story& story, LineFindings& out) {
   if (items > kChoiceDigits) {
     const View sixth = engine::ListItemView(list, static_cast<int>(kChoiceDigits));
     out.Add(line.At(sixth) - 1, Severity::kWarning,
-            std::to_string(items) +
-                " choice targets: only the first five can be chosen, with the digits 1 to 5");
+            Fill(Tr("{count} choice targets: only the first five can be chosen, with the digits 1 "
+                    "to 5"),
+                 {{"count", std::to_string(items)}}));
   }
   for (std::size_t index = 0; index < items && index < kChoiceDigits; ++index) {
     const View item = engine::ListItemView(list, static_cast<int>(index));
@@ -41,8 +43,8 @@ void CheckChoice(const Line& line, Story& story, LineFindings& out) {
     if (item.empty()) {
       const std::size_t at = line.At(item);
       out.Add(index == 0 ? at : at - 1, Severity::kWarning,
-              "choice " + std::to_string(digit) + " is empty: the digit " + std::to_string(digit) +
-                  " does nothing");
+              Fill(Tr("choice {digit} is empty: the digit {digit} does nothing"),
+                   {{"digit", std::to_string(digit)}}));
       continue;
     }
     Suspect suspect;
@@ -55,8 +57,9 @@ void CheckChoice(const Line& line, Story& story, LineFindings& out) {
   }
   if (swallowedItem != npos && swallowedItem >= kChoiceDigits) {
     out.Add(swallowed.at, Severity::kWarning,
-            "command part " + Quote(swallowed.text) +
-                " behind \"??\" is read as part of a choice target: no flag changes");
+            Fill(Tr("command part {part} behind \"??\" is read as part of a choice target: no flag "
+                    "changes"),
+                 {{"part", Quote(swallowed.text)}}));
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "terminaltext/terminal_text.h"
 #include "tessivel/core/check_core.h"
+#include "tessivel/core/translation.h"
 
 namespace tessivel::check {
 namespace {
@@ -79,10 +80,11 @@ std::string Suggestions(View words) {
   });
   std::string text;
   for (const View word : near) {
-    if (!text.empty()) text += " or ";
-    text += terminaltext::Utf8Of(word);
+    text = text.empty() ? terminaltext::Utf8Of(word)
+                        : Fill(Tr("{words} or {word}"),
+                               {{"words", text}, {"word", terminaltext::Utf8Of(word)}});
   }
-  return text.empty() ? text : text + "?";
+  return text.empty() ? text : Fill(Tr("{words}?"), {{"words", text}});
 }
 
 // A command part with no command word in it switches nothing and does not end the story: most
@@ -92,11 +94,12 @@ void CheckNoCommandWord(const Line& line, View words, LineFindings& out) {
   if (line.commands.on != 0 || line.commands.off != 0 || line.commands.ends) return;
   if (parts.commandPart.empty()) {
     out.Add(line.At(parts.commandMarker), Severity::kWarning,
-            "nothing behind \"::\": no flag changes, and the story does not end here");
+            Tr("nothing behind \"::\": no flag changes, and the story does not end here"));
     return;
   }
-  std::string message = "command part " + Quote(parts.commandPart) +
-                        " holds no command word: no flag changes, and the story does not end here";
+  std::string message = Fill(Tr("command part {part} holds no command word: no flag changes, and "
+                                "the story does not end here"),
+                             {{"part", Quote(parts.commandPart)}});
   if (const std::string near = Suggestions(words); !near.empty()) message += " (" + near + ")";
   out.Add(line.At(parts.commandPart), Severity::kWarning, message);
 }
@@ -141,15 +144,20 @@ void CheckCommand(const Line& line, LineFindings& out) {
     while (at < end && (wordAt[at] == kNone || at + lengthOf(wordAt[at]) > end)) ++at;
     if (at == end) return;
     const View written = parts.commandPart.substr(start, end - start);
-    std::string effect;
     if (wordAt[at] == kEnd) {
-      effect = "holds the end word \"END\": the story ends here";
-    } else {
-      const engine::CommandWord& word = engine::kFlagWords[static_cast<std::size_t>(wordAt[at])];
-      effect = "holds the command word " + Quote(word.word) + ": it switches flag " +
-               FlagName(word.flag) + (word.value == engine::kFlagOn ? " on" : " off");
+      out.Add(base + start, Severity::kWarning,
+              Fill(Tr("{written} holds the end word \"END\": the story ends here"),
+                   {{"written", Quote(written)}}));
+      return;
     }
-    out.Add(base + start, Severity::kWarning, Quote(written) + " " + effect);
+    const engine::CommandWord& word = engine::kFlagWords[static_cast<std::size_t>(wordAt[at])];
+    out.Add(base + start, Severity::kWarning,
+            Fill(word.value == engine::kFlagOn
+                     ? Tr("{written} holds the command word {word}: it switches flag {flag} on")
+                     : Tr("{written} holds the command word {word}: it switches flag {flag} off"),
+                 {{"written", Quote(written)},
+                  {"word", Quote(word.word)},
+                  {"flag", FlagName(word.flag)}}));
   });
 
   // A flag switched both ways: the off words are applied last.
@@ -162,18 +170,18 @@ void CheckCommand(const Line& line, LineFindings& out) {
   }
   for (int flag = 0; flag < 5; ++flag) {
     if (firstOn[flag] == npos || firstOff[flag] == npos) continue;
-    out.Add(
-        base + firstOff[flag], Severity::kWarning,
-        "flag " + FlagName(flag) + " is switched both on and off in one command part: it ends off");
+    out.Add(base + firstOff[flag], Severity::kWarning,
+            Fill(Tr("flag {flag} is switched both on and off in one command part: it ends off"),
+                 {{"flag", FlagName(flag)}}));
   }
 
   if (line.commands.ends && parts.HasJump()) {
     const std::size_t jump = line.At(parts.jumpMarker);
     out.Add(jump, Severity::kWarning,
-            "the jump " + Quote(parts.beforeCommand.substr(jump - line.At(parts.beforeCommand))) +
-                " is never taken: the end word behind \"::\" stops the story first, and the "
-                "title shows " +
-                Quote(parts.beforeCommand));
+            Fill(Tr("the jump {jump} is never taken: the end word behind \"::\" stops the story "
+                    "first, and the title shows {title}"),
+                 {{"jump", Quote(parts.beforeCommand.substr(jump - line.At(parts.beforeCommand)))},
+                  {"title", Quote(parts.beforeCommand)}}));
   }
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "tessivel/core/check_core.h"
+#include "tessivel/core/translation.h"
 
 namespace tessivel::check {
 
@@ -50,22 +51,27 @@ void CheckJump(const Line& line, Story& story, LineFindings& out) {
   }
   if (items > 2) {
     out.Add(line.At(engine::ListItemView(list, 2)) - 1, Severity::kWarning,
-            "a jump on flag " + FlagName(parts.jumpFlag) +
-                " takes only its first two targets: the rest is never used");
+            Fill(Tr("a jump on flag {flag} takes only its first two targets: the rest is never "
+                    "used"),
+                 {{"flag", FlagName(parts.jumpFlag)}}));
   }
   if ((story.switchedOn & (1u << parts.jumpFlag)) == 0) {
-    const std::string flag = FlagName(parts.jumpFlag);
     const View otherwise = items > 1 ? engine::ListItemView(list, 1) : View();
-    const std::string where = otherwise.empty() ? "the story reads on with the next line"
-                                                : "the jump goes to " + Quote(otherwise);
-    if (parts.jumpFlag < 3) {
-      out.Add(letter, Severity::kWarning,
-              "nothing in this story switches flag " + flag + " on: " + where + " every time");
-    } else {
-      out.Add(letter, Severity::kWarning,
-              "nothing in this story switches flag " + flag + " on: " + where +
-                  " unless a story read before left flag " + flag + " on");
-    }
+    // Flags A to C are switched off whenever a story is opened; D and E keep their values.
+    const bool keptFromBefore = parts.jumpFlag >= 3;
+    const char* message =
+        otherwise.empty()
+            ? (keptFromBefore ? Tr("nothing in this story switches flag {flag} on: the story reads "
+                                   "on with the next line unless a story read before left flag "
+                                   "{flag} on")
+                              : Tr("nothing in this story switches flag {flag} on: the story reads "
+                                   "on with the next line every time"))
+            : (keptFromBefore ? Tr("nothing in this story switches flag {flag} on: the jump goes "
+                                   "to {target} unless a story read before left flag {flag} on")
+                              : Tr("nothing in this story switches flag {flag} on: the jump goes "
+                                   "to {target} every time"));
+    out.Add(letter, Severity::kWarning,
+            Fill(message, {{"flag", FlagName(parts.jumpFlag)}, {"target", Quote(otherwise)}}));
   }
 }
 

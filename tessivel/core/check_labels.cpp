@@ -1,6 +1,7 @@
 // A label that no jump or choice can find: on the first line, or behind spaces.
 
 #include "tessivel/core/check_core.h"
+#include "tessivel/core/translation.h"
 
 namespace tessivel::check {
 
@@ -9,16 +10,16 @@ void CheckLabel(const Line& line, const Story& story, LineFindings& out) {
   if (!parts.HasLabel()) return;
   if (line.number == 1) {
     out.Add(line.At(parts.label), Severity::kWarning,
-            "label " + Quote(parts.label) +
-                " on the first line: no jump or choice finds it, since targets are sought behind "
-                "a line break");
+            Fill(Tr("label {label} on the first line: no jump or choice finds it, since targets "
+                    "are sought behind a line break"),
+                 {{"label", Quote(parts.label)}}));
     return;
   }
   if (line.text.front() == u' ' && !story.foundByTarget[line.number - 1]) {
     out.Add(0, Severity::kWarning,
-            "spaces in front of label " + Quote(parts.label) +
-                ": no jump or choice finds it, since a target must stand right behind the line "
-                "break");
+            Fill(Tr("spaces in front of label {label}: no jump or choice finds it, since a target "
+                    "must stand right behind the line break"),
+                 {{"label", Quote(parts.label)}}));
   }
 }
 

@@ -2,6 +2,7 @@
 // once, at its first line that is not blank.
 
 #include "tessivel/core/check_core.h"
+#include "tessivel/core/translation.h"
 
 namespace tessivel::check {
 
@@ -22,13 +23,13 @@ void Unreached::Check(const Line& line, const Story& story, LineFindings& out) {
   if (line.number != m_first) return;  // blank lines only: nothing the reader misses
   if (m_first == m_last) {
     out.Add(0, Severity::kWarning,
-            "this line is never shown: no path from the first line reaches it, whatever the "
-            "choices and flags");
+            Tr("this line is never shown: no path from the first line reaches it, whatever the "
+               "choices and flags"));
   } else {
     out.Add(0, Severity::kWarning,
-            "lines " + std::to_string(m_first) + " to " + std::to_string(m_last) +
-                " are never shown: no path from the first line reaches them, whatever the choices "
-                "and flags");
+            Fill(Tr("lines {first} to {last} are never shown: no path from the first line reaches "
+                    "them, whatever the choices and flags"),
+                 {{"first", std::to_string(m_first)}, {"last", std::to_string(m_last)}}));
   }
 }
 

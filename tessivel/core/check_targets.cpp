@@ -4,60 +4,72 @@
 #include <vector>
 
 #include "tessivel/core/check_core.h"
+#include "tessivel/core/translation.h"
 
 namespace tessivel::check {
 namespace {
 
+// "3, 5 and 8", or "3, 5, 8, 13 and 2 more" past four lines.
 std::string LineList(const std::vector<std::size_t>& lines) {
-  std::string out;
   constexpr std::size_t kShown = 4;
-  for (std::size_t i = 0; i < lines.size() && i < kShown; ++i) {
-    if (i > 0) out += i + 1 == lines.size() ? " and " : ", ";
+  const std::size_t listed = lines.size() > kShown ? kShown : lines.size() - 1;
+  std::string out;
+  for (std::size_t i = 0; i < listed; ++i) {
+    if (i > 0) out += ", ";
     out += std::to_string(lines[i]);
   }
-  if (lines.size() > kShown) out += " and " + std::to_string(lines.size() - kShown) + " more";
-  return out;
+  if (lines.size() > kShown) {
+    return Fill(Tr("{lines} and {more} more"),
+                {{"lines", out}, {"more", std::to_string(lines.size() - kShown)}});
+  }
+  return Fill(Tr("{lines} and {last}"), {{"lines", out}, {"last", std::to_string(lines.back())}});
 }
 
 std::string NotFound(View item, const TargetUse& use, const Suspect& suspect) {
-  std::string message;
+  const char* text = "";
   switch (use.kind) {
     case TargetUse::Kind::kJump:
-      message = "jump target " + Quote(item) + " begins no line: the story stops at " +
-                Quote(use.display);
+      text = Tr("jump target {target} begins no line: the story stops at {title}");
       break;
     case TargetUse::Kind::kJumpFlagOn:
-    case TargetUse::Kind::kJumpFlagOff: {
-      const std::string flag = FlagName(use.number);
-      const std::string state = use.kind == TargetUse::Kind::kJumpFlagOn ? " on" : " off";
-      message = "jump target " + Quote(item) + " for flag " + flag + state +
-                " begins no line: with flag " + flag + state + " the story stops at " +
-                Quote(use.display);
+      text =
+          Tr("jump target {target} for flag {flag} on begins no line: with flag {flag} on the "
+             "story stops at {title}");
       break;
-    }
+    case TargetUse::Kind::kJumpFlagOff:
+      text =
+          Tr("jump target {target} for flag {flag} off begins no line: with flag {flag} off the "
+             "story stops at {title}");
+      break;
     case TargetUse::Kind::kChoice:
-      message = "choice " + std::to_string(use.number) + " " + Quote(item) +
-                " begins no line: the digit " + std::to_string(use.number) + " does nothing";
+      text = Tr("choice {digit} {target} begins no line: the digit {digit} does nothing");
       break;
   }
+  const bool onFlag =
+      use.kind == TargetUse::Kind::kJumpFlagOn || use.kind == TargetUse::Kind::kJumpFlagOff;
+  std::string message = Fill(text, {{"target", Quote(item)},
+                                    {"title", Quote(use.display)},
+                                    {"flag", onFlag ? FlagName(use.number) : std::string()},
+                                    {"digit", std::to_string(use.number)}});
   switch (suspect.kind) {
     case Suspect::Kind::kNone:
       break;
     case Suspect::Kind::kCommaSpace:
-      message += " (the space behind the comma is part of the target)";
+      message += Tr(" (the space behind the comma is part of the target)");
       break;
     case Suspect::Kind::kSwallowedCommand:
-      message += " (the command part " + Quote(suspect.text) +
-                 " behind \"??\" is read as part of it, and no flag changes)";
+      message += Fill(Tr(" (the command part {part} behind \"??\" is read as part of it, and no "
+                         "flag changes)"),
+                      {{"part", Quote(suspect.text)}});
       break;
     case Suspect::Kind::kLowerCaseLetter:
       message +=
-          " (a lower-case letter behind \">>\" makes a plain jump to all the text behind it)";
+          Tr(" (a lower-case letter behind \">>\" makes a plain jump to all the text behind it)");
       break;
     case Suspect::Kind::kSpacedLetter:
       message +=
-          " (a flag letter must stand right behind \">>\"; with a space in between the jump is "
-          "a plain one to all the text behind it)";
+          Tr(" (a flag letter must stand right behind \">>\"; with a space in between the "
+             "jump is a plain one to all the text behind it)");
       break;
   }
   return message;
@@ -72,19 +84,21 @@ void Found(View item, const TargetUse& use, const Suspect& suspect, std::size_t 
       break;
     case Suspect::Kind::kCommaSpace:
       out.Add(where, Severity::kWarning,
-              "space behind a comma: the target is " + Quote(item) +
-                  ", space included, and it finds line " + std::to_string(first));
+              Fill(Tr("space behind a comma: the target is {target}, space included, and it finds "
+                      "line {line}"),
+                   {{"target", Quote(item)}, {"line", std::to_string(first)}}));
       break;
     case Suspect::Kind::kSwallowedCommand:
       out.Add(where, Severity::kWarning,
-              "command part " + Quote(suspect.text) + " behind \"??\" is read as part of choice " +
-                  std::to_string(use.number) + ": no flag changes");
+              Fill(Tr("command part {part} behind \"??\" is read as part of choice {digit}: no "
+                      "flag changes"),
+                   {{"part", Quote(suspect.text)}, {"digit", std::to_string(use.number)}}));
       break;
     case Suspect::Kind::kLowerCaseLetter:
       out.Add(where, Severity::kWarning,
-              "a lower-case letter behind \">>\" makes a plain jump, not one on a flag: it goes "
-              "to " +
-                  Quote(item) + " at line " + std::to_string(first));
+              Fill(Tr("a lower-case letter behind \">>\" makes a plain jump, not one on a flag: it "
+                      "goes to {target} at line {line}"),
+                   {{"target", Quote(item)}, {"line", std::to_string(first)}}));
       break;
   }
 }
@@ -104,19 +118,24 @@ void CheckMatch(const Line& line, View item, const TargetUse& use,
               !IsAsciiPunctuationOrSpace(text[item.size() - 1]);
   }
   if (partial) {
-    std::string message =
-        "target " + Quote(item) + " matches only the beginning of " +
-        (parts.HasLabel() ? "the label " + Quote(parts.label) + " of " : std::string()) + "line " +
-        std::to_string(first);
+    std::string message = Fill(
+        parts.HasLabel()
+            ? Tr("target {target} matches only the beginning of the label {label} of line "
+                 "{line}")
+            : Tr("target {target} matches only the beginning of line {line}"),
+        {{"target", Quote(item)}, {"label", Quote(parts.label)}, {"line", std::to_string(first)}});
     if (use.kind == TargetUse::Kind::kChoice) {
-      message += ": the reader sees " + Quote(engine::SplitLine(text.substr(item.size())).display);
+      message += Fill(Tr(": the reader sees {shown}"),
+                      {{"shown", Quote(engine::SplitLine(text.substr(item.size())).display)}});
     }
     out.Add(line.At(item), Severity::kWarning, message);
   }
   if (lines.size() > 1) {
     out.Add(line.At(item), Severity::kWarning,
-            "target " + Quote(item) + " begins lines " + LineList(lines) + ": the first, line " +
-                std::to_string(first) + ", is taken");
+            Fill(Tr("target {target} begins lines {lines}: the first, line {line}, is taken"),
+                 {{"target", Quote(item)},
+                  {"lines", LineList(lines)},
+                  {"line", std::to_string(first)}}));
   }
 }
 

@@ -10,6 +10,7 @@
 #include "scriptfile/codepage932.h"
 #include "scriptfile/scriptcodec.h"
 #include "tessivel/core/check_core.h"
+#include "tessivel/core/translation.h"
 
 namespace tessivel::check {
 
@@ -32,15 +33,17 @@ void CheckCharacters(const Line& line, LineFindings& out) {
     char name[16];
     std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(cp));
     const std::string what = cp == 0xFFFD
-                                 ? std::string("a malformed UTF-8 sequence (read as U+FFFD)")
-                                 : "character " + std::string(name);
+                                 ? std::string(Tr("a malformed UTF-8 sequence (read as U+FFFD)"))
+                                 : Fill(Tr("character {code}"), {{"code", name}});
     if (code == scriptfile::kUnmappableCode) {
       out.Add(column, Severity::kError,
-              what + " has no code page 932 code: the reader sees \"?\" in its place");
+              Fill(Tr("{what} has no code page 932 code: the reader sees \"?\" in its place"),
+                   {{"what", what}}));
     } else {
       out.Add(column, Severity::kWarning,
-              what + " has no code page 932 code of its own: the reader sees " +
-                  Quote(View(&readBack, 1)) + " in its place");
+              Fill(Tr("{what} has no code page 932 code of its own: the reader sees {shown} in its "
+                      "place"),
+                   {{"what", what}, {"shown", Quote(View(&readBack, 1))}}));
     }
   }
 }
@@ -53,11 +56,14 @@ void CheckLength(const Line& line, LineFindings& out) {
   for (std::size_t i = 0; i < scriptfile::kLongestLine; ++i, ++column) {
     if (text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < scriptfile::kLongestLine) ++i;
   }
-  const std::string consequence = line.hasAuthor ? ", so the converter refuses the story"
-                                                 : ", more than the converter ever writes";
-  out.Add(column, Severity::kError,
-          "line of " + std::to_string(text.size()) + " characters: a line holds at most " +
-              std::to_string(scriptfile::kLongestLine) + consequence);
+  out.Add(
+      column, Severity::kError,
+      Fill(line.hasAuthor ? Tr("line of {length} characters: a line holds at most {longest}, so "
+                               "the converter refuses the story")
+                          : Tr("line of {length} characters: a line holds at most {longest}, "
+                               "more than the converter ever writes"),
+           {{"length", std::to_string(text.size())},
+            {"longest", std::to_string(scriptfile::kLongestLine)}}));
 }
 
 // A line feed without CR does not end a line for the converter: the reader gets the lines
@@ -65,9 +71,10 @@ void CheckLength(const Line& line, LineFindings& out) {
 void CheckLineFeeds(const Line& line, LineFindings& out) {
   const std::size_t feed = line.Written().find(u'\n');
   if (feed == npos) return;
-  out.Add(feed, Severity::kError,
-          "line feed without CR: only CR LF or CR end a line, so the reader gets all the text up "
-          "to the next CR as one line (save the story with CR LF line ends)");
+  out.Add(
+      feed, Severity::kError,
+      Tr("line feed without CR: only CR LF or CR end a line, so the reader gets all the text up "
+         "to the next CR as one line (save the story with CR LF line ends)"));
 }
 
 namespace {
@@ -119,8 +126,9 @@ void CheckLookAlikes(const Line& line, LineFindings& out) {
   for (const auto& [wide, marker] : kLookAlikes) {
     if (const std::size_t at = display.find(wide); at != npos) {
       out.Add(line.At(display) + at, Severity::kWarning,
-              "full-width " + Quote(wide) + " is story text, not the marker " + Quote(marker) +
-                  ": the reader sees it in the title");
+              Fill(Tr("full-width {wide} is story text, not the marker {marker}: the reader sees "
+                      "it in the title"),
+                   {{"wide", Quote(wide)}, {"marker", Quote(marker)}}));
     }
   }
 }
@@ -134,9 +142,12 @@ void CheckIndentedLabel(const Line& line, LineFindings& out) {
   const std::size_t close = parts.line.find(u']', first);
   if (close == npos) return;
   out.Add(line.At(parts.line), Severity::kWarning,
-          (parts.line[0] == u'\t' ? std::string("a tab") : std::string("an ideographic space")) +
-              " in front of " + Quote(parts.line.substr(first, close - first + 1)) +
-              ": only ordinary spaces are trimmed, so it is no label, and the reader sees it");
+          Fill(parts.line[0] == u'\t'
+                   ? Tr("a tab in front of {label}: only ordinary spaces are trimmed, so it is no "
+                        "label, and the reader sees it")
+                   : Tr("an ideographic space in front of {label}: only ordinary spaces are "
+                        "trimmed, so it is no label, and the reader sees it"),
+               {{"label", Quote(parts.line.substr(first, close - first + 1))}}));
 }
 
 }  // namespace tessivel::check

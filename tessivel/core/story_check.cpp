@@ -5,6 +5,7 @@
 #include "terminaltext/terminal_text.h"
 #include "tessivel/core/check_core.h"
 #include "tessivel/core/reachability.h"
+#include "tessivel/core/translation.h"
 
 namespace tessivel {
 namespace {
@@ -63,7 +64,7 @@ void CheckStory(View script, std::span<const View> authorLines, const FindingSin
   }
   if (!story.map.Tail().empty()) {
     sink({count + 1, 1, Severity::kWarning,
-          "text behind the last line break is never shown: a line needs a line end"});
+          Tr("text behind the last line break is never shown: a line needs a line end")});
   }
 }
 

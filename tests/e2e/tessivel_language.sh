@@ -64,6 +64,35 @@ expect "$work/err" "tessivel: $work/missing.txt: cannot read: No such file or di
 run japanese 1 "$tessivel" play "$work/empty.txt"
 expect "$work/err" "tessivel: $work/empty.txt: 物語が空です: 読むものがありません" "play's refusal in Japanese"
 
+# Findings: the message in the language, the FILE:LINE:COLUMN form and the words error and
+# warning as they are.
+run japanese 0 "$tessivel" check unreachable.txt
+grep -qx 'unreachable.txt:3:1: warning: この行は決して表示されません: .*' "$work/out" &&
+  pass "a warning in Japanese" || fail "a warning: [$(cat "$work/out")]"
+run english 0 "$tessivel" check unreachable.txt
+grep -qx 'unreachable.txt:3:1: warning: this line is never shown: .*' "$work/out" &&
+  pass "a warning in English" || fail "a warning: [$(cat "$work/out")]"
+run japanese 1 "$tessivel" check jump_target_missing.txt
+grep -qxF 'jump_target_missing.txt:2:16: error: ジャンプ先 "[prak]" で始まる行がありません: 物語は "You go." で止まります' "$work/out" &&
+  pass "an error in Japanese, its target quoted" || fail "an error: [$(cat "$work/out")]"
+
+# Every finding of every fixture: in the same place and of the same severity in both languages,
+# and in Japanese once the story text it quotes is left out.
+for story in *.txt; do
+  english "$tessivel" check "$story" >"$work/en" 2>&1
+  japanese "$tessivel" check "$story" >"$work/ja" 2>&1
+  cut -d: -f1-4 "$work/en" >"$work/en.places"
+  cut -d: -f1-4 "$work/ja" >"$work/ja.places"
+  cmp -s "$work/en.places" "$work/ja.places" ||
+    fail "$story: the places differ: [$(cat "$work/en")] [$(cat "$work/ja")]"
+  while IFS= read -r finding; do
+    message=$(sed -E 's/^[^:]*:[0-9]+:[0-9]+: (error|warning): //; s/"[^"]*"//g' <<<"$finding")
+    grep -qP '[\p{Hiragana}\p{Katakana}\p{Han}]' <<<"$message" ||
+      fail "$story: a finding without its Japanese: $finding"
+  done <"$work/ja"
+done
+pass "every fixture's findings in Japanese, in the same places"
+
 # The catalogue is found beside the program wherever it was installed, and without one there the
 # program speaks English.
 mkdir -p "$work/prefix/bin" "$work/prefix/share/locale/ja/LC_MESSAGES" "$work/bare/bin"
