@@ -4,12 +4,12 @@
 # is made here, in the test's own folder, so the machine needs none installed; the catalogue is
 # found beside the program, as an installed one is under its prefix.
 # Usage: TESSIVEL=... FIXTURES=... tessivel_language.sh
-set -uo pipefail
+source "$(dirname "$0")/harness.sh"
+begin_test
+set -o pipefail
 tessivel=${TESSIVEL:?the tessivel program to test}
 fixtures=${FIXTURES:?the folder of the checker fixtures}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-source "$(dirname "$0")/verdict.sh"
+work=$WORK
 
 mkdir -p "$work/locale"
 localedef -i ja_JP -f UTF-8 "$work/locale/ja_JP.UTF-8" 2>"$work/localedef.err" ||
