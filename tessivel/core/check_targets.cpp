@@ -149,9 +149,10 @@ void CheckTarget(const Line& line, View item, const TargetUse& use, const Suspec
     std::string message = NotFound(item, use, suspect);
     // A label written with letters of another case: the search compares them exactly.
     if (const std::size_t near = story.map.FirstLineIgnoringCase(item); near != 0) {
-      message += "; line " + std::to_string(near) + " begins with " +
-                 Quote(story.map.TextOf(near).substr(0, item.size())) +
-                 ", which differs only in the case of its letters, and targets match exactly";
+      message += Fill(Tr("; line {line} begins with {text}, which differs only in the case of its "
+                         "letters, and targets match exactly"),
+                      {{"line", std::to_string(near)},
+                       {"text", Quote(story.map.TextOf(near).substr(0, item.size()))}});
     }
     out.Add(where, Severity::kError, message);
     return;

@@ -111,10 +111,9 @@ void CheckTitleWidth(const Line& line, LineFindings& out) {
   }
   if (hidden == npos) return;
   out.Add(line.At(title) + hidden, Severity::kWarning,
-          "title of " + std::to_string(columns) +
-              " columns (a full-width character takes two): "
-              "the strip shows " +
-              std::to_string(kTitleColumns) + ", so the reader does not see it from here on");
+          Fill(Tr("title of {columns} columns (a full-width character takes two): the strip shows "
+                  "{shown}, so the reader does not see it from here on"),
+               {{"columns", std::to_string(columns)}, {"shown", std::to_string(kTitleColumns)}}));
 }
 
 // Markers typed in their full-width forms, as a Japanese input method gives them, are story text:
