@@ -73,9 +73,11 @@ StepRecord::Entry StepRecord::Make(const StoryState& state, View title) {
   const View script = state.ScriptText;
   Entry entry{};
   entry.pos = state.ScriptPos;
+  unsigned flags = 0;
   for (std::size_t flag = 0; flag < kFlags.size(); ++flag) {
-    if (state.*kFlags[flag] == kFlagOn) entry.flags |= 1u << flag;
+    if (state.*kFlags[flag] == kFlagOn) flags |= 1u << flag;
   }
+  entry.flags = flags & 0x1Fu;
 
   // The engine shows a part of the line it read, so the title is a view into the script.
   std::size_t titleAt = 0;
