@@ -1,13 +1,12 @@
 #pragma once
 // What the programs ask of the file system about story files: open one to read, read a story
-// whole, tell whether an output is already there, know a file again by its identity, and put a
-// new file in place without ever leaving half a file.
+// whole, tell whether an output is already there, and know a file again by its identity. Writing
+// an output is output_file.h's.
 
 #include <sys/types.h>
 
 #include <cstddef>
 #include <string>
-#include <string_view>
 
 #include "storyfiles/descriptor.h"
 
@@ -55,11 +54,5 @@ bool OutputExists(const std::string& path);
 
 // The file at `path`, its links followed; not known when nothing is there.
 FileIdentity IdentityOf(const std::string& path);
-
-// Writes `contents` as the file at `path` atomically: into a new file beside it, flushed to the
-// disk, then renamed over `path`. A file that was there keeps its permission bits until the new
-// one replaces it whole, and a link is followed, so the file it points to is replaced and the
-// link stays. On any failure the new file is removed and what stood at `path` is untouched.
-FileResult WriteFileAtomically(const std::string& path, std::string_view contents);
 
 }  // namespace storyfiles

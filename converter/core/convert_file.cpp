@@ -5,6 +5,7 @@
 #include <new>
 
 #include "scriptfile/scriptcodec.h"
+#include "storyfiles/output_file.h"
 #include "storyfiles/story_files.h"
 #include "storyfiles/story_name.h"
 #include "storyfiles/story_text.h"
@@ -57,6 +58,10 @@ std::string FailureMessage(const ConvertFailure& failure) {
              " 行目が長すぎます（1 行は " + std::to_string(scriptfile::kLongestLine) +
              " 文字まで）。";
     case ConvertFailure::Kind::WriteFailed:
+      if (failure.error == storyfiles::kSameFile) {
+        return "ファイルを書き込めません。\n" + failure.path + "\n変換するファイル " +
+               failure.story + " そのものです（リンクで同じファイルを指しています）。";
+      }
       return "ファイルを書き込めません。\n" + failure.path + "\n" + CauseOf(failure.error);
   }
   return {};
@@ -69,12 +74,20 @@ bool ConvertFile(const std::string& path, ConvertPrompts& prompts) {
   }
   const std::string scriptPath = storyfiles::ScriptPathFor(path);
   if (storyfiles::OutputExists(scriptPath) && !prompts.AskYesNo(kOverwriteQuestion)) return false;
+  // What would refuse the .tvn is told before the story is read: the story text itself behind
+  // it (a link, a hard link), a file the user may not write.
+  if (const FileResult allowed = storyfiles::CheckOutput(scriptPath, storyfiles::IdentityOf(path));
+      !allowed) {
+    prompts.ReportFailure({ConvertFailure::Kind::WriteFailed, scriptPath, allowed.error, 0, path});
+    return false;
+  }
 
   storyfiles::EncodedStory story;
+  storyfiles::FileIdentity input;
   try {
     std::string bytes;
-    if (const FileResult read = storyfiles::ReadWholeFile(path, bytes); !read) {
-      prompts.ReportFailure({ConvertFailure::Kind::ReadFailed, path, read.error, 0});
+    if (const FileResult read = storyfiles::ReadWholeFile(path, bytes, &input); !read) {
+      prompts.ReportFailure({ConvertFailure::Kind::ReadFailed, path, read.error, 0, {}});
       return false;
     }
     std::u16string text = storyfiles::DecodeStoryText(bytes);
@@ -82,16 +95,16 @@ bool ConvertFile(const std::string& path, ConvertPrompts& prompts) {
     story = storyfiles::EncodeStoryText(text);
   } catch (const std::bad_alloc&) {
     // A story larger than the memory is one more failure to report, not the end of the program.
-    prompts.ReportFailure({ConvertFailure::Kind::ReadFailed, path, ENOMEM, 0});
+    prompts.ReportFailure({ConvertFailure::Kind::ReadFailed, path, ENOMEM, 0, {}});
     return false;
   }
   if (!story.ok) {
-    prompts.ReportFailure({ConvertFailure::Kind::LineTooLong, path, 0, story.longLine});
+    prompts.ReportFailure({ConvertFailure::Kind::LineTooLong, path, 0, story.longLine, {}});
     return false;
   }
-  if (const FileResult written = storyfiles::WriteFileAtomically(scriptPath, story.script);
+  if (const FileResult written = storyfiles::WriteOutput(scriptPath, story.script, input);
       !written) {
-    prompts.ReportFailure({ConvertFailure::Kind::WriteFailed, scriptPath, written.error, 0});
+    prompts.ReportFailure({ConvertFailure::Kind::WriteFailed, scriptPath, written.error, 0, path});
     return false;
   }
   return true;

@@ -19,8 +19,9 @@ struct ConvertFailure {
   enum class Kind { ReadFailed, LineTooLong, WriteFailed };
   Kind kind = Kind::ReadFailed;
   std::string path;      // the story for ReadFailed and LineTooLong, the .tvn for WriteFailed
-  int error = 0;         // errno of ReadFailed and WriteFailed
+  int error = 0;         // errno of ReadFailed and WriteFailed, or storyfiles::kSameFile
   std::size_t line = 0;  // 1-based number of the line of LineTooLong
+  std::string story;     // for kSameFile: the story text that the .tvn is
 };
 
 // The failure in plain words for the user: the file, what went wrong, and for a long line its

@@ -38,8 +38,9 @@ bool TerminalPrompts::AskYesNo(std::string_view question) {
 
 void TerminalPrompts::ReportFailure(const ConvertFailure& failure) {
   ConvertFailure shown = failure;
-  shown.path =
-      terminaltext::TerminalSafeBytes(failure.path);  // the name must not steer the terminal
+  // The names must not steer the terminal.
+  shown.path = terminaltext::TerminalSafeBytes(failure.path);
+  shown.story = terminaltext::TerminalSafeBytes(failure.story);
   ShowMessage(FailureMessage(shown));
 }
 

@@ -15,6 +15,7 @@
 #include "converter/core/convert_file.h"
 #include "scriptfile/codepage932.h"
 #include "scriptfile/scriptcodec.h"
+#include "storyfiles/output_file.h"
 #include "storyfiles/story_files.h"
 #include "storyfiles/story_input.h"
 #include "storyfiles/story_name.h"
@@ -237,8 +238,18 @@ int RunDecode(int argc, char** argv) {
     }
     return kExitOk;
   }
+  // What would refuse the output is told before the story is read.
+  if (!output.empty()) {
+    if (const storyfiles::FileResult allowed =
+            storyfiles::CheckOutput(output, storyfiles::IdentityOf(path));
+        !allowed) {
+      Complain(WriteFailure(output, allowed.error, path));
+      return kExitFailure;
+    }
+  }
   std::u16string text;
-  if (const int error = storyfiles::ReadScriptOfEncoded(path, text); error != 0) {
+  storyfiles::FileIdentity input;
+  if (const int error = storyfiles::ReadScriptOfEncoded(path, text, &input); error != 0) {
     Complain(ReadFailure(path, error));
     return kExitFailure;
   }
@@ -254,9 +265,9 @@ int RunDecode(int argc, char** argv) {
   }
   if (!output.empty()) {
     const std::string bytes = cp932 ? std::move(cp932Bytes) : terminaltext::Utf8Of(text);
-    if (const storyfiles::FileResult written = storyfiles::WriteFileAtomically(output, bytes);
+    if (const storyfiles::FileResult written = storyfiles::WriteOutput(output, bytes, input);
         !written) {
-      Complain(Safe(output) + ": " + CannotWrite(written.error));
+      Complain(WriteFailure(output, written.error, path));
       return kExitFailure;
     }
     return kExitOk;
@@ -316,7 +327,7 @@ class CommandLinePrompts final : public storyconvert::ConvertPrompts {
                       {{"longest", std::to_string(scriptfile::kLongestLine)}}));
         break;
       case Kind::WriteFailed:
-        Complain(Safe(failure.path) + ": " + CannotWrite(failure.error));
+        Complain(WriteFailure(failure.path, failure.error, failure.story));
         break;
     }
   }

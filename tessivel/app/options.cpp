@@ -57,4 +57,14 @@ std::string ReadFailure(std::string_view path, int error) {
          Fill(Tr("cannot read: {cause}"), {{"cause", cause}});
 }
 
+std::string WriteFailure(std::string_view path, int error, std::string_view input) {
+  const std::string cause =
+      error == storyfiles::kSameFile
+          ? Fill(Tr("it is {input} itself, the file being read; nothing written"),
+                 {{"input", terminaltext::TerminalSafeBytes(input)}})
+          : std::string(std::strerror(error));
+  return terminaltext::TerminalSafeBytes(path) + ": " +
+         Fill(Tr("cannot write: {cause}"), {{"cause", cause}});
+}
+
 }  // namespace tessivel

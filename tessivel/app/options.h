@@ -32,4 +32,8 @@ void Complain(const std::string& message);
 // storyfiles::kNotOrdinaryFile, which the file readers give for a FIFO or a device.
 std::string ReadFailure(std::string_view path, int error);
 
+// "PATH: cannot write: cause" for Complain, the paths shown safely. `error` is an errno value or
+// storyfiles::kSameFile, which refuses an output that is `input`, the file being read, itself.
+std::string WriteFailure(std::string_view path, int error, std::string_view input);
+
 }  // namespace tessivel

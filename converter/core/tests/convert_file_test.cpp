@@ -11,12 +11,14 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "converter/core/command_line.h"
+#include "storyfiles/output_file.h"
 #include "storyfiles/story_files.h"
 #include "tests/support/temp_folder.h"
 
@@ -254,6 +256,49 @@ TEST_F(ConvertFileTest, FolderInTheWayIsAWriteFailure) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"story.tvn", "story.txt"}));
 }
 
+// A .tvn that is the story text itself (a link or a hard link to it) would be the story
+// replaced by its own codes; a .tvn no one may write is refused as a shell's redirect refuses it.
+// Both are told after the question, before the story is read, and nothing changes.
+TEST_F(ConvertFileTest, TheStoryItselfOrAnUnwritableTvnIsRefused) {
+  const struct {
+    const char* what;
+    std::function<void()> stage;
+    int error;
+  } cases[] = {
+      {"a link to the story", [this] { fs::create_symlink("story.txt", Path("story.tvn")); },
+       storyfiles::kSameFile},
+      {"a hard link to the story",
+       [this] { fs::create_hard_link(Path("story.txt"), Path("story.tvn")); },
+       storyfiles::kSameFile},
+      {"no write bit at all",
+       [this] {
+         Write(Path("story.tvn"), "old");
+         ::chmod(Path("story.tvn").c_str(), 0444);
+       },
+       EACCES},
+  };
+  for (const auto& c : cases) {
+    fs::remove(Path("story.tvn"));
+    Write(Path("story.txt"), "A\r\n");
+    c.stage();
+    const std::string before = *Read(Path("story.tvn"));
+    ScriptedPrompts yes(true);
+    EXPECT_FALSE(ConvertFile(Path("story.txt"), yes)) << c.what;
+    EXPECT_EQ(yes.questions.size(), 1u) << c.what;
+    ASSERT_EQ(yes.failures.size(), 1u) << c.what;
+    EXPECT_EQ(yes.failures[0].kind, ConvertFailure::Kind::WriteFailed) << c.what;
+    EXPECT_EQ(yes.failures[0].error, c.error) << c.what;
+    EXPECT_EQ(Read(Path("story.txt")), "A\r\n") << c.what;
+    EXPECT_EQ(Read(Path("story.tvn")), before) << c.what;
+    EXPECT_EQ(Names(), (std::vector<std::string>{"story.tvn", "story.txt"})) << c.what;
+    if (c.error == storyfiles::kSameFile) {
+      EXPECT_EQ(FailureMessage(yes.failures[0]),
+                "ファイルを書き込めません。\n" + Path("story.tvn") + "\n変換するファイル " +
+                    Path("story.txt") + " そのものです（リンクで同じファイルを指しています）。");
+    }
+  }
+}
+
 TEST_F(ConvertFileTest, WhatIsNoOrdinaryFileIsRefusedAtOnce) {
   fs::create_directory(Path("folder.txt"));
   ASSERT_EQ(::mkfifo(Path("fifo.txt").c_str(), 0644), 0);  // would block a reader for ever
@@ -391,10 +436,10 @@ TEST_F(ConvertFileTest, ReplacingKeepsPermissionsAndLinks) {
   EXPECT_EQ(Read(Path("shelf/story.tvn")), "66 13 10 ");
 }
 
-TEST(WriteFileAtomically, ParentThatIsAFileFails) {
+TEST(WriteOutput, ParentThatIsAFileFails) {
   const TempFolder folder;
   const std::string file = folder.Write("plain", "x");
-  EXPECT_EQ(storyfiles::WriteFileAtomically(file + "/story.tvn", "1 ").error, ENOTDIR);
+  EXPECT_EQ(storyfiles::WriteOutput(file + "/story.tvn", "1 ").error, ENOTDIR);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ TEST(TerminalPrompts, MessagesGoOutAsPlainText) {
   std::FILE* out = ::open_memstream(&shown, &shownSize);
   TerminalPrompts prompts(stdin, out, false);
   prompts.ShowMessage(kNotTextMessage);
-  prompts.ReportFailure({ConvertFailure::Kind::LineTooLong, "a.txt", 0, 7});
+  prompts.ReportFailure({ConvertFailure::Kind::LineTooLong, "a.txt", 0, 7, {}});
   std::fclose(out);
   const std::string text(shown, shownSize);
   std::free(shown);
@@ -62,7 +62,7 @@ TEST(TerminalPrompts, FailureNamesTheFileHarmlessly) {
   std::size_t shownSize = 0;
   std::FILE* out = ::open_memstream(&shown, &shownSize);
   TerminalPrompts prompts(stdin, out, false);
-  prompts.ReportFailure({ConvertFailure::Kind::ReadFailed, "a\x1b[2Jb.txt", ENOENT, 0});
+  prompts.ReportFailure({ConvertFailure::Kind::ReadFailed, "a\x1b[2Jb.txt", ENOENT, 0, {}});
   std::fclose(out);
   const std::string text(shown, shownSize);
   std::free(shown);

@@ -1,0 +1,76 @@
+#pragma once
+// Writing an output (a .tvn, a decoded story text, a map) by one rule for every program.
+//
+// - An ordinary file, or nothing there yet, is replaced atomically: the bytes go to a temporary
+//   file beside it, which is flushed to the disk and renamed over it, and the rename is flushed
+//   with the folder. A link keeps its link and the file it points to is replaced. The replaced
+//   file keeps its permission bits, and its owner and group where the process may give them.
+// - The output is never the file being read (the same file by device and inode, through any
+//   link or hard link): that is refused, and nothing is touched.
+// - Anything that is not an ordinary file (a character device, a FIFO, the pipe behind
+//   /dev/stdout) is written straight through, as a shell's redirect writes it: no temporary, no
+//   rename. A name of one of the process's own descriptors (/dev/stdout, /dev/fd/N,
+//   /proc/self/fd/N, or a link to one) is written through a duplicate of that descriptor, so its
+//   offset and append mode hold (`-o /dev/stdout >> log` appends to the log).
+// - An existing file that the user may not write is refused with the cause before anything is
+//   written, as a shell's redirect would be. Root, who may write anything, is refused an ordinary
+//   file that has no write bit at all. Someone else's file in a sticky folder, which the rename
+//   could not replace, is refused too.
+// - While a temporary exists, SIGINT, SIGTERM and SIGHUP remove it before the program ends.
+// - The temporary's name fits wherever the output's own name fits: it is at most NAME_MAX bytes
+//   and is opened relative to its folder.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "storyfiles/descriptor.h"
+#include "storyfiles/story_files.h"
+
+namespace storyfiles {
+
+class OutputFile {
+ public:
+  OutputFile() = default;
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  // An output that was not committed is abandoned.
+  ~OutputFile();
+
+  // Opens the output at `path` by the rule above; `input`, when it names a file, is the file the
+  // program reads, which is never written. Every refusal comes from here, before a byte is
+  // written. An error: an errno value, or kSameFile.
+  FileResult Open(const std::string& path, const FileIdentity& input = {});
+
+  // Appends `bytes` to the output.
+  FileResult Write(std::string_view bytes);
+
+  // Puts the output in place: the temporary flushed and renamed over the file, the folder
+  // flushed; a straight-through output closed. On a failure the temporary is removed and what
+  // stood at the path is untouched.
+  FileResult Commit();
+
+  // Removes the temporary, or closes a straight-through output as far as it was written.
+  void Abandon() noexcept;
+
+  // True when the output is written straight through rather than into a temporary.
+  bool IsDirect() const noexcept { return m_direct; }
+
+ private:
+  Descriptor m_file;
+  Descriptor m_folder;      // the folder of the temporary
+  std::string m_temporary;  // the temporary's name within m_folder, empty when there is none
+  std::string m_name;       // the replaced file's name within m_folder
+  bool m_direct = false;
+};
+
+// Writes `contents` as the output at `path` in one go: Open, Write and Commit.
+FileResult WriteOutput(const std::string& path, std::string_view contents,
+                       const FileIdentity& input = {});
+
+// The refusals of Open that need nothing opened (the input itself, a file the user may not
+// write, someone else's file in a sticky folder): asked before a question that would otherwise
+// come to nothing. Success for a path where nothing stands yet.
+FileResult CheckOutput(const std::string& path, const FileIdentity& input = {});
+
+}  // namespace storyfiles
