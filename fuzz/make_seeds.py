@@ -63,10 +63,8 @@ def stepping_seed(keys, story):
     return bytes(keys) + utf16(story) + bytes([1, len(keys), 0])
 
 
-worked = CRLF.join([
-    "Morning.", "It rains. :: AON", "Go out? ?? [out],[stay]", "[out]You go out.",
-    "You walk on. >> [walk]", "[stay]You stay in. :: AOFF", "[walk]A fork. >>A [wet],[dry]",
-    "[wet]The road is wet. :: END", "[dry]The road is dry. :: END"]) + CRLF
+# The nine-line story that every layer's tests read.
+worked = (HERE.parent / "tests" / "data" / "nine_lines.txt").read_bytes().decode("ascii")
 stepping_seeds = {
     "choose_out": ([DOWN] * 3 + [digit(1)] + [DOWN] * 7, worked),
     "choose_stay": ([DOWN] * 2 + [digit(2)] + [DOWN] * 5 + [OPEN] + [DOWN] * 3, worked),

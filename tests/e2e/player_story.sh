@@ -2,19 +2,26 @@
 # The whole nine-line story read to each of its endings, opened through the real dialog with
 # its path typed in, the title read back from the X server after every key.
 source "$(dirname "$0")/player_lib.sh"
+source "$(dirname "$0")/nine_lines.sh"
 begin_test
 start_x_session
 
-story=$(make_story "朝の物語.tvn" \
-  "Morning." \
-  "It rains. :: AON" \
-  "Go out? ?? [out],[stay]" \
-  "[out]You go out." \
-  "You walk on. >> [walk]" \
-  "[stay]You stay in. :: AOFF" \
-  "[walk]A fork. >>A [wet],[dry]" \
-  "[wet]The road is wet. :: END" \
-  "[dry]The road is dry. :: END")
+story="$WORK/朝の物語.tvn"
+"$TVN_ENCODE" "$(nine_lines_story)" "$story" || fail "cannot encode the nine-line story"
+
+# The story, opened already, along walk $1 of nine_lines_walk.txt: each key and the title after
+# it. A line with nothing to show is one space in the title.
+walk_in_window() {
+  local rows row key line note
+  mapfile -t rows < <(nine_lines_walk "$1")
+  [ ${#rows[@]} -gt 0 ] || { fail "no walk $1"; return 1; }
+  for row in "${rows[@]}"; do
+    IFS='|' read -r key line note <<<"$row"
+    [ -n "$line" ] || line=" "
+    [ "$key" = open ] || press "$key"
+    expect_title "$line" "$1: $key ($note)"
+  done
+}
 
 start_player
 expect_title "Tessivel Ver.2.0" "the start"
@@ -36,29 +43,12 @@ expect_icon_in_16_colours "$PLAYER_WIN" "the player's window"
 # With nothing loaded, Down asks for a story.
 press Down
 type_into_dialog "$story"
-expect_title "Morning." "opening"
-key_then_title Down "It rains."
-key_then_title Down "Go out?"
-key_then_title Down "Go out?"       # waits for the answer
-key_then_title 1 "You go out."
-key_then_title Down "You walk on."
-key_then_title Down " "            # the jump's line break
-key_then_title Down "A fork."       # FlagA on: to [wet]
-key_then_title Down " "
-key_then_title Down "The road is wet."
-key_then_title Down "The road is wet."  # stopped
+walk_in_window out
 
 # Stopped: only the menu opens a story now.
 press alt+f
 key_then_title o "The road is wet."
 type_into_dialog "$story"
-expect_title "Morning." "opening again"
-key_then_title Down "It rains."
-key_then_title Down "Go out?"
-key_then_title 2 "You stay in."     # FlagA off
-key_then_title Down "A fork."       # to [dry]
-key_then_title Down " "
-key_then_title Down "The road is dry."
-key_then_title Down "The road is dry."
+walk_in_window stay
 
 finish

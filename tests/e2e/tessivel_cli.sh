@@ -4,6 +4,7 @@
 # and file names shown harmlessly.
 # Usage: TESSIVEL=... FIXTURES=... tessivel_cli.sh
 source "$(dirname "$0")/harness.sh"
+source "$(dirname "$0")/nine_lines.sh"
 begin_test
 set -o pipefail
 tessivel=${TESSIVEL:?the tessivel program to test}
@@ -20,11 +21,12 @@ status() {
 }
 
 cd "$fixtures" || exit 1
-status 0 "check a clean story" "$tessivel" check clean.txt
+clean=$(nine_lines_story)
+status 0 "check a clean story" "$tessivel" check "$clean"
 [ ! -s "$work/out" ] && pass "a clean story prints nothing" || fail "a clean story printed: $(cat "$work/out")"
 status 0 "check a story with a warning only" "$tessivel" check unreachable.txt
 grep -qx 'unreachable.txt:3:1: warning: .*' "$work/out" && pass "the warning's form" || fail "form: $(cat "$work/out")"
-status 1 "check a story with an error" "$tessivel" check clean.txt jump_target_missing.txt
+status 1 "check a story with an error" "$tessivel" check "$clean" jump_target_missing.txt
 grep -qx 'jump_target_missing.txt:2:16: error: .*' "$work/out" && pass "the error's form" || fail "form: $(cat "$work/out")"
 status 1 "check --quiet" "$tessivel" check --quiet unreachable.txt jump_target_missing.txt
 [ "$(wc -l <"$work/out")" -eq 1 ] && grep -q ': error: ' "$work/out" && pass "--quiet prints errors only" ||
@@ -43,7 +45,7 @@ grep -qF 'a^[]2;pwned^Gb.txt:1:7: error:' "$work/out" && pass "the name in caret
 for command in check decode encode play; do
   status 0 "$command --help" "$tessivel" $command --help
   grep -q "^Usage: tessivel $command" "$work/out" || fail "$command --help says no usage"
-  status 2 "$command with an unknown option" "$tessivel" $command --bogus clean.txt
+  status 2 "$command with an unknown option" "$tessivel" $command --bogus "$clean"
   grep -q -- "--bogus" "$work/err" || fail "$command --bogus: the option is not named"
   status 2 "$command without a file" "$tessivel" $command
 done

@@ -5,6 +5,7 @@
 # --force.
 # Usage: TESSIVEL=... TESSCONV=... tessivel_codec.sh
 source "$(dirname "$0")/harness.sh"
+source "$(dirname "$0")/nine_lines.sh"
 begin_test
 set -o pipefail
 tessivel=${TESSIVEL:?the tessivel program to test}
@@ -15,9 +16,7 @@ work=$WORK
 
 mkdir "$work/stories"
 cd "$work/stories" || exit 1
-printf '%s\r\n' 'Morning.' 'It rains. :: AON' 'Go out? ?? [out],[stay]' '[out]You go out.' \
-  'You walk on. >> [walk]' '[stay]You stay in. :: AOFF' '[walk]A fork. >>A [wet],[dry]' \
-  '[wet]The road is wet. :: END' '[dry]The road is dry. :: END' >nine.txt
+cp "$(nine_lines_story)" nine.txt
 printf '朝です。\r\n[森]　森の道 ｱｲｳ 〜 ～ ①\r\n' >japanese.txt                 # UTF-8
 printf '\xef\xbb\xbf[bom]Marked.\r\nSecond line\r\n' >bom.txt             # UTF-8 with its mark
 printf '\x92\xa9\x82\xc5\x82\xb7\x81\x42\r\n\xb1\xb2\xb3\r\n' >sjis.txt  # code page 932

@@ -5,6 +5,7 @@
 # found beside the program, as an installed one is under its prefix.
 # Usage: TESSIVEL=... FIXTURES=... tessivel_language.sh
 source "$(dirname "$0")/harness.sh"
+source "$(dirname "$0")/nine_lines.sh"
 begin_test
 set -o pipefail
 tessivel=${TESSIVEL:?the tessivel program to test}
@@ -52,7 +53,7 @@ done
 run japanese 2 "$tessivel" check
 expect "$work/err" "tessivel check: 物語が指定されていません" "usage error in Japanese"
 expect "$work/err" "'tessivel check --help' で使い方を表示できます。" "the hint in Japanese"
-run japanese 2 "$tessivel" check --bogus clean.txt
+run japanese 2 "$tessivel" check --bogus "$(nine_lines_story)"
 expect "$work/err" "tessivel check: '--bogus' というオプションはありません" "a bad option in Japanese"
 run japanese 1 "$tessivel" check "$work/missing.txt"
 grep -q "^tessivel: $work/missing.txt: 読み込めません: " "$work/err" && ! grep -q '?' "$work/err" &&

@@ -5,6 +5,7 @@
 # sequences changes neither the screen nor the title.
 # Usage: TESSIVEL=... tessivel_play.sh
 source "$(dirname "$0")/terminal_session.sh"
+source "$(dirname "$0")/nine_lines.sh"
 begin_test
 set -o pipefail
 export LANG=C.UTF-8
@@ -13,9 +14,7 @@ command -v tmux >/dev/null || skip "no tmux"
 work=$WORK
 
 # The nine-line story with CR LF line ends, as an author writes it.
-printf '%s\r\n' 'Morning.' 'It rains. :: AON' 'Go out? ?? [out],[stay]' '[out]You go out.' \
-  'You walk on. >> [walk]' '[stay]You stay in. :: AOFF' '[walk]A fork. >>A [wet],[dry]' \
-  '[wet]The road is wet. :: END' '[dry]The road is dry. :: END' >"$work/nine.txt"
+cp "$(nine_lines_story)" "$work/nine.txt"
 "$tessivel" encode "$work/nine.txt" || { echo "FAIL: cannot encode the story"; exit 1; }
 
 # The pane's first line, with the trailing blanks of the screen cut off.
@@ -53,11 +52,22 @@ read_story() {
   done
 }
 
+# The story along walk $2 of nine_lines_walk.txt: each key, and the line and the title after it.
+read_walk() {
+  local rows row key line note
+  mapfile -t rows < <(nine_lines_walk "$2")
+  [ ${#rows[@]} -gt 0 ] || { fail "no walk $2"; return 1; }
+  start "$1"
+  for row in "${rows[@]}"; do
+    IFS='|' read -r key line note <<<"$row"
+    [ "$key" = open ] || term_keys "$key"
+    expect "$(basename "$1"), $key ($note)" "$line"
+  done
+}
+
 # With the digit 1: out, walk, the fork with flag A on, wet. Down while the choice is pending and
 # after the end changes nothing; Down after a jump shows the empty step in between.
-read_story "$work/nine.tvn" \
-  Down 'It rains.' Down 'Go out?' Down 'Go out?' 1 'You go out.' Down 'You walk on.' \
-  Down '' Down 'A fork.' Down '' Down 'The road is wet.' Down 'The road is wet.'
+read_walk "$work/nine.tvn" out
 term_quit q
 [ "$(cat "$work/status" 2>/dev/null)" = "exit=0" ] && pass "q ends the program with status 0" ||
   fail "q: status $(cat "$work/status" 2>/dev/null)"
@@ -68,9 +78,7 @@ cmp -s "$work/stty.before" "$work/stty.after" && pass "the terminal's settings a
 rm -f "$work/status"
 
 # With the digit 2, read from the story text itself: stay, the fork with flag A off, dry.
-read_story "$work/nine.txt" \
-  Down 'It rains.' Down 'Go out?' 5 'Go out?' 2 'You stay in.' Down 'A fork.' Down '' \
-  Down 'The road is dry.' Down 'The road is dry.'
+read_walk "$work/nine.txt" stay
 term_quit q
 
 # Space blanks the line and the title at once; the next key only brings them back.

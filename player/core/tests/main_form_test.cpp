@@ -9,6 +9,7 @@
 #include "player/core/tests/fake_window.h"
 #include "player/core/tests/story_files.h"
 #include "player/engine/reading_keys.h"
+#include "tests/support/nine_lines.h"
 
 namespace player {
 namespace {
@@ -22,18 +23,8 @@ using testing::FakeWindow;
 using testing::TempFolder;
 using testing::Utf8;
 
-// The whole-story example: a choice, a flag, a plain and a conditional jump, two endings.
-const std::string kStory = testing::EncodedStory({
-    u"Morning.",
-    u"It rains. :: AON",
-    u"Go out? ?? [out],[stay]",
-    u"[out]You go out.",
-    u"You walk on. >> [walk]",
-    u"[stay]You stay in. :: AOFF",
-    u"[walk]A fork. >>A [wet],[dry]",
-    u"[wet]The road is wet. :: END",
-    u"[dry]The road is dry. :: END",
-});
+// The nine-line story: a choice, a flag, a plain and a conditional jump, two endings.
+const std::string kStory = testing::EncodedStory(nine_lines::Lines());
 
 constexpr std::uint16_t kDigit1 = 49, kDigit2 = 50, kKeypad1 = 97;
 
@@ -49,37 +40,28 @@ struct Player {
   }
 };
 
-struct Step {
-  std::uint16_t key;
-  std::string title;
-  std::int32_t pos;
-  std::u16string choices;
-};
-
-void ReadThrough(Player& p, const std::vector<Step>& steps) {
-  for (const Step& step : steps) {
-    p.form.Form_KeyDown(step.key);
-    EXPECT_EQ(p.window.title, step.title) << "key " << step.key;
-    EXPECT_EQ(p.state.ScriptPos, step.pos) << "key " << step.key;
-    EXPECT_EQ(Utf8(p.state.ChoiceList), Utf8(step.choices)) << "key " << step.key;
+// Opens the nine-line story and reads it along one of its walks, the digits on the keys from
+// `digit1` on: every row's title, position, choice list and flag A.
+void ReadThrough(Player& p, std::string_view walk, std::uint16_t digit1) {
+  const std::vector<nine_lines::Step> steps = nine_lines::Walk(walk);
+  p.Open(kStory);
+  for (const nine_lines::Step& step : steps) {
+    SCOPED_TRACE(step.Describe());
+    if (step.Digit() != 0) {
+      p.form.Form_KeyDown(static_cast<std::uint16_t>(digit1 + step.Digit() - 1));
+    } else if (step.key == "Down") {
+      p.form.Form_KeyDown(kVkDown);
+    }
+    EXPECT_EQ(p.window.title, Utf8(step.line));
+    EXPECT_EQ(p.state.ScriptPos, step.pos);
+    EXPECT_EQ(Utf8(p.state.ChoiceList), Utf8(step.choices));
+    EXPECT_EQ(p.state.FlagA == engine::kFlagOn, step.flagA);
   }
 }
 
 TEST(MainForm, ReadsTheStoryChoosingTheFirstWay) {
   Player p;
-  p.Open(kStory);
-  EXPECT_EQ(p.window.title, "Morning.");
-  EXPECT_EQ(p.state.ScriptPos, 11);
-  ReadThrough(p, {{kVkDown, "It rains.", 29, u""},
-                  {kVkDown, "Go out?", 54, u"[out],[stay]"},
-                  {kVkDown, "Go out?", 54, u"[out],[stay]"},  // Down waits for the answer
-                  {kDigit1, "You go out.", 72, u""},
-                  {kVkDown, "You walk on.", 122, u""},
-                  {kVkDown, "", 124, u""},
-                  {kVkDown, "A fork.", 153, u""},
-                  {kVkDown, "", 155, u""},
-                  {kVkDown, "The road is wet.", 0, u""},
-                  {kVkDown, "The road is wet.", 0, u""}});
+  ReadThrough(p, "out", kDigit1);
   EXPECT_EQ(p.state.FlagA, engine::kFlagOn);
   EXPECT_EQ(p.window.events.back(),
             "title The road is wet.");  // the stopped story shows nothing new
@@ -87,13 +69,7 @@ TEST(MainForm, ReadsTheStoryChoosingTheFirstWay) {
 
 TEST(MainForm, ReadsTheStoryChoosingTheSecondWayOnTheKeypad) {
   Player p;
-  p.Open(kStory);
-  ReadThrough(p, {{kVkDown, "It rains.", 29, u""},
-                  {kVkDown, "Go out?", 54, u"[out],[stay]"},
-                  {kKeypad1 + 1, "You stay in.", 124, u""},
-                  {kVkDown, "A fork.", 183, u""},
-                  {kVkDown, "", 185, u""},
-                  {kVkDown, "The road is dry.", 0, u""}});
+  ReadThrough(p, "stay", kKeypad1);
   EXPECT_EQ(p.state.FlagA, engine::kFlagOff);
 }
 

@@ -6,7 +6,10 @@
 
 namespace player::testing {
 
-std::string EncodedStory(std::initializer_list<std::u16string_view> lines) {
+namespace {
+
+template <typename Lines>
+std::string Encoded(const Lines& lines) {
   std::string encoded;
   for (std::u16string_view line : lines) {
     if (!scriptfile::EncodeText(std::u16string(line) + u"\r\n", encoded)) {
@@ -15,5 +18,13 @@ std::string EncodedStory(std::initializer_list<std::u16string_view> lines) {
   }
   return encoded;
 }
+
+}  // namespace
+
+std::string EncodedStory(std::initializer_list<std::u16string_view> lines) {
+  return Encoded(lines);
+}
+
+std::string EncodedStory(const std::vector<std::u16string>& lines) { return Encoded(lines); }
 
 }  // namespace player::testing

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tests/support/temp_folder.h"
 
@@ -11,6 +12,7 @@ namespace player::testing {
 
 // The .tvn text of a story: its lines, each with CR LF, encoded as the converter writes them.
 std::string EncodedStory(std::initializer_list<std::u16string_view> lines);
+std::string EncodedStory(const std::vector<std::u16string>& lines);
 
 using ::TempFolder;
 

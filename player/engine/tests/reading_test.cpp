@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "player/engine/reading_keys.h"
+#include "tests/support/nine_lines.h"
 
 namespace {
 
@@ -31,10 +32,7 @@ std::u16string Script(std::initializer_list<std::u16string_view> lines) {
   return text;
 }
 
-const std::u16string kNineLines = Script(
-    {u"Morning.", u"It rains. :: AON", u"Go out? ?? [out],[stay]", u"[out]You go out.",
-     u"You walk on. >> [walk]", u"[stay]You stay in. :: AOFF", u"[walk]A fork. >>A [wet],[dry]",
-     u"[wet]The road is wet. :: END", u"[dry]The road is dry. :: END"});
+const std::u16string kNineLines = nine_lines::Script();
 
 // What a reader sees and what the story holds after a step.
 struct Seen {

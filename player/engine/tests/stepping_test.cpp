@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "player/engine/list_item.h"
+#include "tests/support/nine_lines.h"
 
 namespace {
 
@@ -130,86 +131,41 @@ INSTANTIATE_TEST_SUITE_P(
         OneLine{u"Mixed. >> [wet],[dry] >>B", 0, u"Mixed.", u"", {0, on}, N::kWet}));
 // clang-format on
 
-// The whole-story example: nine lines, 214 characters.
-std::u16string Story() {
-  return Script({u"Morning.", u"It rains. :: AON", u"Go out? ?? [out],[stay]", u"[out]You go out.",
-                 u"You walk on. >> [walk]", u"[stay]You stay in. :: AOFF",
-                 u"[walk]A fork. >>A [wet],[dry]", u"[wet]The road is wet. :: END",
-                 u"[dry]The road is dry. :: END"});
-}
-
-struct Event {
-  enum Kind { kDown, kDigit } kind;
-  int digit;
-  std::int32_t readsFrom;  // ScriptPos when the step begins, -1 for an ignored key
-  std::u16string title;
-  std::int32_t posAfter;
-  std::u16string choices;
-  bool flagA;
-};
-
 // The window's dispatch for Down and the digits, as the player does it.
-void Press(StoryState& state, RecordedTitle& title, const Event& e) {
+void Press(StoryState& state, RecordedTitle& title, const nine_lines::Step& step) {
   if (state.IsChoicePending()) {
-    if (e.kind == Event::kDigit) ChooseItem(state, title, e.digit - 1);
-  } else if (e.kind == Event::kDown) {
+    if (step.Digit() != 0) ChooseItem(state, title, step.Digit() - 1);
+  } else if (step.key == "Down") {
     state.ScriptPos = StepScript(state, title);
   }
 }
 
-void RunStory(const std::vector<Event>& events) {
+// The nine-line story (214 characters) read along one of its walks: every row's title,
+// position, choice list and flag A.
+void RunStory(std::string_view walk) {
+  const std::vector<nine_lines::Step> steps = nine_lines::Walk(walk);
   StoryState state;
-  state.ScriptText = Story();
+  state.ScriptText = nine_lines::Script();
   ASSERT_EQ(state.ScriptText.size(), 214u);
   RecordedTitle title;
   state.ScriptPos = 1;
   state.ScriptPos = StepScript(state, title);  // the open command
-  ASSERT_EQ(title.Last(), u"Morning.");
-  ASSERT_EQ(state.ScriptPos, 11);
-  for (const Event& e : events) {
-    SCOPED_TRACE(Narrow(e.title));
-    if (e.readsFrom > 0 && e.kind == Event::kDown) {
-      EXPECT_EQ(state.ScriptPos, e.readsFrom);
-    }
-    Press(state, title, e);
-    EXPECT_EQ(title.Last(), e.title);
-    EXPECT_EQ(state.ScriptPos, e.posAfter);
-    EXPECT_EQ(state.ChoiceList, e.choices);
-    EXPECT_EQ(state.FlagA == -1, e.flagA);
+  ASSERT_EQ(title.Last(), steps.front().line);
+  ASSERT_EQ(state.ScriptPos, steps.front().pos);
+  for (std::size_t i = 1; i < steps.size(); ++i) {
+    const nine_lines::Step& step = steps[i];
+    SCOPED_TRACE(step.Describe());
+    Press(state, title, step);
+    EXPECT_EQ(title.Last(), step.line);
+    EXPECT_EQ(state.ScriptPos, step.pos);
+    EXPECT_EQ(state.ChoiceList, step.choices);
+    EXPECT_EQ(state.FlagA == -1, step.flagA);
   }
 }
 
-const std::vector<Event> kUntilTheChoice = {
-    {Event::kDown, 0, 11, u"It rains.", 29, u"", true},
-    {Event::kDown, 0, 29, u"Go out?", 54, u"[out],[stay]", true},
-    {Event::kDown, 0, -1, u"Go out?", 54, u"[out],[stay]",
-     true},  // ignored while a choice is pending
-};
+TEST(WholeStory, DigitOne) { RunStory("out"); }
 
-TEST(WholeStory, DigitOne) {
-  std::vector<Event> events = kUntilTheChoice;
-  events.insert(events.end(), {
-                                  {Event::kDigit, 1, 59, u"You go out.", 72, u"", true},
-                                  {Event::kDown, 0, 72, u"You walk on.", 122, u"", true},
-                                  {Event::kDown, 0, 122, u"", 124, u"", true},
-                                  {Event::kDown, 0, 124, u"A fork.", 153, u"", true},
-                                  {Event::kDown, 0, 153, u"", 155, u"", true},
-                                  {Event::kDown, 0, 155, u"The road is wet.", 0, u"", true},
-                                  {Event::kDown, 0, 0, u"The road is wet.", 0, u"", true},
-                              });
-  RunStory(events);
-}
-
-TEST(WholeStory, DigitTwo) {
-  std::vector<Event> events = kUntilTheChoice;
-  events.insert(events.end(), {
-                                  {Event::kDigit, 2, 102, u"You stay in.", 124, u"", false},
-                                  {Event::kDown, 0, 124, u"A fork.", 183, u"", false},
-                                  {Event::kDown, 0, 183, u"", 185, u"", false},
-                                  {Event::kDown, 0, 185, u"The road is dry.", 0, u"", false},
-                              });
-  RunStory(events);
-}
+TEST(WholeStory, DigitTwo) { RunStory("stay"); }
 
 TEST(StepScript, NothingToReadChangesNothing) {
   for (std::int32_t pos : {0, -5, 200}) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tessivel/core/terminal_keys.h"
+#include "tests/support/nine_lines.h"
 
 namespace {
 
@@ -13,10 +14,7 @@ using tessivel::Key;
 using tessivel::KeyPress;
 using tessivel::PlaySession;
 
-const std::u16string kNineLines =
-    u"Morning.\r\nIt rains. :: AON\r\nGo out? ?? [out],[stay]\r\n[out]You go out.\r\n"
-    u"You walk on. >> [walk]\r\n[stay]You stay in. :: AOFF\r\n[walk]A fork. >>A [wet],[dry]\r\n"
-    u"[wet]The road is wet. :: END\r\n[dry]The road is dry. :: END\r\n";
+const std::u16string kNineLines = nine_lines::Script();
 
 constexpr KeyPress kDown{Key::kDown, 0};
 constexpr KeyPress kSpace{Key::kSpace, 0};
@@ -31,21 +29,25 @@ std::vector<std::u16string> Read(PlaySession& session, const std::vector<KeyPres
   return shown;
 }
 
-// The nine-line story both ways, key by key, as the player's window reads it.
+// The nine-line story along each of its walks, key by key, as the player's window reads it:
+// every row's line, position, choice list and flag A.
 TEST(PlaySession, ReadsTheStoryToItsEndBothWays) {
-  PlaySession out(kNineLines);
-  EXPECT_EQ(out.Shown(), u"Morning.");
-  EXPECT_EQ(Read(out, {kDown, kDown, kDown, Digit(6), Digit(1), kDown, kDown, kDown, kDown, kDown,
-                       kDown}),
-            (std::vector<std::u16string>{u"It rains.", u"Go out?", u"Go out?", u"Go out?",
-                                         u"You go out.", u"You walk on.", u"", u"A fork.", u"",
-                                         u"The road is wet.", u"The road is wet."}));
-  EXPECT_EQ(out.State().ScriptPos, 0);
-
-  PlaySession stay(kNineLines);
-  EXPECT_EQ(Read(stay, {kDown, kDown, Digit(2), kDown, kDown, kDown, kDown}),
-            (std::vector<std::u16string>{u"It rains.", u"Go out?", u"You stay in.", u"A fork.", u"",
-                                         u"The road is dry.", u"The road is dry."}));
+  for (const char* walk : {"out", "stay"}) {
+    SCOPED_TRACE(walk);
+    PlaySession session(kNineLines);
+    for (const nine_lines::Step& step : nine_lines::Walk(walk)) {
+      SCOPED_TRACE(step.Describe());
+      if (step.Digit() != 0) {
+        session.Press(Digit(step.Digit()));
+      } else if (step.key == "Down") {
+        session.Press(kDown);
+      }
+      EXPECT_EQ(session.Shown(), step.line);
+      EXPECT_EQ(session.State().ScriptPos, step.pos);
+      EXPECT_EQ(session.State().ChoiceList, step.choices);
+      EXPECT_EQ(session.State().FlagA == engine::kFlagOn, step.flagA);
+    }
+  }
 }
 
 // Space blanks the line at once; the next key only brings it back, as restoring the window would.

@@ -12,6 +12,7 @@
 
 #include "player/engine/list_item.h"
 #include "player/engine/stepping.h"
+#include "tests/support/nine_lines.h"
 
 namespace {
 
@@ -167,10 +168,7 @@ TEST(ReachedLines, AgreesWithTheEngineOnRandomStories) {
 }
 
 TEST(ReachedLines, NineLineStoryIsReadWhole) {
-  const std::u16string script =
-      u"Morning.\r\nIt rains. :: AON\r\nGo out? ?? [out],[stay]\r\n[out]You go out.\r\n"
-      u"You walk on. >> [walk]\r\n[stay]You stay in. :: AOFF\r\n[walk]A fork. >>A [wet],[dry]\r\n"
-      u"[wet]The road is wet. :: END\r\n[dry]The road is dry. :: END\r\n";
+  const std::u16string script = nine_lines::Script();
   tessivel::ScriptMap map(script);
   EXPECT_EQ(tessivel::ReachedLines(map), std::vector<bool>(9, true));
 }

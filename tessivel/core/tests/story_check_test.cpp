@@ -11,6 +11,7 @@
 #include "scriptfile/scriptcodec.h"
 #include "storyfiles/story_input.h"
 #include "storyfiles/story_text.h"
+#include "tests/support/nine_lines.h"
 
 namespace {
 
@@ -103,8 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "title of 82 columns (a full-width character takes two): the strip shows 64"}));
 
 TEST(CheckStory, TheNineLineStoryIsClean) {
-  const std::vector<Finding> findings =
-      CheckText(ReadFile(std::filesystem::path(TESSIVEL_TEST_DATA_DIR) / "clean.txt"));
+  const std::vector<Finding> findings = CheckText(nine_lines::Text());
   EXPECT_TRUE(findings.empty()) << Describe(findings);
 }
 
@@ -118,9 +118,12 @@ TEST(CheckStory, TheSampleStoryIsClean) {
 // A .tvn is checked as the player reads it: the same findings at the same places as its text,
 // except for what only the author's characters show.
 TEST(CheckStory, AnEncodedStoryGivesTheFindingsOfItsText) {
-  for (const char* file : {"clean.txt", "jump_target_missing.txt", "several_lines.txt",
-                           "swallowed_command.txt", "unreachable.txt"}) {
-    const std::string bytes = ReadFile(std::filesystem::path(TESSIVEL_TEST_DATA_DIR) / file);
+  const std::filesystem::path data(TESSIVEL_TEST_DATA_DIR);
+  for (const std::filesystem::path& file :
+       {std::filesystem::path(TESSIVEL_TESTS_DATA_DIR) / "nine_lines.txt",
+        data / "jump_target_missing.txt", data / "several_lines.txt",
+        data / "swallowed_command.txt", data / "unreachable.txt"}) {
+    const std::string bytes = ReadFile(file);
     const storyfiles::EncodedStory encoded = storyfiles::EncodeStory(bytes);
     ASSERT_TRUE(encoded.ok) << file;
     const std::vector<Finding> fromText = CheckText(bytes);
