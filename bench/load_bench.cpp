@@ -27,6 +27,7 @@ class BenchWindow : public player::PlayerWindow {
   }
   void ShowMessage(std::u16string_view, std::u16string_view) override {}
   void Exit() override {}
+  void ReportOnStandardError(std::string_view) override {}
 
   std::u16string m_title;
 };

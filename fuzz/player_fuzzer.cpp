@@ -39,6 +39,7 @@ class FakeWindow final : public player::PlayerWindow {
   }
   void ShowMessage(std::u16string_view, std::u16string_view) override { ++m_messages; }
   void Exit() override {}
+  void ReportOnStandardError(std::string_view) override {}
 
   std::string m_path;
   std::u16string m_title = std::u16string(player::kStartTitle);

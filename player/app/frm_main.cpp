@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 #include "messagebox/plain_message_box.h"
@@ -225,6 +226,10 @@ void frmMain::ShowMessage(std::u16string_view text, std::u16string_view title) {
 }
 
 void frmMain::Exit() { QCoreApplication::exit(0); }
+
+void frmMain::ReportOnStandardError(std::string_view line) {
+  std::fprintf(stderr, "tessplay: %.*s\n", static_cast<int>(line.size()), line.data());
+}
 
 void frmMain::Flush() {
   if (m_x11) m_x11->Flush();

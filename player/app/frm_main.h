@@ -49,6 +49,7 @@ class frmMain : public QWidget, public PlayerWindow {
   std::optional<std::string> AskOpenFileName(const OpenDialogSettings& settings) override;
   void ShowMessage(std::u16string_view text, std::u16string_view title) override;
   void Exit() override;
+  void ReportOnStandardError(std::string_view line) override;
 
  protected:
   bool event(QEvent* event) override;

@@ -3,6 +3,7 @@
 #include "player/core/decode_step.h"
 #include "player/core/script_file.h"
 #include "player/engine/reading_keys.h"
+#include "storyfiles/story_name.h"
 
 namespace player {
 
@@ -21,7 +22,15 @@ void MainForm::mnuFileOpen_Click() {
 
 void MainForm::OpenNamedFile(const std::string& path) {
   m_state.ScriptPos = 1;
-  std::string encoded = ReadScriptFileNamed(path, m_window, m_state);
+  if (!storyfiles::IsStoryTextName(path)) {
+    ShowStory(ReadScriptFileNamed(path, m_window, m_state));
+    return;
+  }
+  // A story text opens as the .tvn that tessconv would make of it; why it did not goes to the
+  // terminal, since the box says only that it did not.
+  std::string failure;
+  std::string encoded = ReadStoryTextNamed(path, m_window, m_state, failure);
+  if (!failure.empty()) m_window.ReportOnStandardError(failure);
   ShowStory(std::move(encoded));
 }
 

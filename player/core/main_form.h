@@ -29,7 +29,8 @@ class MainForm {
   void Form_KeyDown(std::uint16_t keyCode);
   // The open command, with the open-file dialog.
   void mnuFileOpen_Click();
-  // The open command on a file named beforehand, in place of the dialog.
+  // The open command on a file named beforehand, in place of the dialog. A name that ends in
+  // .txt (in any case) is a story text, encoded in memory as tessconv would encode it.
   void OpenNamedFile(const std::string& path);
   void mnuFileClose_Click();
   void mnuHelpVer_Click();

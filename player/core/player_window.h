@@ -27,6 +27,9 @@ class PlayerWindow : public engine::TitleSink {
   virtual void ShowMessage(std::u16string_view text, std::u16string_view title) = 0;
   // Ends the program as soon as the running handler returns; nothing else is handled before.
   virtual void Exit() = 0;
+  // One line for whoever started the program, on standard error: why a story named on the
+  // command line did not open. UTF-8, safe for a terminal, without the program's name.
+  virtual void ReportOnStandardError(std::string_view line) = 0;
 };
 
 }  // namespace player

@@ -1,6 +1,12 @@
 #include "player/core/script_file.h"
 
+#include <cstring>
+
+#include "scriptfile/scriptcodec.h"
 #include "storyfiles/script_lines.h"
+#include "storyfiles/story_files.h"
+#include "storyfiles/story_text.h"
+#include "terminaltext/terminal_text.h"
 
 namespace player {
 
@@ -10,16 +16,60 @@ std::string ReadScriptFile(PlayerWindow& window, engine::StoryState& state) {
   return ReadScriptFileNamed(*path, window, state);
 }
 
+namespace {
+
+// What a complete read does beside giving the text.
+void EndRead(PlayerWindow& window, engine::StoryState& state) {
+  window.SetPointer(Pointer::kDefault);
+  state.FlagA = engine::kFlagOff;
+  state.FlagB = engine::kFlagOff;
+  state.FlagC = engine::kFlagOff;
+}
+
+}  // namespace
+
 std::string ReadScriptFileNamed(const std::string& path, PlayerWindow& window,
                                 engine::StoryState& state) {
   window.SetPointer(Pointer::kBusy);
   window.SetTitle(kLoadingTitle);
   std::string lines;
   if (storyfiles::ReadScriptLines(path, lines) != storyfiles::ReadOutcome::kRead) return lines;
-  window.SetPointer(Pointer::kDefault);
-  state.FlagA = engine::kFlagOff;
-  state.FlagB = engine::kFlagOff;
-  state.FlagC = engine::kFlagOff;
+  EndRead(window, state);
+  return lines;
+}
+
+std::string ReadStoryTextNamed(const std::string& path, PlayerWindow& window,
+                               engine::StoryState& state, std::string& failure) {
+  window.SetPointer(Pointer::kBusy);
+  window.SetTitle(kLoadingTitle);
+  const std::string shownPath = terminaltext::TerminalSafeBytes(path);
+  std::string bytes;
+  if (const storyfiles::FileResult read = storyfiles::ReadWholeFile(path, bytes); !read) {
+    // Not an errno value: strerror would only say "Unknown error -1".
+    failure = shownPath + ": cannot read: " +
+              (read.error == storyfiles::kNotOrdinaryFile ? "not an ordinary file"
+                                                          : std::strerror(read.error));
+    return {};
+  }
+  storyfiles::EncodedStory encoded = storyfiles::EncodeStory(bytes);
+  bytes.clear();
+  bytes.shrink_to_fit();
+  if (!encoded.ok) {
+    failure = shownPath + ":" + std::to_string(encoded.longLine) +
+              ": line too long: a line holds at most " + std::to_string(scriptfile::kLongestLine) +
+              " characters";
+    return {};
+  }
+  if (encoded.script.empty()) {
+    failure = shownPath + ": the story is empty: there is nothing to read";
+    return {};
+  }
+  // The lines of the .tvn as the player reads them from the file.
+  std::string lines;
+  storyfiles::LineJoiner joiner(lines);
+  joiner.Append(encoded.script);
+  joiner.Finish();
+  EndRead(window, state);
   return lines;
 }
 

@@ -34,4 +34,8 @@ void FakeWindow::ShowMessage(std::u16string_view text, std::u16string_view capti
 
 void FakeWindow::Exit() { events.push_back("exit"); }
 
+void FakeWindow::ReportOnStandardError(std::string_view line) {
+  events.push_back("stderr " + std::string(line));
+}
+
 }  // namespace player::testing

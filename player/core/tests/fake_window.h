@@ -23,6 +23,7 @@ class FakeWindow : public PlayerWindow {
   std::optional<std::string> AskOpenFileName(const OpenDialogSettings& settings) override;
   void ShowMessage(std::u16string_view text, std::u16string_view title) override;
   void Exit() override;
+  void ReportOnStandardError(std::string_view line) override;
 
   // What the next dialogs return, in turn; a dialog beyond the list is cancelled.
   std::vector<std::optional<std::string>> answers;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -150,6 +152,84 @@ TEST(MainForm, OpensANamedFileWithoutTheDialog) {
   EXPECT_EQ(p.window.title, "Now Loading...");
   EXPECT_EQ(p.state.ScriptText, u"");
   EXPECT_EQ(p.window.lastDialog, std::nullopt);
+}
+
+// The names in the folder, sorted: what a test can see was written beside a story.
+std::vector<std::string> NamesIn(const TempFolder& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A story text named on the command line opens as the .tvn that tessconv would make of it, read
+// and encoded in memory: the same script, title, position and flags, and nothing written.
+TEST(MainForm, OpensANamedStoryTextAsItsTvn) {
+  const std::string text = nine_lines::Text();
+  Player byTvn;
+  byTvn.form.OpenNamedFile(byTvn.folder.Write("story.tvn", kStory));
+
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string title;
+  } cases[] = {
+      {"story.txt", text, "Morning."},
+      {"Story.TXT", text, "Morning."},
+      {"朝.Txt", "\xEF\xBB\xBF" + text, "Morning."},          // UTF-8 with its mark
+      {"cp932.txt", "\x82\xa0\x82\xa2\r\n\x82\xa4", "あい"},  // code page 932, no last CR LF
+  };
+  for (const auto& c : cases) {
+    Player p;
+    p.state.FlagA = engine::kFlagOn;
+    const std::string path = p.folder.Write(c.name, c.bytes);
+    p.form.OpenNamedFile(path);
+    EXPECT_EQ(p.window.title, c.title) << c.name;
+    EXPECT_EQ(p.state.FlagA, engine::kFlagOff) << c.name << ": a complete read";
+    EXPECT_EQ(p.window.pointer, Pointer::kDefault) << c.name;
+    EXPECT_EQ(NamesIn(p.folder), std::vector<std::string>{c.name}) << "nothing written beside it";
+    if (c.title == "Morning.") {
+      EXPECT_EQ(p.state.ScriptText, byTvn.state.ScriptText) << c.name;
+      EXPECT_EQ(p.state.ScriptPos, byTvn.state.ScriptPos) << c.name;
+      EXPECT_EQ(p.window.events, byTvn.window.events) << c.name;
+    }
+  }
+}
+
+// What tessconv refuses, or cannot read, takes the open command's failure path, the reason on
+// standard error first; the flags stay, and nothing is written.
+TEST(MainForm, RefusesANamedStoryTextAsTessconvWould) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder.PathOf("folder.txt"));
+  const std::string tooLong = "ok\r\nok\r\n" + std::string(32766, 'x') + "\r\nok\r\n";
+  const struct {
+    std::string path;
+    std::string reason;
+  } cases[] = {
+      {folder.Write("long.txt", tooLong),
+       ":3: line too long: a line holds at most 32765 characters"},
+      {folder.PathOf("folder.txt"), ": cannot read: Is a directory"},
+      {folder.PathOf("missing.txt"), ": cannot read: No such file or directory"},
+      {folder.Write("empty.txt", ""), ": the story is empty: there is nothing to read"},
+  };
+  for (const auto& c : cases) {
+    FakeWindow window;
+    engine::StoryState state;
+    state.FlagA = engine::kFlagOn;
+    MainForm form(state, window);
+    form.OpenNamedFile(c.path);
+    EXPECT_EQ(
+        window.events,
+        (std::vector<std::string>{
+            "busy pointer", "title Now Loading...", "stderr " + c.path + c.reason, "busy pointer",
+            "title Now Loading...", "default pointer", "message ファイルが開けません | エラー"}))
+        << c.path;
+    EXPECT_EQ(state.ScriptText, u"");
+    EXPECT_EQ(state.FlagA, engine::kFlagOn) << "a failed read leaves the flags";
+  }
+  EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{"empty.txt", "folder.txt", "long.txt"}));
 }
 
 TEST(MainForm, KeepsAPendingChoiceAcrossANewStory) {
