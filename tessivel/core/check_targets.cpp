@@ -10,19 +10,20 @@ namespace tessivel::check {
 namespace {
 
 // "3, 5 and 8", or "3, 5, 8, 13 and 2 more" past four lines.
-std::string LineList(const std::vector<std::size_t>& lines) {
+std::string LineList(const TargetLines& lines) {
   constexpr std::size_t kShown = 4;
   const std::size_t listed = lines.size() > kShown ? kShown : lines.size() - 1;
   std::string out;
   for (std::size_t i = 0; i < listed; ++i) {
     if (i > 0) out += ", ";
-    out += std::to_string(lines[i]);
+    out += std::to_string(lines.first[i]);
   }
   if (lines.size() > kShown) {
     return Fill(Tr("{lines} and {more} more"),
                 {{"lines", out}, {"more", std::to_string(lines.size() - kShown)}});
   }
-  return Fill(Tr("{lines} and {last}"), {{"lines", out}, {"last", std::to_string(lines.back())}});
+  return Fill(Tr("{lines} and {last}"),
+              {{"lines", out}, {"last", std::to_string(lines.first[lines.size() - 1])}});
 }
 
 std::string NotFound(View item, const TargetUse& use, const Suspect& suspect) {
@@ -104,8 +105,8 @@ void Found(View item, const TargetUse& use, const Suspect& suspect, std::size_t 
 }
 
 // A target that stops inside its line's label or word, or that begins several lines.
-void CheckMatch(const Line& line, View item, const TargetUse& use,
-                const std::vector<std::size_t>& lines, Story& story, LineFindings& out) {
+void CheckMatch(const Line& line, View item, const TargetUse& use, const TargetLines& lines,
+                Story& story, LineFindings& out) {
   const std::size_t first = lines.front();
   const View text = story.map.TextOf(first);
   const engine::LineParts parts = engine::SplitLine(text);
@@ -143,7 +144,7 @@ void CheckMatch(const Line& line, View item, const TargetUse& use,
 
 void CheckTarget(const Line& line, View item, const TargetUse& use, const Suspect& suspect,
                  Story& story, LineFindings& out) {
-  const std::vector<std::size_t>& lines = story.map.LinesFoundBy(item);
+  const TargetLines lines = story.map.LinesFoundBy(item);
   const std::size_t where = suspect.kind == Suspect::Kind::kNone ? line.At(item) : suspect.at;
   if (lines.empty()) {
     std::string message = NotFound(item, use, suspect);

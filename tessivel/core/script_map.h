@@ -1,22 +1,38 @@
 #pragma once
 // Where the lines of a script text lie, and which lines each jump or choice target finds: the
 // lines behind a line break that begin with it, the first winning, as the engine's FindTarget
-// finds them. The lines are kept sorted by their text, so a look-up costs a binary search, not
-// a pass over the script; a target holding a CR, which can reach past its line, is looked up
-// with FindTarget itself.
+// finds them.
+//
+// Every target that a line names (the first five choice items, a jump's target or its two
+// items) is known when the map is made: they are put in one flat table by a hash of their text,
+// and each line is then walked once from its start, its prefixes' hashes looked up as it goes.
+// So making the map costs time in proportion to the script, whatever its shape, and no sort; a
+// target that no line names is looked up with FindTarget itself.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace tessivel {
 
+// The lines a target finds: the first four of them in script order, and how many there are.
+struct TargetLines {
+  static constexpr std::size_t kKept = 4;
+  std::uint32_t count = 0;
+  std::array<std::uint32_t, kKept> first{};  // 1-based lines; the first `count` of them are set
+
+  bool empty() const { return count == 0; }
+  std::size_t front() const { return first[0]; }
+  std::size_t size() const { return count; }
+};
+
 class ScriptMap {
  public:
-  // `script` must outlive the map.
+  // `script` must outlive the map. Positions are kept in 32 bits: a script holds fewer than
+  // 2^32 characters (the player's own positions are 31 bits).
   explicit ScriptMap(std::u16string_view script);
 
   std::u16string_view Script() const { return m_script; }
@@ -24,38 +40,57 @@ class ScriptMap {
   std::size_t LineCount() const { return m_starts.size(); }
   // 0-based start of line `line` (1-based) and of its CR LF.
   std::size_t StartOf(std::size_t line) const { return m_starts[line - 1]; }
-  std::size_t EndOf(std::size_t line) const { return m_ends[line - 1]; }
+  std::size_t EndOf(std::size_t line) const {
+    return (line < m_starts.size() ? m_starts[line] : m_tailStart) - 2;
+  }
   std::u16string_view TextOf(std::size_t line) const;
   // The 1-based line that holds the 0-based position `pos`, its CR LF included; 0 for none.
   std::size_t LineAt(std::size_t pos) const;
   // Text behind the last CR LF: never shown, since a step needs a line end.
   std::u16string_view Tail() const { return m_script.substr(m_tailStart); }
 
-  // The 1-based lines that begin with `target` (found behind a line break), in script order;
-  // the first is the one the player goes to. Empty when the target is not found.
-  const std::vector<std::size_t>& LinesFoundBy(std::u16string_view target);
+  // The lines (2 and on) that begin with `target`, found behind a line break, in script order;
+  // the first is the one the player goes to. Empty when no line does (the tail may still).
+  TargetLines LinesFoundBy(std::u16string_view target) const;
   // FindTarget's answer for `target`: the 1-based position of the CR in front of the first line
-  // found, or 0.
-  std::int32_t Found(std::u16string_view target);
+  // found (or of the tail), or 0.
+  std::int32_t Found(std::u16string_view target) const;
   // The first line (2 and on) that begins with `target` when the case of letters is ignored
   // (ASCII and full-width Latin letters); 0 when none does.
-  std::size_t FirstLineIgnoringCase(std::u16string_view target) const;
+  std::size_t FirstLineIgnoringCase(std::u16string_view target);
 
  private:
-  struct Lookup {
-    std::int32_t first = 0;
-    std::vector<std::size_t> lines;
+  struct Target {
+    std::uint64_t hash = 0;
+    std::uint32_t offset = 0;  // its text in the script
+    std::uint32_t length = 0;
+    std::uint32_t parent = 0;   // 1 + the longest other target that begins it, or 0
+    std::uint32_t foundAt = 0;  // 1 + the 0-based start of the first text that begins with it
+    TargetLines lines;
+    std::uint32_t foldedLine = 0;  // the first line that begins with it, case ignored
   };
-  const Lookup& LookUp(std::u16string_view target);
-  // The text that a target behind the line break in front of `line` is compared with.
-  std::u16string_view Searched(std::size_t line) const;
+  std::u16string_view TextOf(const Target& target) const {
+    return m_script.substr(target.offset, target.length);
+  }
+  void Add(std::u16string_view text);
+  void Grow();
+  void LinkParents();
+  // Calls `found` with the index of every target that `text` begins with, shortest first, for
+  // the first `limit` characters of it.
+  template <typename Visit>
+  void Walk(std::u16string_view text, std::size_t limit, Visit found) const;
+  void MatchIgnoringCase();
+  const Target* Known(std::u16string_view target) const;
 
   std::u16string_view m_script;
-  std::vector<std::size_t> m_starts;
-  std::vector<std::size_t> m_ends;
-  std::vector<std::size_t> m_sorted;  // lines 2 and on, and the tail as the last line + 1
-  std::size_t m_tailStart = 0;
-  std::unordered_map<std::u16string, Lookup> m_lookups;
+  std::vector<std::uint32_t> m_starts;
+  std::uint32_t m_tailStart = 0;
+
+  std::vector<Target> m_targets;
+  std::vector<std::uint32_t> m_slots;  // 1 + index into m_targets, 0 for a free slot
+  std::vector<bool> m_lengths;         // whether some target has this length
+  std::size_t m_longest = 0;           // the longest target's length
+  bool m_foldedDone = false;
 };
 
 }  // namespace tessivel

@@ -22,7 +22,7 @@ void Survey(check::Story& story) {
     const engine::CommandEffect commands = engine::ReadCommands(parts.commandPart);
     story.switchedOn |= commands.on;
     check::ForEachTarget(parts, commands, [&](View item) {
-      const std::vector<std::size_t>& lines = story.map.LinesFoundBy(item);
+      const TargetLines lines = story.map.LinesFoundBy(item);
       if (!lines.empty()) story.foundByTarget[lines.front() - 1] = true;
     });
   }
