@@ -14,6 +14,7 @@ inline constexpr int kExitUsage = 2;
 int RunCheck(int argc, char** argv);
 int RunDecode(int argc, char** argv);
 int RunEncode(int argc, char** argv);
+int RunMap(int argc, char** argv);
 int RunPlay(int argc, char** argv);
 
 }  // namespace tessivel

@@ -33,13 +33,7 @@ constexpr int kHelp = 'h';
 
 std::string Safe(std::string_view path) { return terminaltext::TerminalSafeBytes(path); }
 
-std::string CannotWrite(int error) {
-  return Fill(Tr("cannot write: {cause}"), {{"cause", std::strerror(error)}});
-}
-
-bool WriteAll(std::FILE* out, std::string_view bytes) {
-  return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
-}
+using tessivel::WriteAll;  // to a stream, beside this one to a descriptor
 
 // Writes all of `bytes` to the descriptor `fd`; returns 0 or the errno value that stopped it.
 int WriteAll(int fd, std::string_view bytes) {

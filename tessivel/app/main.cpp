@@ -24,6 +24,7 @@ std::string Usage() {
           "  check FILE...   report what would stop a story or do other than written\n"
           "  decode FILE.tvn write the story text of a .tvn\n"
           "  encode FILE.txt write the .tvn beside a story text, as tessconv does\n"
+          "  map FILE        draw a map of the story with Graphviz (DOT, SVG or PNG)\n"
           "  play FILE       read a story in this terminal (Down, 1 to 5, Space, q)\n"),
        Tr("  -h, --help      show this help and exit\n"
           "  -V, --version   show the version and exit\n"),
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
   if (command == "check") return tessivel::RunCheck(argc - 1, argv + 1);
   if (command == "decode") return tessivel::RunDecode(argc - 1, argv + 1);
   if (command == "encode") return tessivel::RunEncode(argc - 1, argv + 1);
+  if (command == "map") return tessivel::RunMap(argc - 1, argv + 1);
   if (command == "play") return tessivel::RunPlay(argc - 1, argv + 1);
   std::fprintf(stderr, "tessivel: %s\n%s\n",
                Fill(Tr("unknown command '{command}'"),

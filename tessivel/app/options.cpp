@@ -67,4 +67,12 @@ std::string WriteFailure(std::string_view path, int error, std::string_view inpu
          Fill(Tr("cannot write: {cause}"), {{"cause", cause}});
 }
 
+std::string CannotWrite(int error) {
+  return Fill(Tr("cannot write: {cause}"), {{"cause", std::strerror(error)}});
+}
+
+bool WriteAll(std::FILE* out, std::string_view bytes) {
+  return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
+}
+
 }  // namespace tessivel

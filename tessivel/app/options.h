@@ -4,6 +4,7 @@
 
 #include <getopt.h>
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,5 +36,11 @@ std::string ReadFailure(std::string_view path, int error);
 // "PATH: cannot write: cause" for Complain, the paths shown safely. `error` is an errno value or
 // storyfiles::kSameFile, which refuses an output that is `input`, the file being read, itself.
 std::string WriteFailure(std::string_view path, int error, std::string_view input);
+
+// "cannot write: cause" for Complain, behind the name of what was written; `error` is errno's.
+std::string CannotWrite(int error);
+
+// Writes all of `bytes` to `out` and flushes it; false with errno set when that fails.
+bool WriteAll(std::FILE* out, std::string_view bytes);
 
 }  // namespace tessivel

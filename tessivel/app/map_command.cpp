@@ -1,0 +1,172 @@
+// map: a picture of the story, where each jump and choice leads and where the story ends.
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "storyfiles/output_file.h"
+#include "storyfiles/story_files.h"
+#include "storyfiles/story_input.h"
+#include "terminaltext/terminal_text.h"
+#include "tessivel/app/commands.h"
+#include "tessivel/app/options.h"
+#include "tessivel/core/translation.h"
+#include "tessivel/map/map_dot.h"
+#include "tessivel/map/map_render.h"
+#include "tessivel/map/story_map.h"
+
+namespace tessivel {
+namespace {
+
+constexpr int kHelp = 'h';
+constexpr int kLayout = 'L';
+
+std::string MapHelp() {
+  return Paragraphs(
+      {Tr("Usage: tessivel map [OPTION]... FILE\n"
+          "Draw a map of the story (a .tvn, or a story text read as tessconv reads it) with\n"
+          "Graphviz: a node for the beginning and for each stretch of lines that a jump or choice\n"
+          "leads to, named by its target, and a red octagon where the story stops (END, a target\n"
+          "that begins no line, no more lines). Choices are labelled with their digit, jumps on a\n"
+          "flag with the flag and on or off, and reading on into the next stretch is dashed. What\n"
+          "no reader is ever shown is greyed in the box \"never shown\", and the findings of\n"
+          "'tessivel check' stand on their nodes.\n"),
+       Tr("  -o, --output=FILE    write to FILE (replaced whole) instead of standard output\n"
+          "  -f, --format=FORMAT  dot (Graphviz text), svg or png; by default the name of the\n"
+          "                       output tells (.dot or .gv, .svg, .png), else dot\n"
+          "      --layout=ENGINE  Graphviz layout for svg and png: dot, sfdp, neato, fdp, twopi\n"
+          "                       or circo; by default dot, and sfdp for more than 300 nodes\n"
+          "  -h, --help           show this help and exit\n"),
+       Tr("Exit status: 0 the map written, 1 the story unreadable or the map not written, 2 wrong\n"
+          "usage.\n")});
+}
+
+std::string Safe(std::string_view text) { return terminaltext::TerminalSafeBytes(text); }
+
+bool ParseFormat(std::string name, MapFormat& format) {
+  for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  if (name == "dot" || name == "gv") {
+    format = MapFormat::kDot;
+  } else if (name == "svg") {
+    format = MapFormat::kSvg;
+  } else if (name == "png") {
+    format = MapFormat::kPng;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The format an output's name asks for: its extension, when it is one of the formats.
+MapFormat FormatOfName(const std::string& path) {
+  MapFormat format = MapFormat::kDot;
+  const std::size_t dot = path.rfind('.');
+  const std::size_t slash = path.rfind('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return format;
+  ParseFormat(path.substr(dot + 1), format);
+  return format;
+}
+
+bool IsLayout(std::string_view name) {
+  for (const std::string_view known : {"dot", "sfdp", "neato", "fdp", "twopi", "circo"}) {
+    if (name == known) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int RunMap(int argc, char** argv) {
+  static const option kOptions[] = {{"output", required_argument, nullptr, 'o'},
+                                    {"format", required_argument, nullptr, 'f'},
+                                    {"layout", required_argument, nullptr, kLayout},
+                                    {"help", no_argument, nullptr, kHelp},
+                                    {}};
+  std::vector<std::string> files;
+  std::string output;
+  std::string layout;
+  MapFormat format = MapFormat::kDot;
+  bool formatGiven = false;
+  for (const ParsedOption& option : ParseOptions("map", argc, argv, "o:f:h", kOptions, files)) {
+    switch (option.id) {
+      case '?':
+        return kExitUsage;
+      case kHelp:
+        std::fputs(MapHelp().c_str(), stdout);
+        return kExitOk;
+      case 'o':
+        output = option.value;
+        break;
+      case 'f':
+        if (!ParseFormat(option.value, format)) {
+          return UsageError(
+              "map", Fill(Tr("unknown format '{format}'"), {{"format", Safe(option.value)}}));
+        }
+        formatGiven = true;
+        break;
+      case kLayout:
+        if (!IsLayout(option.value)) {
+          return UsageError(
+              "map", Fill(Tr("unknown layout '{layout}'"), {{"layout", Safe(option.value)}}));
+        }
+        layout = option.value;
+        break;
+      default:
+        break;
+    }
+  }
+  if (files.size() != 1)
+    return UsageError("map", files.empty() ? Tr("no story named") : Tr("one story at a time"));
+  if (!formatGiven && !output.empty()) format = FormatOfName(output);
+  // A picture's bytes would only garble the terminal.
+  if (format == MapFormat::kPng && output.empty() && isatty(STDOUT_FILENO)) {
+    return UsageError("map", Tr("a PNG is not written to a terminal; give -o FILE"));
+  }
+
+  const std::string& path = files.front();
+  // What would refuse the output is told before the story is read and drawn.
+  const storyfiles::FileIdentity input = storyfiles::IdentityOf(path);
+  if (!output.empty()) {
+    if (const storyfiles::FileResult allowed = storyfiles::CheckOutput(output, input); !allowed) {
+      Complain(WriteFailure(output, allowed.error, path));
+      return kExitFailure;
+    }
+  }
+  storyfiles::StoryText story;
+  if (const int error = storyfiles::ReadStoryFile(path, story); error != 0) {
+    Complain(ReadFailure(path, error));
+    return kExitFailure;
+  }
+  const StoryMap map = MapStory(story.script, story.lines);
+  std::string bytes = MapDot(map, path);
+  if (format != MapFormat::kDot) {
+    if (layout.empty()) layout = LayoutFor(map.nodes.size());
+    RenderedMap rendered = RenderMap(bytes, format, layout);
+    if (!rendered.ok) {
+      Complain(Safe(path) + ": " +
+               Fill(Tr("cannot draw the map: {cause}"), {{"cause", Safe(rendered.error)}}));
+      return kExitFailure;
+    }
+    bytes = std::move(rendered.bytes);
+  }
+  if (!output.empty()) {
+    if (const storyfiles::FileResult written = storyfiles::WriteOutput(output, bytes, input);
+        !written) {
+      Complain(WriteFailure(output, written.error, path));
+      return kExitFailure;
+    }
+    return kExitOk;
+  }
+  if (!WriteAll(stdout, bytes)) {
+    Complain(Fill(Tr("standard output: {failure}"), {{"failure", CannotWrite(errno)}}));
+    return kExitFailure;
+  }
+  return kExitOk;
+}
+
+}  // namespace tessivel

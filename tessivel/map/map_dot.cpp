@@ -1,0 +1,228 @@
+#include "tessivel/map/map_dot.h"
+
+#include <cstddef>
+#include <vector>
+
+#include "terminaltext/terminal_text.h"
+#include "tessivel/core/translation.h"
+
+namespace tessivel {
+namespace {
+
+// Widths in terminal columns, the measure TerminalSafeFitted and DisplayWidth give.
+constexpr int kNameColumns = 32;
+constexpr int kShownColumns = 32;
+constexpr int kFindingColumns = 56;
+constexpr std::size_t kNamesShown = 3;
+constexpr std::size_t kFindingsShown = 6;
+
+constexpr std::string_view kGrey = "grey60";
+constexpr std::string_view kGreyText = "grey45";
+constexpr std::string_view kRed = "red3";
+constexpr std::string_view kOrange = "darkorange2";
+
+// `text` inside a DOT string: a backslash would start one of Graphviz's escapes (\N is the node's
+// name), a quote would end the string.
+std::string Escaped(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char ch : text) {
+    if (ch == '\\' || ch == '"') out += '\\';
+    out += ch;
+  }
+  return out;
+}
+
+std::string Quoted(std::u16string_view text, int columns) {
+  return "\"" + terminaltext::TerminalSafeFitted(text, columns) + "\"";
+}
+
+// `text` cut into lines of at most `columns` columns, at a space where there is one (Japanese
+// text has none, and is cut anywhere).
+std::vector<std::string> Wrapped(std::string_view utf8, int columns) {
+  const std::u16string text = terminaltext::Utf16Of(utf8);
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    int width = 0;
+    std::size_t end = start;
+    std::size_t lastSpace = std::u16string::npos;
+    while (end < text.size()) {
+      const bool pair = end + 1 < text.size() && text[end] >= 0xD800 && text[end] <= 0xDBFF &&
+                        text[end + 1] >= 0xDC00 && text[end + 1] <= 0xDFFF;
+      const char32_t ch = pair ? 0x10000 + ((static_cast<char32_t>(text[end]) - 0xD800) << 10) +
+                                     (static_cast<char32_t>(text[end + 1]) - 0xDC00)
+                               : text[end];
+      const int w = terminaltext::DisplayWidth(ch);
+      if (width + w > columns && end > start) break;
+      if (ch == u' ') lastSpace = end;
+      width += w;
+      end += pair ? 2 : 1;
+    }
+    if (end < text.size() && lastSpace != std::u16string::npos && lastSpace > start) {
+      end = lastSpace;
+    }
+    lines.push_back(terminaltext::Utf8Of(std::u16string_view(text).substr(start, end - start)));
+    start = end;
+    while (start < text.size() && text[start] == u' ') ++start;
+  }
+  return lines;
+}
+
+std::string LinesOf(const MapNode& node) {
+  const std::string first = std::to_string(node.firstLine);
+  if (node.firstLine == node.lastLine) return Fill(Tr("line {line}"), {{"line", first}});
+  return Fill(Tr("lines {first} to {last}"),
+              {{"first", first}, {"last", std::to_string(node.lastLine)}});
+}
+
+// The label's lines, each ended as DOT ends a centred (\n) or a left-aligned (\l) line.
+std::string LabelOf(const StoryMap& map, const MapNode& node) {
+  std::string label;
+  const auto centred = [&label](std::string_view line) { label += Escaped(line) + "\\n"; };
+  switch (node.kind) {
+    case MapNode::Kind::kBeginning:
+      centred(Tr("beginning"));
+      break;
+    case MapNode::Kind::kStretch:
+      break;
+    case MapNode::Kind::kEnd:
+      centred("END");
+      centred(LinesOf(node));
+      break;
+    case MapNode::Kind::kMissing:
+      centred(Quoted(node.names.front(), kNameColumns));
+      centred(Tr("begins no line"));
+      break;
+    case MapNode::Kind::kNoMoreLines:
+      centred(Tr("no more lines"));
+      break;
+  }
+  if (node.kind == MapNode::Kind::kBeginning || node.kind == MapNode::Kind::kStretch) {
+    for (std::size_t i = 0; i < node.names.size() && i < kNamesShown; ++i) {
+      centred(terminaltext::TerminalSafeFitted(node.names[i], kNameColumns));
+    }
+    if (node.names.size() > kNamesShown) {
+      centred(Fill(Tr("and {count} more targets"),
+                   {{"count", std::to_string(node.names.size() - kNamesShown)}}));
+    }
+    if (node.firstLine != 0) centred(LinesOf(node));
+    if (!node.shown.empty()) centred(Quoted(node.shown, kShownColumns));
+  }
+  for (std::size_t i = 0; i < node.findings.size() && i < kFindingsShown; ++i) {
+    const Finding& finding = map.findings[node.findings[i]];
+    const std::string text = std::to_string(finding.line) + ":" + std::to_string(finding.column) +
+                             ": " + (finding.severity == Severity::kError ? "error" : "warning") +
+                             ": " + finding.message;
+    for (const std::string& line : Wrapped(text, kFindingColumns)) label += Escaped(line) + "\\l";
+  }
+  if (node.findings.size() > kFindingsShown) {
+    label += Escaped(Fill(Tr("and {count} more findings"),
+                          {{"count", std::to_string(node.findings.size() - kFindingsShown)}})) +
+             "\\l";
+  }
+  return label;
+}
+
+std::string AttributesOf(const StoryMap& map, const MapNode& node) {
+  std::string out = "label=\"" + LabelOf(map, node) + "\"";
+  const bool end = node.kind == MapNode::Kind::kEnd || node.kind == MapNode::Kind::kMissing ||
+                   node.kind == MapNode::Kind::kNoMoreLines;
+  if (end) out += ", shape=octagon, style=bold";  // not the rounded boxes' style
+  if (node.kind == MapNode::Kind::kBeginning) out += ", style=\"rounded,bold\"";
+  if (!node.reached) {
+    out += ", color=" + std::string(kGrey) + ", fontcolor=" + std::string(kGreyText);
+    return out;
+  }
+  bool error = false;
+  for (const std::size_t index : node.findings) {
+    error = error || map.findings[index].severity == Severity::kError;
+  }
+  if (end) {
+    out += ", color=" + std::string(kRed) + ", fontcolor=" + std::string(kRed);
+  } else if (!node.findings.empty()) {
+    out += ", color=" + std::string(error ? kRed : kOrange) + ", penwidth=2";
+  }
+  return out;
+}
+
+std::string EdgeAttributes(const MapEdge& edge, bool fromReached) {
+  std::vector<std::string> attributes;
+  switch (edge.kind) {
+    case MapEdge::Kind::kJump:
+    case MapEdge::Kind::kEnd:
+      break;
+    case MapEdge::Kind::kChoice:
+      attributes.push_back("label=\"" + std::to_string(edge.number) + "\"");
+      break;
+    case MapEdge::Kind::kFlagOn:
+    case MapEdge::Kind::kFlagOff: {
+      const std::string flag(1, static_cast<char>('A' + edge.number));
+      const char* const state =
+          edge.kind == MapEdge::Kind::kFlagOn ? Tr("{flag} on") : Tr("{flag} off");
+      attributes.push_back("label=\"" + Escaped(Fill(state, {{"flag", flag}})) + "\"");
+      break;
+    }
+    case MapEdge::Kind::kReadOn:
+      attributes.emplace_back("style=dashed");
+      break;
+  }
+  if (!fromReached) {
+    attributes.push_back("color=" + std::string(kGrey));
+    attributes.push_back("fontcolor=" + std::string(kGreyText));
+  }
+  std::string out;
+  for (const std::string& attribute : attributes) out += (out.empty() ? " [" : ", ") + attribute;
+  return out.empty() ? out : out + "]";
+}
+
+}  // namespace
+
+std::string MapDot(const StoryMap& map, std::string_view title) {
+  std::string graphLabel = Escaped(terminaltext::TerminalSafeBytes(title)) + "\\n";
+  for (const std::size_t index : map.unplaced) {
+    const Finding& finding = map.findings[index];
+    graphLabel += Escaped(std::to_string(finding.line) + ": " +
+                          (finding.severity == Severity::kError ? "error" : "warning") + ": " +
+                          finding.message) +
+                  "\\n";
+  }
+  std::string dot =
+      "digraph story {\n"
+      "  graph [label=\"" +
+      graphLabel +
+      "\", labelloc=t, fontname=\"sans-serif\", fontsize=12];\n"
+      "  node [shape=box, style=rounded, fontname=\"sans-serif\", fontsize=10];\n"
+      "  edge [fontname=\"sans-serif\", fontsize=10];\n";
+  const auto node = [&](std::size_t index, std::string_view indent) {
+    dot += std::string(indent) + "n" + std::to_string(index) + " [" +
+           AttributesOf(map, map.nodes[index]) + "];\n";
+  };
+  bool anyUnreached = false;
+  for (std::size_t i = 0; i < map.nodes.size(); ++i) {
+    if (map.nodes[i].reached) {
+      node(i, "  ");
+    } else {
+      anyUnreached = true;
+    }
+  }
+  if (anyUnreached) {
+    dot +=
+        "  subgraph cluster_never_shown {\n"
+        "    graph [label=\"" +
+        Escaped(Tr("never shown")) +
+        "\", style=filled, fillcolor=grey95, color=grey70, fontcolor=grey45];\n";
+    for (std::size_t i = 0; i < map.nodes.size(); ++i) {
+      if (!map.nodes[i].reached) node(i, "    ");
+    }
+    dot += "  }\n";
+  }
+  for (const MapEdge& edge : map.edges) {
+    dot += "  n" + std::to_string(edge.from) + " -> n" + std::to_string(edge.to) +
+           EdgeAttributes(edge, map.nodes[edge.from].reached) + ";\n";
+  }
+  dot += "}\n";
+  return dot;
+}
+
+}  // namespace tessivel
