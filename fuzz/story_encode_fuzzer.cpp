@@ -28,14 +28,17 @@ std::string BytesOf(const std::uint8_t* data, std::size_t size) {
   return std::string(reinterpret_cast<const char*>(data), size);
 }
 
+// The lines by the rule, written out plainly: a text without any CR ends its lines at each LF,
+// any other at CR LF or a lone CR.
 std::vector<std::u16string> LinesOf(std::u16string_view text) {
+  const char16_t mark = text.find(u'\r') == std::u16string_view::npos ? u'\n' : u'\r';
   std::vector<std::u16string> lines;
   std::u16string line;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == u'\r') {
+    if (text[i] == mark) {
       lines.push_back(line);
       line.clear();
-      if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+      if (mark == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
     } else {
       line.push_back(text[i]);
     }

@@ -53,21 +53,28 @@ std::u16string DecodeCodePage932(std::string_view bytes) {
   return out;
 }
 
-// The line that begins at `start`, without its line end, and `start` moved past that line end: a
-// line ends at CR LF or at a lone CR, and a lone LF stays in its line.
-std::u16string_view NextStoryLine(std::u16string_view text, std::size_t& start) {
-  const std::size_t cr = text.find(u'\r', start);
-  const std::size_t end = cr == std::u16string_view::npos ? text.size() : cr;
+}  // namespace
+
+LineEnds LineEndsOf(std::u16string_view text) noexcept {
+  return text.find(u'\r') == std::u16string_view::npos ? LineEnds::kLf : LineEnds::kCrLfOrCr;
+}
+
+LineEnds LineEndsOf(std::string_view bytes) noexcept {
+  return bytes.find('\r') == std::string_view::npos ? LineEnds::kLf : LineEnds::kCrLfOrCr;
+}
+
+std::u16string_view NextStoryLine(std::u16string_view text, std::size_t& start, LineEnds ends) {
+  const char16_t mark = ends == LineEnds::kLf ? u'\n' : u'\r';
+  const std::size_t found = text.find(mark, start);
+  const std::size_t end = found == std::u16string_view::npos ? text.size() : found;
   const std::u16string_view line = text.substr(start, end - start);
   start = end;
   if (start < text.size()) {
-    ++start;  // the CR
-    if (start < text.size() && text[start] == u'\n') ++start;
+    ++start;  // the CR, or the LF
+    if (ends == LineEnds::kCrLfOrCr && start < text.size() && text[start] == u'\n') ++start;
   }
   return line;
 }
-
-}  // namespace
 
 std::u16string DecodeStoryText(std::string_view bytes) {
   if (StartsWithByteOrderMark(bytes)) return terminaltext::Utf16Of(bytes.substr(3));
@@ -89,7 +96,10 @@ bool ReadsAsUtf8(std::string_view bytes) {
 
 std::vector<std::u16string_view> SplitStoryLines(std::u16string_view text) {
   std::vector<std::u16string_view> lines;
-  for (std::size_t start = 0; start < text.size();) lines.push_back(NextStoryLine(text, start));
+  const LineEnds ends = LineEndsOf(text);
+  for (std::size_t start = 0; start < text.size();) {
+    lines.push_back(NextStoryLine(text, start, ends));
+  }
   return lines;
 }
 
@@ -100,10 +110,11 @@ EncodedStory EncodeStoryText(std::u16string_view text) {
   // more than the CR LF or CR that it replaces. The pages that stay unused are never touched, and
   // the text is never copied to grow the string.
   story.script.reserve(text.size() * 7 + 6);
+  const LineEnds ends = LineEndsOf(text);
   std::size_t number = 0;
   // The lines as SplitStoryLines gives them, taken one by one rather than gathered first.
   for (std::size_t start = 0; start < text.size();) {
-    const std::u16string_view line = NextStoryLine(text, start);
+    const std::u16string_view line = NextStoryLine(text, start, ends);
     ++number;
     // A line and its CR LF are what one EncodeText call takes; the CR LF is encoded on its own
     // only to spare copying the line, so the line is held to kLongestLine here.

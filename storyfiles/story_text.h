@@ -22,8 +22,24 @@ std::u16string DecodeStoryText(std::string_view bytes);
 // True when the rule above reads `bytes` as UTF-8 rather than as code page 932.
 bool ReadsAsUtf8(std::string_view bytes);
 
-// The lines of a decoded story. A line ends at CR LF or at a lone CR, and the line end is not
-// part of it; a lone LF stays in its line. A line end at the very end starts no further line,
+// How a story's lines end, the one line-end rule of every reader of a story text. A text that
+// holds any CR was written where CR LF ends a line (as on Windows): a line ends at CR LF or at a
+// lone CR, and a lone LF stays in its line, as stored stories may rely on. A text that holds no
+// CR at all was written where LF ends a line (as on Linux): a line ends at each LF. Both give the
+// same lines, so a story and its CR LF twin give the same .tvn.
+enum class LineEnds { kCrLfOrCr, kLf };
+
+// The rule for a whole text, decoded or as bytes: CR is 0x0D in both encodings and never part of
+// another character.
+LineEnds LineEndsOf(std::u16string_view text) noexcept;
+LineEnds LineEndsOf(std::string_view bytes) noexcept;
+
+// The line that begins at `start` in `text`, without its line end, and `start` moved past that
+// line end, by `ends` (which LineEndsOf of the whole text gives).
+std::u16string_view NextStoryLine(std::u16string_view text, std::size_t& start, LineEnds ends);
+
+// The lines of a decoded story, by the rule above; the line end is not part of a line. A line
+// end at the very end starts no further line,
 // and an empty text has no lines. The views point into `text`.
 std::vector<std::u16string_view> SplitStoryLines(std::u16string_view text);
 

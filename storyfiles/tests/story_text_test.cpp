@@ -24,7 +24,9 @@ struct LineCase {
   std::vector<std::u16string> lines;
 };
 
-TEST(StoryLines, EndAtCrLfOrLoneCrOnly) {
+// A text that holds any CR ends its lines at CR LF or a lone CR only; one without any CR, as a
+// Linux editor writes it, at each LF, giving the very lines of its CR LF twin.
+TEST(StoryLines, EndAtCrLfOrLoneCrOrAtLfWhenThereIsNoCr) {
   const LineCase cases[] = {
       {"empty file", "", {}},
       {"one line, no end", "A", {u"A"}},
@@ -32,12 +34,17 @@ TEST(StoryLines, EndAtCrLfOrLoneCrOnly) {
       {"last line without an end", "A\r\nB", {u"A", u"B"}},
       {"empty line at the end", "A\r\n\r\n", {u"A", u""}},
       {"lone CR ends a line", "A\rB\r", {u"A", u"B"}},
-      {"lone LF stays in its line", "A\nB\n", {u"A\nB\n"}},
+      {"LF alone ends lines where no CR is", "A\nB\n", {u"A", u"B"}},
+      {"LF alone, last line without an end", "A\nB", {u"A", u"B"}},
+      {"LF alone with an empty last line", "A\n\n", {u"A", u""}},
+      {"LF alone, empty lines between", "A\n\n\nB\n", {u"A", u"", u"", u"B"}},
+      {"a lone LF stays in its line where CR LF ends lines", "A\r\nB\nC\r\n", {u"A", u"B\nC"}},
+      {"a lone LF stays in its line beside a lone CR", "A\nB\rC", {u"A\nB", u"C"}},
       {"LF CR is LF in a line, then CR", "A\n\rB", {u"A\n", u"B"}},
       {"CR CR LF is an empty line between", "A\r\r\nB", {u"A", u"", u"B"}},
       {"only a line end", "\r\n", {u""}},
       {"only a lone CR", "\r", {u""}},
-      {"only a lone LF", "\n", {u"\n"}},
+      {"only a lone LF", "\n", {u""}},
       {"CR CR at the end", "A\r\r", {u"A", u""}},
   };
   for (const LineCase& c : cases) {
@@ -94,7 +101,8 @@ TEST(EncodeStory, EachLineWithItsCrLf) {
       {"last line without an end reads like the others", "A\r\nB", "65 13 10 66 13 10 "},
       {"same with the end", "A\r\nB\r\n", "65 13 10 66 13 10 "},
       {"empty line at the end is a line", "A\r\n\r\n", "65 13 10 13 10 "},
-      {"lone LF is encoded inside its line", "A\nB", "65 10 66 13 10 "},
+      {"LF alone ends a line where no CR is", "A\nB", "65 13 10 66 13 10 "},
+      {"a lone LF inside a CR LF story is encoded in its line", "A\nB\r\n", "65 10 66 13 10 "},
       {"script markers pass through", "[a]??b", "91 97 93 63 63 98 13 10 "},
   };
   for (const EncodeCase& c : cases) {

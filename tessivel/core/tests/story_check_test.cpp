@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         FixtureCase{"choice_target_missing.txt", 1, 18, kError, "the digit 2 does nothing"},
         FixtureCase{"long_line.txt", 1, 32766, kError, "the converter refuses the story"},
         FixtureCase{"no_code.txt", 2, 11, kError, "U+2603 has no code page 932 code"},
-        FixtureCase{"line_feed_only.txt", 1, 9, kError, "as one line"},
+        FixtureCase{"lone_line_feed.txt", 1, 9, kError, "as one line"},
         FixtureCase{"first_line_label.txt", 1, 1, kWarning, "on the first line"},
         FixtureCase{"spaced_label.txt", 2, 1, kWarning, "spaces in front of label \"[note]\""},
         FixtureCase{"prefix_target.txt", 1, 8, kWarning, "the reader sees \"b]First.\""},
@@ -105,6 +105,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CheckStory, TheNineLineStoryIsClean) {
   const std::vector<Finding> findings = CheckText(nine_lines::Text());
+  EXPECT_TRUE(findings.empty()) << Describe(findings);
+}
+
+// A story saved with LF line ends, as a Linux editor saves it, is read line by line like its CR LF
+// twin: the nine-line story is as clean either way. (A lone LF inside a story that holds CR is
+// still a finding: lone_line_feed.txt.)
+TEST(CheckStory, TheNineLineStoryWithLfLineEndsIsClean) {
+  std::string bytes = ReadFile(std::filesystem::path(TESSIVEL_TEST_DATA_DIR) / "clean.txt");
+  for (std::size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at)) {
+    bytes.erase(at, 1);
+  }
+  ASSERT_EQ(bytes.find('\r'), std::string::npos);
+  const std::vector<Finding> findings = CheckText(bytes);
   EXPECT_TRUE(findings.empty()) << Describe(findings);
 }
 
