@@ -39,7 +39,6 @@ frmMain::frmMain(engine::StoryState& state, std::optional<std::u16string> decoy)
                             FitWidthToFrame();
                             HiddenChanged();
                           })),
-      m_menuBar(new QMenuBar(this)),
       m_cover(new QWidget(this)),
       m_scanCodesAreX(QGuiApplication::platformName() == u"xcb" ||
                       QGuiApplication::platformName().startsWith(u"wayland")),
@@ -50,17 +49,14 @@ frmMain::frmMain(engine::StoryState& state, std::optional<std::u16string> decoy)
   if (m_x11) m_x11->SetBackground(palette().color(QPalette::Window));
   // No control takes the focus: every key comes to Form_KeyDown.
   setFocusPolicy(Qt::StrongFocus);
-  m_menuBar->setFocusPolicy(Qt::NoFocus);
 
-  m_mnuFile = m_menuBar->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
-  m_mnuFile->setObjectName(QStringLiteral("mnuFile"));
-  m_mnuFileOpen = m_mnuFile->addAction(QStringLiteral("開く(&O)"));
+  // The menus' items now, the menus and their bar once the strip is on its way to the screen
+  // (ShowMenuBar).
+  m_mnuFileOpen = new QAction(QStringLiteral("開く(&O)"), this);
   m_mnuFileOpen->setObjectName(QStringLiteral("mnuFileOpen"));
-  m_mnuFileClose = m_mnuFile->addAction(QStringLiteral("終了(&X)"));
+  m_mnuFileClose = new QAction(QStringLiteral("終了(&X)"), this);
   m_mnuFileClose->setObjectName(QStringLiteral("mnuFileClose"));
-  m_mnuHelp = m_menuBar->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
-  m_mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-  m_mnuHelpVer = m_mnuHelp->addAction(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&V)"));
+  m_mnuHelpVer = new QAction(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&V)"), this);
   m_mnuHelpVer->setObjectName(QStringLiteral("mnuHelpVer"));
 
   connect(m_mnuFileOpen, &QAction::triggered, this, [this] { m_handlers.mnuFileOpen_Click(); });
@@ -135,11 +131,42 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-void frmMain::resizeEvent(QResizeEvent* event) {
+void frmMain::ShowStrip() {
+  show();
+  Flush();  // the map request on its way before the menu bar loads the font database
+  ShowMenuBar();
+}
+
+void frmMain::showEvent(QShowEvent* event) {
+  // Shown some other way than by ShowStrip (the tests): the bar comes with the next events.
+  if (m_menuBar == nullptr) QTimer::singleShot(0, this, [this] { ShowMenuBar(); });
+  QWidget::showEvent(event);
+}
+
+void frmMain::ShowMenuBar() {
+  if (m_menuBar != nullptr) return;
+  m_menuBar = new QMenuBar(this);
+  m_menuBar->setFocusPolicy(Qt::NoFocus);
+  m_mnuFile = m_menuBar->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
+  m_mnuFile->setObjectName(QStringLiteral("mnuFile"));
+  m_mnuFile->addActions({m_mnuFileOpen, m_mnuFileClose});
+  m_mnuHelp = m_menuBar->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
+  m_mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+  m_mnuHelp->addAction(m_mnuHelpVer);
+  PlaceMenuBar();
+  m_menuBar->show();
+  m_cover->raise();
+}
+
+void frmMain::PlaceMenuBar() {
   // The client area is too low for the menu bar: it sits above the client's top edge, where its
   // menus still open by their access keys, and they drop down right under the strip.
   const int barHeight = m_menuBar->sizeHint().height();
   m_menuBar->setGeometry(0, height() - barHeight, width(), barHeight);
+}
+
+void frmMain::resizeEvent(QResizeEvent* event) {
+  if (m_menuBar != nullptr) PlaceMenuBar();
   m_cover->setGeometry(rect());
   m_cover->raise();
   QWidget::resizeEvent(event);

@@ -42,6 +42,12 @@ class frmMain : public QWidget, public PlayerWindow {
   // Runs `work` once the window is on the screen, so that a box it shows stands over the strip.
   void WhenOnScreen(std::function<void()> work);
 
+  // Shows the strip, and only once its mapping has been asked of the window system, the menu
+  // bar: making the bar and its size take longer than the rest of the start together (its size
+  // loads Qt's font database). No key is handled before the bar is up, so Alt+F and Alt+H work
+  // as soon as the strip is on the screen.
+  void ShowStrip();
+
   void SetTitle(std::u16string_view title) override;
   bool IsMinimised() const override;
   void Minimise() override;
@@ -57,10 +63,13 @@ class frmMain : public QWidget, public PlayerWindow {
   void keyPressEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void Form_Load();
   void FitWidthToFrame();
+  void ShowMenuBar();
+  void PlaceMenuBar();
   // Whether the window is out of the reader's sight: on X as the window manager's WM_STATE says
   // (Qt counts the window as minimised as soon as it asks, also where the window manager cannot
   // minimise); on Wayland, whose compositor tells no one, from a minimise until the window is
@@ -75,7 +84,7 @@ class frmMain : public QWidget, public PlayerWindow {
   MainForm m_handlers;
   ShownTitle m_title;
   std::unique_ptr<X11Window> m_x11;  // nothing when not on X
-  QMenuBar* m_menuBar;
+  QMenuBar* m_menuBar = nullptr;     // made by ShowMenuBar
   // Over the client area, in the window's colour: where a window manager holds the client
   // higher than the strip asks (kwin), the reader sees an empty band, not the menu bar.
   QWidget* m_cover;

@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QImageReader>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPixmap>
 #include <QTranslator>
 #include <cstdio>
 #include <string>
@@ -22,7 +24,11 @@ std::vector<std::string> ArgumentsOf(int argc, char** argv) {
 QIcon ProgramIcon() {
   QIcon icon;
   for (const int size : {16, 32, 48}) {
-    icon.addFile(QStringLiteral(":/icons/tessplay-%1.png").arg(size), QSize(size, size));
+    // Read as PNG by name: found by its contents, a picture would first be offered to every
+    // image plugin Qt has, each loaded from disk for it, before the window could be mapped.
+    QImageReader reader(QStringLiteral(":/icons/tessplay-%1.png").arg(size), "png");
+    reader.setAutoDetectImageFormat(false);
+    icon.addPixmap(QPixmap::fromImage(reader.read()));
   }
   return icon;
 }
@@ -69,6 +75,6 @@ int main(int argc, char** argv) {
     // Once the window is up, as if the reader had chosen the file in the dialog.
     window.WhenOnScreen([&window, file = *command.file] { window.Handlers().OpenNamedFile(file); });
   }
-  window.show();
+  window.ShowStrip();
   return QApplication::exec();
 }

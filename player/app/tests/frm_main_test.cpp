@@ -171,6 +171,9 @@ void FrmMainTest::startsAsAStripWithTheStartTitle() {
 void FrmMainTest::hasTheMenusWithTheirAccessKeys() {
   engine::StoryState state;
   frmMain window(state, std::nullopt);
+  // The bar is made once the strip has been asked to map, not before.
+  QVERIFY(!window.findChild<QMenuBar*>());
+  window.ShowStrip();
   auto* bar = window.findChild<QMenuBar*>();
   QVERIFY(bar);
   QStringList menus;
