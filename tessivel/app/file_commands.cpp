@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -227,7 +226,7 @@ int RunDecode(int argc, char** argv) {
       return kExitFailure;
     }
     if (writeError != 0) {
-      Complain(std::string("standard output: cannot write: ") + std::strerror(writeError));
+      Complain(Fill(Tr("standard output: {failure}"), {{"failure", CannotWrite(writeError)}}));
       return kExitFailure;
     }
     return kExitOk;
