@@ -5,7 +5,8 @@ Usage: check_catalogue.py XGETTEXT MSGFMT CATALOGUE.po SOURCE...
 
 Every Tr("...") of the sources must have a translation in the catalogue that is there, not
 fuzzy, not empty, and fills in the same {parts}; Tr of anything but a literal is refused, since
-no catalogue could hold its text; and an entry that no source uses any more is reported, as its
+no catalogue could hold its text, and so is a message handed to Complain, UsageError or a
+finding as a plain literal; and an entry that no source uses any more is reported, as its
 English was changed or removed. msgfmt --check must accept the catalogue.
 """
 import re
@@ -50,6 +51,14 @@ def entries(path):
     return [e for e in found if e[0] != ""]
 
 
+# Complain("..."), Complain(std::string("...") + ...), UsageError(command, "...") and a finding's
+# out.Add(at, severity, "...").
+ARGUMENT = r"(?:[^,()]|\((?:[^()]|\([^()]*\))*\))*,"
+PLAIN_MESSAGE = re.compile(
+    r"(\bComplain\(|\bUsageError\(" + ARGUMENT + r"|\.Add\(" + ARGUMENT + ARGUMENT + r")\s*"
+    r"(std::string\()?\"")
+
+
 def parts(text):
     return sorted(set(re.findall(r"\{([a-z_]+)\}", text)))
 
@@ -59,9 +68,14 @@ def main():
     problems = []
     for source in sources:
         with open(source, encoding="utf-8") as code:
-            for number, line in enumerate(code, 1):
-                for use in re.finditer(r"\bTr\(\s*(?!\"|const char)", line):
-                    problems.append(f"{source}:{number}: Tr of something other than a literal")
+            text = code.read()
+        for number, line in enumerate(text.splitlines(), 1):
+            for use in re.finditer(r"\bTr\(\s*(?!\"|const char)", line):
+                problems.append(f"{source}:{number}: Tr of something other than a literal")
+        # A message handed over as a plain literal never reaches the catalogue.
+        for use in PLAIN_MESSAGE.finditer(text):
+            number = text.count("\n", 0, use.start()) + 1
+            problems.append(f"{source}:{number}: a message written as a plain literal, not through Tr")
     with tempfile.NamedTemporaryFile(suffix=".pot") as template:
         subprocess.run([xgettext, "--keyword=Tr", "--from-code=UTF-8", "--language=C++",
                         "--omit-header", "--force-po", "-o", template.name] + sources, check=True)
