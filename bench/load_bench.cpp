@@ -21,6 +21,7 @@ class BenchWindow : public player::PlayerWindow {
   void SetTitle(std::u16string_view title) override { m_title = title; }
   bool IsMinimised() const override { return false; }
   void Minimise() override {}
+  void Restore() override {}
   void SetPointer(player::Pointer) override {}
   std::optional<std::string> AskOpenFileName(const player::OpenDialogSettings&) override {
     return std::nullopt;

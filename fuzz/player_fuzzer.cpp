@@ -32,6 +32,7 @@ class FakeWindow final : public player::PlayerWindow {
   void SetTitle(std::u16string_view title) override { m_title = title; }
   bool IsMinimised() const override { return m_minimised; }
   void Minimise() override { m_minimised = true; }
+  void Restore() override { m_minimised = false; }
   void SetPointer(player::Pointer pointer) override { m_pointer = pointer; }
   std::optional<std::string> AskOpenFileName(const player::OpenDialogSettings&) override {
     if (m_cancelNext) return std::nullopt;

@@ -59,7 +59,10 @@ frmMain::frmMain(engine::StoryState& state, std::optional<std::u16string> decoy)
   m_mnuHelpVer = new QAction(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&V)"), this);
   m_mnuHelpVer->setObjectName(QStringLiteral("mnuHelpVer"));
 
-  connect(m_mnuFileOpen, &QAction::triggered, this, [this] { m_handlers.mnuFileOpen_Click(); });
+  connect(m_mnuFileOpen, &QAction::triggered, this, [this] {
+    m_handlers.mnuFileOpen_Click();
+    ScheduleAutoStep();
+  });
   connect(m_mnuFileClose, &QAction::triggered, this, [this] { m_handlers.mnuFileClose_Click(); });
   connect(m_mnuHelpVer, &QAction::triggered, this, [this] { m_handlers.mnuHelpVer_Click(); });
 
@@ -175,6 +178,7 @@ void frmMain::resizeEvent(QResizeEvent* event) {
 void frmMain::keyPressEvent(QKeyEvent* event) {
   m_handlers.Form_KeyDown(VirtualKeyOf(*event, m_scanCodesAreX));
   event->accept();
+  ScheduleAutoStep();
 }
 
 void frmMain::changeEvent(QEvent* event) {
@@ -194,6 +198,32 @@ bool frmMain::Hidden() const {
 void frmMain::HiddenChanged() {
   m_title.SetMinimised(Hidden());
   ShowTitle();
+  m_handlers.WindowHidden(Hidden());
+  ScheduleAutoStep();
+}
+
+void frmMain::ReadOnByItself(std::chrono::milliseconds interval) {
+  m_handlers.ReadOnByItself(interval, [] { return std::chrono::steady_clock::now(); });
+  m_autoTimer = new QTimer(this);
+  m_autoTimer->setSingleShot(true);
+  m_autoTimer->setTimerType(Qt::PreciseTimer);
+  connect(m_autoTimer, &QTimer::timeout, this, [this] {
+    m_handlers.AutoStep();
+    ScheduleAutoStep();
+  });
+  ScheduleAutoStep();
+}
+
+void frmMain::ScheduleAutoStep() {
+  if (m_autoTimer == nullptr) return;
+  const std::optional<SteadyTime> due = m_handlers.NextAutoStep();
+  if (!due) {
+    m_autoTimer->stop();
+    return;
+  }
+  const auto wait =
+      std::chrono::ceil<std::chrono::milliseconds>(*due - std::chrono::steady_clock::now());
+  m_autoTimer->start(std::max(wait, std::chrono::milliseconds(0)));
 }
 
 void frmMain::SetTitle(std::u16string_view title) {
@@ -216,6 +246,13 @@ void frmMain::Minimise() {
   if (m_onWayland) m_hiddenUntilActive = true;
   showMinimized();
   HiddenChanged();
+}
+
+void frmMain::Restore() {
+  setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+  show();
+  raise();
+  activateWindow();
 }
 
 void frmMain::SetPointer(Pointer pointer) {

@@ -7,7 +7,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QTimer>
 #include <QWidget>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -48,9 +50,15 @@ class frmMain : public QWidget, public PlayerWindow {
   // as soon as the strip is on the screen.
   void ShowStrip();
 
+  // --auto: a Down by itself every `interval` while the story is being read.
+  void ReadOnByItself(std::chrono::milliseconds interval);
+  // After a handler ran outside the window's own events: the next Down by itself is timed anew.
+  void ScheduleAutoStep();
+
   void SetTitle(std::u16string_view title) override;
   bool IsMinimised() const override;
   void Minimise() override;
+  void Restore() override;
   void SetPointer(Pointer pointer) override;
   std::optional<std::string> AskOpenFileName(const OpenDialogSettings& settings) override;
   void ShowMessage(std::u16string_view text, std::u16string_view title) override;
@@ -96,6 +104,7 @@ class frmMain : public QWidget, public PlayerWindow {
   QFileDialog* m_dialog = nullptr;      // the open-file dialog `Dialog`, made on first use
   QMessageBox* m_messageBox = nullptr;  // made on first use
   std::function<void()> m_whenOnScreen;
+  QTimer* m_autoTimer = nullptr;  // made for --auto only
   int m_stripWidth = 0;
   bool m_widthFitted = false;
   bool m_hiddenUntilActive = false;

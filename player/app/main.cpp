@@ -8,12 +8,17 @@
 #include <QPixmap>
 #include <QTranslator>
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "player/app/frm_main.h"
+#include "player/app/hide_key.h"
 #include "player/core/command_line.h"
 #include "player/engine/story_state.h"
+#include "player/place/place_keeper.h"
+#include "player/place/place_store.h"
 
 namespace {
 
@@ -67,13 +72,40 @@ int main(int argc, char** argv) {
   }
   QApplication::setWindowIcon(ProgramIcon());
 
+  // Made before the window and ended after it, so that quitting waits for the last place.
+  std::optional<place::Keeper> keeper;
+  std::optional<std::string> file = command.file;
+  if (command.resume) {
+    keeper.emplace(place::PlaceStore(place::DefaultFolder()), [](const place::Problem& problem) {
+      std::fprintf(stderr, "tessplay: %s\n", place::EnglishOf(problem).c_str());
+    });
+    if (!file) {
+      file = keeper->LastStory();
+      if (!file) std::fputs("tessplay: no story has been read with --resume yet\n", stderr);
+    }
+  }
+
   std::optional<std::u16string> decoy;
   if (command.decoy) decoy = QString::fromLocal8Bit(*command.decoy).toStdU16String();
   engine::StoryState state;
   player::frmMain window(state, std::move(decoy));
-  if (command.file) {
+  if (keeper) window.Handlers().KeepPlaces(*keeper);
+  if (command.autoInterval) window.ReadOnByItself(*command.autoInterval);
+  if (command.onTop) window.setWindowFlag(Qt::WindowStaysOnTopHint);
+  std::unique_ptr<player::HideKey> hideKey;
+  if (command.hideKey) {
+    std::string problem;
+    hideKey = player::HideKey::Grab(
+        QString::fromLocal8Bit(*command.hideKey), [&window] { window.Handlers().HideKey(); },
+        problem);
+    if (!hideKey) std::fprintf(stderr, "tessplay: %s\n", problem.c_str());
+  }
+  if (file) {
     // Once the window is up, as if the reader had chosen the file in the dialog.
-    window.WhenOnScreen([&window, file = *command.file] { window.Handlers().OpenNamedFile(file); });
+    window.WhenOnScreen([&window, file = *file] {
+      window.Handlers().OpenNamedFile(file);
+      window.ScheduleAutoStep();
+    });
   }
   window.ShowStrip();
   return QApplication::exec();

@@ -1,5 +1,6 @@
 #include "player/core/command_line.h"
 
+#include "player/core/auto_reading.h"
 #include "terminaltext/terminal_text.h"
 
 namespace player {
@@ -17,9 +18,23 @@ CommandLine Failure(std::string error) {
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine result;
   bool optionsEnded = false;
+  // The options that take a value, as "--name VALUE" or "--name=VALUE".
+  const auto valueOf = [&args](const std::string& arg, std::string_view name, std::size_t& i,
+                               std::optional<std::string>& value) {
+    if (arg == name) {
+      if (i + 1 < args.size()) value = args[++i];
+      return true;
+    }
+    if (arg.size() > name.size() && arg.starts_with(name) && arg[name.size()] == '=') {
+      value = arg.substr(name.size() + 1);
+      return true;
+    }
+    return false;
+  };
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     const bool isOption = !optionsEnded && arg.size() > 1 && arg[0] == '-';
+    std::optional<std::string> value;
     if (!isOption) {
       if (result.file) return Failure("more than one story file given");
       result.file = arg;
@@ -31,11 +46,23 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (arg == "--version") {
       result.action = CommandLine::Action::kVersion;
       return result;
-    } else if (arg == "--decoy") {
-      if (i + 1 == args.size()) return Failure("--decoy needs a title");
-      result.decoy = args[++i];
-    } else if (arg.starts_with("--decoy=")) {
-      result.decoy = arg.substr(8);
+    } else if (arg == "--resume") {
+      result.resume = true;
+    } else if (arg == "--on-top") {
+      result.onTop = true;
+    } else if (valueOf(arg, "--decoy", i, value)) {
+      if (!value) return Failure("--decoy needs a title");
+      result.decoy = std::move(value);
+    } else if (valueOf(arg, "--hide-key", i, value)) {
+      if (!value) return Failure("--hide-key needs a key");
+      result.hideKey = std::move(value);
+    } else if (valueOf(arg, "--auto", i, value)) {
+      if (!value) return Failure("--auto needs a number of seconds");
+      result.autoInterval = ParseAutoInterval(*value);
+      if (!result.autoInterval) {
+        return Failure("--auto takes seconds from 0.5 to 86400 (such as 2 or 1.5), not " +
+                       terminaltext::TerminalSafeBytes(*value));
+      }
     } else {
       return Failure("unknown option " + terminaltext::TerminalSafeBytes(arg));
     }
@@ -44,15 +71,23 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string HelpText() {
-  return "Usage: tessplay [--decoy TITLE] [FILE]\n"
+  return "Usage: tessplay [OPTION]... [FILE]\n"
          "Reads a Tessivel story (.tvn) one line at a time in the window's title bar.\n"
          "\n"
-         "  FILE            open this story at start instead of asking for one; a story\n"
-         "                  text (FILE.txt) opens as tessconv would convert it, with no\n"
-         "                  .tvn written, and why it does not goes to standard error\n"
-         "  --decoy TITLE   show TITLE as the window's title while it is minimised\n"
-         "  -h, --help      show this help and end\n"
-         "      --version   show the version and end\n"
+         "  FILE              open this story at start instead of asking for one; a story\n"
+         "                    text (FILE.txt) opens as tessconv would convert it, with no\n"
+         "                    .tvn written, and why it does not goes to standard error\n"
+         "  --decoy TITLE     show TITLE as the window's title while it is minimised\n"
+         "  --resume          continue each story where it was left, and keep the place\n"
+         "                    after every step (under $XDG_STATE_HOME/tessivel); with no\n"
+         "                    FILE, open the story read last with --resume\n"
+         "  --hide-key KEY    hide the window and bring it back with KEY from any program\n"
+         "                    (such as ctrl+alt+h; on X11 only)\n"
+         "  --auto SECONDS    show the next line by itself every SECONDS (0.5 to 86400);\n"
+         "                    it waits at a choice and stops while the window is hidden\n"
+         "  --on-top          keep the window above the other windows\n"
+         "  -h, --help        show this help and end\n"
+         "      --version     show the version and end\n"
          "\n"
          "Keys: Down shows the next line (or asks for a story), Up goes back a step,\n"
          "1 to 5 answer a choice, Space minimises the window.\n"

@@ -1,6 +1,7 @@
 #pragma once
-// tessplay's command line: at most one story file, and the decoy title.
+// tessplay's command line: at most one story file, the decoy title, and the reading options.
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,14 @@ struct CommandLine {
   std::optional<std::string> file;
   // The title while the window is minimised, as typed (UTF-8).
   std::optional<std::string> decoy;
+  // --resume: take each story up where its reader stopped, and keep the place after every step.
+  bool resume = false;
+  // --hide-key: the key, as typed, that hides and brings back the window from any program.
+  std::optional<std::string> hideKey;
+  // --auto: a Down by itself every so often.
+  std::optional<std::chrono::milliseconds> autoInterval;
+  // --on-top: the window stays above the others.
+  bool onTop = false;
   // What was wrong, for kError.
   std::string error;
 };

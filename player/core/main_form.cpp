@@ -9,21 +9,25 @@ namespace player {
 
 void MainForm::Form_KeyDown(std::uint16_t keyCode) {
   const engine::KeyAction key = engine::ActionOf(keyCode, m_state);
-  if (m_reading.Apply(key)) return;
+  if (m_reading.Apply(key)) {
+    Moved();
+    return;
+  }
   if (key.action == engine::Action::kHide && !m_window.IsMinimised()) m_window.Minimise();
   if (key.action == engine::Action::kOpen) mnuFileOpen_Click();
 }
 
 void MainForm::mnuFileOpen_Click() {
   m_state.ScriptPos = 1;
-  std::string encoded = ReadScriptFile(m_window, m_state);
-  ShowStory(std::move(encoded));
+  std::string path;
+  std::string encoded = ReadScriptFile(m_window, m_state, &path);
+  ShowStory(std::move(encoded), path);
 }
 
 void MainForm::OpenNamedFile(const std::string& path) {
   m_state.ScriptPos = 1;
   if (!storyfiles::IsStoryTextName(path)) {
-    ShowStory(ReadScriptFileNamed(path, m_window, m_state));
+    ShowStory(ReadScriptFileNamed(path, m_window, m_state), path);
     return;
   }
   // A story text opens as the .tvn that tessconv would make of it; why it did not goes to the
@@ -31,10 +35,10 @@ void MainForm::OpenNamedFile(const std::string& path) {
   std::string failure;
   std::string encoded = ReadStoryTextNamed(path, m_window, m_state, failure);
   if (!failure.empty()) m_window.ReportOnStandardError(failure);
-  ShowStory(std::move(encoded));
+  ShowStory(std::move(encoded), path);
 }
 
-void MainForm::ShowStory(std::string encoded) {
+void MainForm::ShowStory(std::string encoded, const std::string& path) {
   // The previous story is gone from here on, whether or not the new one loads, and its memory
   // with it: only the new story and its .tvn are held while it decodes, and only the story after.
   m_state.ScriptText.clear();
@@ -42,11 +46,46 @@ void MainForm::ShowStory(std::string encoded) {
   m_state.ScriptText = DecodeStep(m_window, encoded);
   encoded.clear();
   encoded.shrink_to_fit();
-  if (m_state.IsStoryLoaded()) {
-    m_reading.Open(kLoadingTitle);
-  } else {
+  if (!m_state.IsStoryLoaded()) {
     m_reading.Forget();
     m_window.ShowMessage(kOpenFailedText, kOpenFailedTitle);
+    return;
+  }
+  place::OpenStory(m_reading, m_state, m_keeper, path, kLoadingTitle);
+  Moved();
+}
+
+void MainForm::Moved() {
+  if (m_keeper) m_keeper->Stepped(m_state, m_reading.Title());
+  if (m_auto) m_auto->Restart(m_now());
+}
+
+void MainForm::ReadOnByItself(std::chrono::milliseconds interval, std::function<SteadyTime()> now) {
+  m_now = std::move(now);
+  m_auto.emplace(interval);
+  m_auto->Restart(m_now());
+}
+
+std::optional<SteadyTime> MainForm::NextAutoStep() const {
+  return m_auto ? m_auto->Due(m_state) : std::nullopt;
+}
+
+void MainForm::AutoStep() {
+  const std::optional<SteadyTime> due = NextAutoStep();
+  if (!due || m_now() < *due) return;
+  m_reading.Step();
+  Moved();
+}
+
+void MainForm::WindowHidden(bool hidden) {
+  if (m_auto) m_auto->SetHidden(hidden, m_now());
+}
+
+void MainForm::HideKey() {
+  if (m_window.IsMinimised()) {
+    m_window.Restore();
+  } else {
+    m_window.Minimise();
   }
 }
 

@@ -3,12 +3,16 @@
 // the story in the state they are given and reach the desktop only through the window.
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "player/core/auto_reading.h"
 #include "player/core/player_window.h"
 #include "player/engine/reading.h"
 #include "player/engine/story_state.h"
+#include "player/place/place_keeper.h"
 
 namespace player {
 
@@ -35,12 +39,33 @@ class MainForm {
   void mnuFileClose_Click();
   void mnuHelpVer_Click();
 
+  // --resume: every story opened is taken up where its reader stopped, and its place is kept
+  // after every step. Without it nothing is stored.
+  void KeepPlaces(place::Keeper& keeper) { m_keeper = &keeper; }
+
+  // --auto: a Down every `interval`, on the clock `now`.
+  void ReadOnByItself(std::chrono::milliseconds interval, std::function<SteadyTime()> now);
+  // When the next Down by itself is due, if one is: the window calls AutoStep then.
+  std::optional<SteadyTime> NextAutoStep() const;
+  // The Down by itself, when it is due by the clock.
+  void AutoStep();
+  // The window was hidden (minimised) or shown again by whatever means.
+  void WindowHidden(bool hidden);
+
+  // --hide-key, pressed anywhere: hides the shown window, brings the hidden one back.
+  void HideKey();
+
  private:
-  void ShowStory(std::string encoded);
+  void ShowStory(std::string encoded, const std::string& path);
+  // After the story moved: the place kept, the wait of --auto started again.
+  void Moved();
 
   engine::StoryState& m_state;
   PlayerWindow& m_window;
   engine::Reading m_reading;
+  place::Keeper* m_keeper = nullptr;
+  std::optional<AutoReading> m_auto;
+  std::function<SteadyTime()> m_now;
 };
 
 }  // namespace player

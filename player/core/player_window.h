@@ -17,6 +17,8 @@ class PlayerWindow : public engine::TitleSink {
  public:
   virtual bool IsMinimised() const = 0;
   virtual void Minimise() = 0;
+  // Brings the minimised window back where it was, above the others, with the keyboard focus.
+  virtual void Restore() = 0;
   // The mouse pointer over the window.
   virtual void SetPointer(Pointer pointer) = 0;
   // Shows the modal open-file dialog set up as `settings` say. The chosen path as the file

@@ -10,9 +10,10 @@
 
 namespace player {
 
-std::string ReadScriptFile(PlayerWindow& window, engine::StoryState& state) {
+std::string ReadScriptFile(PlayerWindow& window, engine::StoryState& state, std::string* chosen) {
   const std::optional<std::string> path = window.AskOpenFileName(kOpenStoryDialog);
   if (!path) return {};
+  if (chosen != nullptr) *chosen = *path;
   return ReadScriptFileNamed(*path, window, state);
 }
 

@@ -11,8 +11,10 @@
 namespace player {
 
 // Asks for a story with the open-file dialog and reads it (ReadScriptFileNamed). Empty when the
-// dialog was cancelled; the pointer, the title and the flags are then untouched.
-std::string ReadScriptFile(PlayerWindow& window, engine::StoryState& state);
+// dialog was cancelled; the pointer, the title and the flags are then untouched. The path chosen
+// goes to `chosen` when given.
+std::string ReadScriptFile(PlayerWindow& window, engine::StoryState& state,
+                           std::string* chosen = nullptr);
 
 // Reads the story at `path` under the busy pointer and the title "Now Loading...". A complete
 // read puts the default pointer back and switches FlagA to FlagC off; a failed one leaves the

@@ -8,6 +8,7 @@ Reading::Reading(StoryState& state, TitleSink& shown, std::size_t bound)
     : m_state(state), m_shown(shown), m_record(bound) {}
 
 void Reading::SetTitle(std::u16string_view title) {
+  m_titled = true;
   m_title = title;
   m_shown.SetTitle(title);
 }
@@ -32,8 +33,10 @@ void Reading::Forget() {
 }
 
 void Reading::Step() {
+  m_titled = false;
   m_state.ScriptPos = StepScript(m_state, *this);
-  m_record.Add(m_state, m_title);
+  // A step that read nothing (behind the last line) only ends the story: nothing to take back.
+  if (m_titled) m_record.Add(m_state, m_title);
 }
 
 void Reading::Choose(int index) {

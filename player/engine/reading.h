@@ -49,6 +49,7 @@ class Reading final : private TitleSink {
   StepRecord m_record;
   std::u16string_view m_title;
   std::u16string m_titleCopy;  // the title when the script does not hold it
+  bool m_titled = false;       // the step under way has set the title
 };
 
 }  // namespace engine

@@ -9,8 +9,11 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <string>
 
+#include "player/place/place_keeper.h"
+#include "player/place/place_store.h"
 #include "scriptfile/scriptcodec.h"
 #include "storyfiles/story_input.h"
 #include "terminaltext/terminal_text.h"
@@ -25,7 +28,7 @@ namespace {
 
 std::string PlayHelp() {
   return Paragraphs(
-      {Tr("Usage: tessivel play [OPTION]... FILE\n"
+      {Tr("Usage: tessivel play [OPTION]... [FILE]\n"
           "Read a story (a .tvn, or a story text as tessconv would encode it) in this "
           "terminal with\n"
           "the player's engine and keys. The current line is shown on one line, "
@@ -36,7 +39,12 @@ std::string PlayHelp() {
           "answer a choice; Space blanks the line and the title at once (the next "
           "key only brings\n"
           "them back); q quits.\n"),
-       Tr("  -h, --help      show this help and exit\n")});
+       Tr("      --resume    continue where this story was left, and keep the place after "
+          "every\n"
+          "                  step (under $XDG_STATE_HOME/tessivel, shared with tessplay "
+          "--resume);\n"
+          "                  with no FILE, the story read last with --resume\n"
+          "  -h, --help      show this help and exit\n")});
 }
 
 constexpr int kLoneEscapeWaitMs = 50;
@@ -110,8 +118,42 @@ void Catch(int signal, void (*handler)(int)) {
   sigaction(signal, &action, nullptr);
 }
 
-int Play(std::u16string script) {
-  PlaySession session(std::move(script));
+// What the keeper of --resume reports, in the author's language.
+void ComplainOfPlace(const place::Problem& problem) {
+  using Kind = place::Problem::Kind;
+  const std::string story = terminaltext::TerminalSafeBytes(problem.story);
+  const std::string file = terminaltext::TerminalSafeBytes(problem.file);
+  switch (problem.kind) {
+    case Kind::kChanged:
+      Complain(Fill(Tr("{story} has changed since its place was kept: read from its beginning"),
+                    {{"story", story}}));
+      break;
+    case Kind::kDamaged:
+      Complain(Fill(Tr("the kept place {file} is damaged: ignored"), {{"file", file}}));
+      break;
+    case Kind::kOtherVersion:
+      Complain(Fill(Tr("the kept place {file} is of version {version}, not {ours}: ignored"),
+                    {{"file", file},
+                     {"version", std::to_string(problem.version)},
+                     {"ours", std::to_string(place::kPlaceVersion)}}));
+      break;
+    case Kind::kNotRegular:
+      Complain(Fill(Tr("{file} is not a regular file: the place of {story} is not kept"),
+                    {{"file", file}, {"story", story}}));
+      break;
+    case Kind::kNotKept:
+      Complain(Fill(Tr("cannot keep the place of {story}: {cause}"),
+                    {{"story", story}, {"cause", problem.cause}}));
+      break;
+    case Kind::kLastNotKept:
+      Complain(Fill(Tr("cannot name the story read last in {file}: {cause}"),
+                    {{"file", file}, {"cause", problem.cause}}));
+      break;
+  }
+}
+
+int Play(std::u16string script, place::Keeper* keeper, const std::string& path) {
+  PlaySession session(std::move(script), keeper, path);
   const RawTerminal terminal(STDIN_FILENO, STDOUT_FILENO);
   for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) Catch(signal, OnStop);
   Catch(SIGWINCH, OnResize);
@@ -151,13 +193,28 @@ int Play(std::u16string script) {
 }  // namespace
 
 int RunPlay(int argc, char** argv) {
-  static const option kOptions[] = {{"help", no_argument, nullptr, 'h'}, {}};
+  static const option kOptions[] = {
+      {"help", no_argument, nullptr, 'h'}, {"resume", no_argument, nullptr, 'r'}, {}};
   std::vector<std::string> files;
+  bool resume = false;
   for (const ParsedOption& option : ParseOptions("play", argc, argv, "h", kOptions, files)) {
     if (option.id == '?') return kExitUsage;
     if (option.id == 'h') {
       std::fputs(PlayHelp().c_str(), stdout);
       return kExitOk;
+    }
+    if (option.id == 'r') resume = true;
+  }
+  // Made before the story is read and ended after it, so that quitting waits for the last place.
+  std::optional<place::Keeper> keeper;
+  if (resume) {
+    keeper.emplace(place::PlaceStore(place::DefaultFolder()), ComplainOfPlace);
+    if (files.empty()) {
+      if (std::optional<std::string> last = keeper->LastStory()) {
+        files.push_back(std::move(*last));
+      } else {
+        return UsageError("play", Tr("no story named, and none has been read with --resume yet"));
+      }
     }
   }
   if (files.size() != 1)
@@ -182,7 +239,7 @@ int RunPlay(int argc, char** argv) {
     Complain(safePath + ": " + Tr("the story is empty: there is nothing to read"));
     return kExitFailure;
   }
-  return Play(std::move(story.script));
+  return Play(std::move(story.script), keeper ? &*keeper : nullptr, path);
 }
 
 }  // namespace tessivel

@@ -27,10 +27,12 @@ std::uint16_t VirtualKeyOf(KeyPress press) {
 
 }  // namespace
 
-PlaySession::PlaySession(std::u16string script) {
+PlaySession::PlaySession(std::u16string script, place::Keeper* keeper, const std::string& path)
+    : m_keeper(keeper) {
   m_state.ScriptText = std::move(script);
   m_state.ScriptPos = 1;
-  m_reading.Open(u"");
+  place::OpenStory(m_reading, m_state, m_keeper, path, u"");
+  if (m_keeper) m_keeper->Stepped(m_state, m_reading.Title());
 }
 
 bool PlaySession::Press(KeyPress press) {
@@ -41,7 +43,11 @@ bool PlaySession::Press(KeyPress press) {
   }
   const engine::KeyAction action = engine::ActionOf(VirtualKeyOf(press), m_state);
   // The story is never unloaded here, so a key never opens one.
-  if (!m_reading.Apply(action) && action.action == engine::Action::kHide) m_hidden = true;
+  if (m_reading.Apply(action)) {
+    if (m_keeper) m_keeper->Stepped(m_state, m_reading.Title());
+  } else if (action.action == engine::Action::kHide) {
+    m_hidden = true;
+  }
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include "player/engine/reading.h"
 #include "player/engine/story_state.h"
 #include "player/engine/title_sink.h"
+#include "player/place/place_keeper.h"
 
 namespace tessivel {
 
@@ -22,8 +23,11 @@ struct KeyPress {
 
 class PlaySession final : public engine::TitleSink {
  public:
-  // Opens the story as the player's open command does: position 1, then the first step.
-  explicit PlaySession(std::u16string script);
+  // Opens the story as the player's open command does: position 1, then the first step. With a
+  // keeper (--resume) the story read from `path` is taken up where its reader stopped, and
+  // every step is kept.
+  explicit PlaySession(std::u16string script, place::Keeper* keeper = nullptr,
+                       const std::string& path = {});
 
   // Applies one key; returns false once the reader has asked to quit.
   bool Press(KeyPress press);
@@ -38,6 +42,7 @@ class PlaySession final : public engine::TitleSink {
  private:
   engine::StoryState m_state;
   engine::Reading m_reading{m_state, *this};
+  place::Keeper* m_keeper;
   std::u16string m_title;
   bool m_hidden = false;
 };

@@ -48,6 +48,43 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgsCase{{"--bogus"}, Action::kError, std::nullopt, std::nullopt},
                       ArgsCase{{"-x", "s.tvn"}, Action::kError, std::nullopt, std::nullopt}));
 
+// The reading options, alone and together, each in both its spellings; none of them is on
+// unless given.
+TEST(ParseCommandLine, ReadsTheReadingOptions) {
+  const CommandLine none = ParseCommandLine({"s.tvn"});
+  EXPECT_FALSE(none.resume);
+  EXPECT_FALSE(none.onTop);
+  EXPECT_EQ(none.hideKey, std::nullopt);
+  EXPECT_EQ(none.autoInterval, std::nullopt);
+
+  const CommandLine all =
+      ParseCommandLine({"--resume", "--hide-key", "ctrl+alt+h", "--auto", "2.5", "--on-top"});
+  EXPECT_EQ(all.action, Action::kRun);
+  EXPECT_TRUE(all.resume);
+  EXPECT_TRUE(all.onTop);
+  EXPECT_EQ(all.hideKey, "ctrl+alt+h");
+  EXPECT_EQ(all.autoInterval, std::chrono::milliseconds(2500));
+  EXPECT_EQ(all.file, std::nullopt);
+
+  const CommandLine joined = ParseCommandLine({"--hide-key=F12", "--auto=0.5", "s.tvn"});
+  EXPECT_EQ(joined.hideKey, "F12");
+  EXPECT_EQ(joined.autoInterval, std::chrono::milliseconds(500));
+  EXPECT_EQ(joined.file, "s.tvn");
+
+  for (const std::vector<std::string>& wrong :
+       std::vector<std::vector<std::string>>{{"--auto"},
+                                             {"--auto", "0.4"},
+                                             {"--auto=fast"},
+                                             {"--hide-key"},
+                                             {"--resume=yes"},
+                                             {"--on-top=1"},
+                                             {"--autoplay"}}) {
+    const CommandLine parsed = ParseCommandLine(wrong);
+    EXPECT_EQ(parsed.action, Action::kError) << wrong.front();
+    EXPECT_NE(parsed.error, "") << wrong.front();
+  }
+}
+
 // An option is echoed in the error, which goes to a terminal: its control characters must not
 // act there.
 TEST(ParseCommandLine, EscapesControlsInTheOptionItEchoes) {

@@ -16,6 +16,11 @@ void FakeWindow::Minimise() {
   events.push_back("minimise");
 }
 
+void FakeWindow::Restore() {
+  minimised = false;
+  events.push_back("restore");
+}
+
 void FakeWindow::SetPointer(Pointer to) {
   pointer = to;
   events.push_back(to == Pointer::kBusy ? "busy pointer" : "default pointer");

@@ -19,6 +19,7 @@ class FakeWindow : public PlayerWindow {
   void SetTitle(std::u16string_view title) override;
   bool IsMinimised() const override { return minimised; }
   void Minimise() override;
+  void Restore() override;
   void SetPointer(Pointer pointer) override;
   std::optional<std::string> AskOpenFileName(const OpenDialogSettings& settings) override;
   void ShowMessage(std::u16string_view text, std::u16string_view title) override;

@@ -133,6 +133,18 @@ TEST(Reading, OpeningAStoryStartsANewRecord) {
   EXPECT_EQ(r.Now(), (Seen{u"Another story.", 17, u"", -1}));
 }
 
+// The Down that finds nothing behind the last line only stops the story: the reader saw nothing
+// change, so the next Up goes back to the line before the last.
+TEST(Reading, AStepBehindTheLastLineIsNothingToTakeBack) {
+  Reader r(Script({u"One.", u"Two."}));
+  r.Press(kDown);
+  ASSERT_EQ(r.Now(), (Seen{u"Two.", 13, u"", 0}));
+  r.Press(kDown);
+  ASSERT_EQ(r.Now(), (Seen{u"Two.", 0, u"", 0}));
+  r.Press(kUp);
+  EXPECT_EQ(r.Now(), (Seen{u"One.", 7, u"", 0}));
+}
+
 // The oldest steps go beyond the bound; the rest still go back exactly.
 TEST(Reading, KeepsAtMostItsBoundOfSteps) {
   std::u16string script;

@@ -1,0 +1,183 @@
+// The reading options through the window's handlers: --resume, --auto and --hide-key.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "player/core/auto_reading.h"
+#include "player/core/main_form.h"
+#include "player/core/tests/fake_window.h"
+#include "player/core/tests/story_files.h"
+#include "player/engine/reading_keys.h"
+#include "player/place/place_keeper.h"
+#include "tests/support/nine_lines.h"
+
+namespace player {
+namespace {
+
+using engine::kVkDown;
+using engine::kVkUp;
+using testing::FakeWindow;
+using namespace std::chrono_literals;
+
+const std::string kStory = testing::EncodedStory(nine_lines::Lines());
+constexpr std::uint16_t kDigit1 = 0x31;
+
+// One run of the player: its state, window and handlers, keeping places in `folder`.
+struct PlayerRun {
+  FakeWindow window;
+  engine::StoryState state;
+  MainForm form{state, window};
+  std::vector<std::string> lines;
+  place::Keeper keeper;
+
+  explicit PlayerRun(const std::string& folder)
+      : keeper(place::PlaceStore(folder), [this](const place::Problem& problem) {
+          lines.push_back(place::EnglishOf(problem));
+        }) {
+    form.KeepPlaces(keeper);
+  }
+};
+
+// Read to a pending choice and quit; the next run opens the story at that very line, the choice
+// pending and the flag on, without showing the first line; once answered, it reads on.
+TEST(Resume, TakesTheStoryUpWhereTheReaderStopped) {
+  const testing::TempFolder folder;
+  const std::string story = folder.Write("story.tvn", kStory);
+  {
+    PlayerRun first(folder.PathOf("state"));
+    first.form.OpenNamedFile(story);
+    first.form.Form_KeyDown(kVkDown);
+    first.form.Form_KeyDown(kVkDown);
+    ASSERT_EQ(first.window.title, "Go out?");
+  }
+  PlayerRun second(folder.PathOf("state"));
+  second.form.OpenNamedFile(story);
+  EXPECT_EQ(second.window.events,
+            (std::vector<std::string>{"busy pointer", "title Now Loading...", "default pointer",
+                                      "busy pointer", "title Now Loading...", "default pointer",
+                                      "title Go out?"}));
+  EXPECT_EQ(second.state.ScriptPos, 54);
+  EXPECT_EQ(second.state.ChoiceList, u"[out],[stay]");
+  EXPECT_EQ(second.state.FlagA, engine::kFlagOn);
+  second.form.Form_KeyDown(kDigit1);
+  EXPECT_EQ(second.window.title, "You go out.");
+  second.form.Form_KeyDown(kVkUp);  // Up goes back as far as where the story was taken up
+  second.form.Form_KeyDown(kVkUp);
+  EXPECT_EQ(second.window.title, "Go out?");
+  EXPECT_EQ(second.state.ChoiceList, u"[out],[stay]");
+  EXPECT_EQ(second.lines, std::vector<std::string>{});
+}
+
+// A story changed since starts at its beginning, says so once, and its old place is gone.
+TEST(Resume, AChangedStoryStartsAfresh) {
+  const testing::TempFolder folder;
+  const std::string story = folder.Write("story.tvn", kStory);
+  {
+    PlayerRun first(folder.PathOf("state"));
+    first.form.OpenNamedFile(story);
+    first.form.Form_KeyDown(kVkDown);
+  }
+  folder.Write("story.tvn", testing::EncodedStory({u"Evening.", u"It rains. :: AON"}));
+  PlayerRun second(folder.PathOf("state"));
+  second.form.OpenNamedFile(story);
+  EXPECT_EQ(second.window.title, "Evening.");
+  ASSERT_EQ(second.lines.size(), 1u);
+  EXPECT_NE(second.lines[0].find("has changed"), std::string::npos) << second.lines[0];
+}
+
+struct TestClock {
+  SteadyTime now{};
+  std::function<SteadyTime()> Function() {
+    return [this] { return now; };
+  }
+};
+
+// Down by itself every interval by the test's own clock: it waits while a choice is pending and
+// while the window is hidden, every step starts the wait again, and it stops at the end.
+TEST(AutoReading, StepsOnTheClockAndWaitsWhereAReaderWould) {
+  const testing::TempFolder folder;
+  FakeWindow window;
+  engine::StoryState state;
+  MainForm form(state, window);
+  TestClock clock;
+  form.ReadOnByItself(1500ms, clock.Function());
+  EXPECT_EQ(form.NextAutoStep(), std::nullopt);  // nothing loaded: it never opens a story itself
+  window.answers.push_back(folder.Write("story.tvn", kStory));
+  form.mnuFileOpen_Click();
+  const SteadyTime start = clock.now;
+  EXPECT_EQ(form.NextAutoStep(), start + 1500ms);
+
+  const auto at = [&](std::chrono::milliseconds when) {
+    clock.now = start + when;
+    form.AutoStep();
+    return window.title;
+  };
+  EXPECT_EQ(at(1499ms), "Morning.");
+  EXPECT_EQ(at(1500ms), "It rains.");
+  EXPECT_EQ(form.NextAutoStep(), start + 3000ms);
+  clock.now = start + 2000ms;
+  form.Form_KeyDown(kVkDown);  // the reader's own Down starts the wait again
+  EXPECT_EQ(window.title, "Go out?");
+  EXPECT_EQ(form.NextAutoStep(), std::nullopt);  // waits for the answer
+  EXPECT_EQ(at(60'000ms), "Go out?");
+  form.Form_KeyDown(kDigit1);
+  EXPECT_EQ(form.NextAutoStep(), start + 61'500ms);
+  EXPECT_EQ(at(61'500ms), "You walk on.");
+  clock.now = start + 62'000ms;
+  form.Form_KeyDown(kVkUp);  // Up restarts the wait too
+  EXPECT_EQ(window.title, "You go out.");
+  EXPECT_EQ(form.NextAutoStep(), start + 63'500ms);
+
+  clock.now = start + 63'000ms;
+  form.WindowHidden(true);
+  EXPECT_EQ(form.NextAutoStep(), std::nullopt);
+  EXPECT_EQ(at(90'000ms), "You go out.");
+  form.WindowHidden(false);  // shown again at 90 s: a whole interval from then
+  EXPECT_EQ(form.NextAutoStep(), start + 91'500ms);
+  std::vector<std::string> titles;
+  for (int step = 1; step <= 8; ++step) titles.push_back(at(90'000ms + step * 1500ms));
+  EXPECT_EQ(titles,
+            (std::vector<std::string>{"You walk on.", "", "A fork.", "", "The road is wet.",
+                                      "The road is wet.", "The road is wet.", "The road is wet."}));
+  EXPECT_EQ(form.NextAutoStep(), std::nullopt);  // the end
+}
+
+TEST(AutoReading, TakesSecondsAsADecimalFromHalfASecondToADay) {
+  struct Case {
+    const char* typed;
+    std::optional<std::chrono::milliseconds> interval;
+  };
+  const Case cases[] = {
+      {"0.5", 500ms},    {"1", 1000ms}, {"1.25", 1250ms},  {"2.0005", 2000ms}, {"86400", 86'400s},
+      {"00003", 3000ms}, {"0.499", {}}, {"86400.001", {}}, {"0", {}},          {"", {}},
+      {".5", {}},        {"5.", {}},    {"-1", {}},        {"+1", {}},         {"1e3", {}},
+      {"0,5", {}},       {"nan", {}},   {"inf", {}},       {" 1", {}},         {"1 ", {}},
+      {"9999999", {}},   {"1.2.3", {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ParseAutoInterval(c.typed), c.interval) << "[" << c.typed << "]";
+  }
+}
+
+// The hide key hides the shown window and brings the hidden one back; the story stays as it was.
+TEST(HideKey, HidesTheShownWindowAndBringsBackTheHiddenOne) {
+  const testing::TempFolder folder;
+  FakeWindow window;
+  engine::StoryState state;
+  MainForm form(state, window);
+  window.answers.push_back(folder.Write("story.tvn", kStory));
+  form.mnuFileOpen_Click();
+  window.events.clear();
+  form.HideKey();
+  form.HideKey();
+  form.HideKey();
+  EXPECT_EQ(window.events, (std::vector<std::string>{"minimise", "restore", "minimise"}));
+  EXPECT_EQ(state.ScriptPos, 11);
+}
+
+}  // namespace
+}  // namespace player

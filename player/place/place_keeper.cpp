@@ -1,0 +1,159 @@
+#include "player/place/place_keeper.h"
+
+#include <array>
+#include <utility>
+
+#include "terminaltext/terminal_text.h"
+
+namespace place {
+namespace {
+
+constexpr std::array<std::int16_t engine::StoryState::*, 5> kFlags{
+    &engine::StoryState::FlagA, &engine::StoryState::FlagB, &engine::StoryState::FlagC,
+    &engine::StoryState::FlagD, &engine::StoryState::FlagE};
+
+std::string Safe(std::string_view path) { return terminaltext::TerminalSafeBytes(path); }
+
+}  // namespace
+
+std::string EnglishOf(const Problem& problem) {
+  const std::string story = Safe(problem.story), file = Safe(problem.file);
+  switch (problem.kind) {
+    case Problem::Kind::kChanged:
+      return story + " has changed since its place was kept: read from its beginning";
+    case Problem::Kind::kDamaged:
+      return "the kept place " + file + " is damaged: ignored";
+    case Problem::Kind::kOtherVersion:
+      return "the kept place " + file + " is of version " + std::to_string(problem.version) +
+             ", not " + std::to_string(kPlaceVersion) + ": ignored";
+    case Problem::Kind::kNotRegular:
+      return file + " is not a regular file: the place of " + story + " is not kept";
+    case Problem::Kind::kNotKept:
+      return "cannot keep the place of " + story + ": " + problem.cause;
+    case Problem::Kind::kLastNotKept:
+      return "cannot name the story read last in " + file + ": " + problem.cause;
+  }
+  return {};
+}
+
+Keeper::Keeper(PlaceStore store, std::function<void(const Problem&)> complain)
+    : m_store(std::move(store)), m_complain(std::move(complain)) {}
+
+Keeper::~Keeper() {
+  {
+    const std::lock_guard lock(m_mutex);
+    m_stop = true;
+  }
+  m_changed.notify_all();
+  if (m_writer.joinable()) m_writer.join();
+}
+
+std::optional<Place> Keeper::Opened(const std::string& path, std::u16string_view script) {
+  Wait();  // the place of the story read before is on the disk, also if it is this one again
+  Place opened;
+  opened.story = StoryPathOf(path);
+  opened.fingerprint = FingerprintOf(script);
+  m_shown = opened;
+  m_keeping = true;
+  m_onDisk = false;
+  {
+    const std::lock_guard lock(m_mutex);
+    m_complained = false;
+  }
+  std::string error;
+  if (!m_store.SaveLast(opened.story, error)) {
+    m_complain({Problem::Kind::kLastNotKept, opened.story, m_store.Folder() + "/last", error});
+  }
+
+  const LoadedPlace loaded = m_store.Load(opened.story, opened.fingerprint);
+  switch (loaded.found) {
+    case Found::kNone:
+      break;
+    case Found::kPlace:
+      m_shown = loaded.place;
+      m_onDisk = true;
+      return loaded.place;
+    case Found::kChanged:
+      m_complain({Problem::Kind::kChanged, opened.story, loaded.file, {}});
+      break;
+    case Found::kDamaged:
+      m_complain({Problem::Kind::kDamaged, opened.story, loaded.file, {}});
+      break;
+    case Found::kOtherVersion:
+      m_complain({Problem::Kind::kOtherVersion, opened.story, loaded.file, {}, loaded.version});
+      break;
+    case Found::kNotRegular:
+      m_complain({Problem::Kind::kNotRegular, opened.story, loaded.file, {}});
+      m_keeping = false;
+      break;
+  }
+  return std::nullopt;
+}
+
+void Keeper::Stepped(const engine::StoryState& state, std::u16string_view title) {
+  if (!m_shown || !m_keeping) return;
+  Place now = *m_shown;
+  now.pos = state.ScriptPos;
+  now.flags = 0;
+  for (std::size_t flag = 0; flag < kFlags.size(); ++flag) {
+    if (state.*kFlags[flag] == engine::kFlagOn) now.flags |= static_cast<std::uint8_t>(1u << flag);
+  }
+  now.choiceList = state.ChoiceList;
+  now.title = title;
+  if (m_onDisk && now == *m_shown) return;
+  m_onDisk = true;
+  m_shown = now;
+  {
+    const std::lock_guard lock(m_mutex);
+    m_pending = std::move(now);
+    if (!m_writer.joinable()) m_writer = std::thread([this] { Write(); });
+  }
+  m_changed.notify_all();
+}
+
+void Keeper::Wait() {
+  std::unique_lock lock(m_mutex);
+  m_changed.wait(lock, [this] { return !m_pending && !m_writing; });
+}
+
+void Keeper::Write() {
+  std::unique_lock lock(m_mutex);
+  for (;;) {
+    m_changed.wait(lock, [this] { return m_pending || m_stop; });
+    if (!m_pending) return;  // stopped with nothing left to write
+    const Place place = std::move(*m_pending);
+    m_pending.reset();
+    m_writing = true;
+    lock.unlock();
+    std::string error;
+    const bool saved = m_store.Save(place, error);
+    lock.lock();
+    m_writing = false;
+    if (!saved && !m_complained) {
+      m_complained = true;
+      m_complain({Problem::Kind::kNotKept, place.story, m_store.PlaceFileOf(place.story), error});
+    }
+    m_changed.notify_all();
+  }
+}
+
+void Restore(const Place& place, engine::StoryState& state) {
+  state.ScriptPos = place.pos;
+  state.ChoiceList = place.choiceList;
+  for (std::size_t flag = 0; flag < kFlags.size(); ++flag) {
+    state.*kFlags[flag] = ((place.flags >> flag) & 1u) != 0 ? engine::kFlagOn : engine::kFlagOff;
+  }
+}
+
+void OpenStory(engine::Reading& reading, engine::StoryState& state, Keeper* keeper,
+               const std::string& path, std::u16string_view titleBefore) {
+  const std::optional<Place> kept = keeper ? keeper->Opened(path, state.ScriptText) : std::nullopt;
+  if (kept) {
+    Restore(*kept, state);
+    reading.Resume(kept->title);
+  } else {
+    reading.Open(titleBefore);
+  }
+}
+
+}  // namespace place

@@ -1,0 +1,88 @@
+#pragma once
+// The reader's place in the story being read with `--resume`: taken up when the story opens,
+// kept after every step. The files are written on a thread of their own, so that a step shows
+// its line as fast as without `--resume`; opening another story and quitting wait for them.
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "player/engine/reading.h"
+#include "player/engine/story_state.h"
+#include "player/place/place_file.h"
+#include "player/place/place_store.h"
+
+namespace place {
+
+// What the keeper tells the reader, each in one line of the program's own words.
+struct Problem {
+  enum class Kind {
+    kChanged,       // `story` changed since its place was kept: read from its beginning
+    kDamaged,       // the place `file` is damaged: ignored
+    kOtherVersion,  // the place `file` is of `version`: ignored
+    kNotRegular,    // `file` is not a regular file: the place of `story` is not kept
+    kNotKept,       // the place of `story` could not be written: `cause`
+    kLastNotKept,   // `file` (the `last` file) could not be written: `cause`
+  };
+  Kind kind;
+  std::string story;
+  std::string file;
+  std::string cause;
+  std::uint32_t version = 0;
+};
+// The problem in English, the paths made safe for a terminal.
+std::string EnglishOf(const Problem& problem);
+
+class Keeper {
+ public:
+  // `complain` gets each problem; it may be called from the writing thread.
+  Keeper(PlaceStore store, std::function<void(const Problem&)> complain);
+  ~Keeper();
+  Keeper(const Keeper&) = delete;
+  Keeper& operator=(const Keeper&) = delete;
+
+  // The story at `path`, whose text is `script`, was opened: the place to take it up at, when
+  // one is kept for this very text. The `last` file names the story from now on.
+  std::optional<Place> Opened(const std::string& path, std::u16string_view script);
+  // A step left `state` showing `title`: kept in the background. A step that changed nothing
+  // writes nothing.
+  void Stepped(const engine::StoryState& state, std::u16string_view title);
+  // Returns once every place handed over is written (or has failed).
+  void Wait();
+
+  // The story read last with --resume.
+  std::optional<std::string> LastStory() const { return m_store.LastStory(); }
+
+ private:
+  void Write();
+
+  const PlaceStore m_store;
+  const std::function<void(const Problem&)> m_complain;
+  // The story open now, as the window thread knows it.
+  std::optional<Place> m_shown;
+  bool m_keeping = false;  // false where the place cannot be kept (not a regular file there)
+  bool m_onDisk = false;   // m_shown is kept already, or handed over to be
+
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  std::optional<Place> m_pending;  // the newest place not yet taken by the writer
+  bool m_writing = false;
+  bool m_stop = false;
+  bool m_complained = false;  // a failed write is told once a story
+  std::thread m_writer;
+};
+
+// Puts the kept place into the story state: position, choice list, flags.
+void Restore(const Place& place, engine::StoryState& state);
+
+// Opens the story now in `state` (ScriptPos 1) from `path` in `reading`: where its reader
+// stopped when `keeper` keeps a place for it, else with its first step (`titleBefore` showing
+// until then). Without a keeper nothing is looked for.
+void OpenStory(engine::Reading& reading, engine::StoryState& state, Keeper* keeper,
+               const std::string& path, std::u16string_view titleBefore);
+
+}  // namespace place

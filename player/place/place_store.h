@@ -1,0 +1,63 @@
+#pragma once
+// The folder where `--resume` keeps the reader's places: one file a story, named by a hash of
+// the story's full path and holding that path, and the file `last` naming the story read last.
+// Every file is replaced whole and atomically (a temporary beside it, fdatasync, rename, and the
+// folder synced), so a killed program or a power cut leaves the old place or the new one.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "player/place/place_file.h"
+
+namespace place {
+
+// $XDG_STATE_HOME/tessivel, or ~/.local/state/tessivel when XDG_STATE_HOME is unset, empty or
+// not an absolute path; empty when there is no home either.
+std::string DefaultFolder();
+
+// The full path of a story as its place is kept under: the file it names, links resolved, or
+// the path made absolute when it cannot be resolved.
+std::string StoryPathOf(const std::string& path);
+
+enum class Found {
+  kNone,     // nothing kept for this story (yet)
+  kPlace,    // the place kept
+  kChanged,  // kept for another text of the story: dropped
+  kDamaged,  // unreadable, cut short, or not a place file
+  kOtherVersion,
+  kNotRegular,  // a folder, a link, a FIFO or a device: left alone, and no place is kept there
+};
+
+struct LoadedPlace {
+  Found found = Found::kNone;
+  Place place;                // for kPlace
+  std::string file;           // the place file's path
+  std::uint32_t version = 0;  // for kOtherVersion
+};
+
+class PlaceStore {
+ public:
+  explicit PlaceStore(std::string folder) : m_folder(std::move(folder)) {}
+
+  const std::string& Folder() const { return m_folder; }
+  // The place file of the story at the full path `story`.
+  std::string PlaceFileOf(std::string_view story) const;
+
+  // The place kept for `story` whose text now has `fingerprint`. A place kept for another text
+  // of it is removed.
+  LoadedPlace Load(const std::string& story, const Fingerprint& fingerprint) const;
+  // Keeps `place` in its story's file. False with errno's text in `error` when it could not.
+  bool Save(const Place& place, std::string& error) const;
+
+  // The story read last with --resume, when the `last` file names one.
+  std::optional<std::string> LastStory() const;
+  bool SaveLast(std::string_view story, std::string& error) const;
+
+ private:
+  bool Replace(const std::string& file, std::string_view bytes, std::string& error) const;
+
+  std::string m_folder;
+};
+
+}  // namespace place

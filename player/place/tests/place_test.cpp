@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "player/place/place_file.h"
+#include "player/place/place_keeper.h"
+#include "player/place/place_store.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using place::Found;
+using place::Place;
+using place::PlaceStore;
+
+const std::u16string kScript = u"朝。\r\nGo out? ?? [out],[stay]\r\n[out]Out.\r\n";
+
+Place SomePlace(std::string story = "/stories/朝.tvn") {
+  Place p;
+  p.story = std::move(story);
+  p.fingerprint = place::FingerprintOf(kScript);
+  p.pos = 31;
+  p.flags = 0b10101;
+  p.choiceList = u"[out],[stay]";
+  p.title = u"Go out? \xD800 それとも";  // a lone surrogate comes back as it was
+  return p;
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> FilesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(PlaceFile, ComesBackExactlyThroughItsFile) {
+  const TempFolder folder;
+  const PlaceStore store(folder.PathOf("state/tessivel"));  // folders made as needed
+  const Place kept = SomePlace();
+  std::string error;
+  ASSERT_TRUE(store.Save(kept, error)) << error;
+  const place::LoadedPlace loaded = store.Load(kept.story, kept.fingerprint);
+  ASSERT_EQ(loaded.found, Found::kPlace);
+  EXPECT_EQ(loaded.place, kept);
+  // One file, named by a hash of the story's path, holding the path; nothing else beside it.
+  const std::string name = fs::path(store.PlaceFileOf(kept.story)).filename().string();
+  EXPECT_EQ(FilesIn(store.Folder()), std::vector<std::string>{name});
+  EXPECT_NE(Slurp(store.PlaceFileOf(kept.story)).find(kept.story), std::string::npos);
+  EXPECT_EQ(fs::status(store.Folder()).permissions() & fs::perms::all, fs::perms::owner_all);
+  // Another story's place is another file.
+  EXPECT_NE(store.PlaceFileOf("/stories/other.tvn"), store.PlaceFileOf(kept.story));
+  EXPECT_EQ(store.Load("/stories/other.tvn", kept.fingerprint).found, Found::kNone);
+}
+
+// A story whose text is not the one the place was kept for starts afresh, and its old place
+// goes: one more character, one character changed, the same text in another file's place.
+TEST(PlaceFile, AChangedStoryDropsItsPlace) {
+  const std::u16string changed[] = {kScript + u"More.\r\n", u"夜。" + kScript.substr(2)};
+  for (const std::u16string& text : changed) {
+    const TempFolder folder;
+    const PlaceStore store(folder.PathOf("places"));
+    const Place kept = SomePlace();
+    std::string error;
+    ASSERT_TRUE(store.Save(kept, error));
+    EXPECT_EQ(store.Load(kept.story, place::FingerprintOf(text)).found, Found::kChanged);
+    EXPECT_FALSE(fs::exists(store.PlaceFileOf(kept.story)));
+    EXPECT_EQ(store.Load(kept.story, kept.fingerprint).found, Found::kNone);
+  }
+}
+
+// Every cut, every changed byte and every other version is refused, never read as a place.
+TEST(PlaceFile, ADamagedFileOrAnotherVersionIsNeverTakenForAPlace) {
+  const std::string good = place::EncodePlace(SomePlace());
+  for (std::size_t size = 0; size < good.size(); ++size) {
+    EXPECT_EQ(place::DecodePlace(good.substr(0, size)).outcome, place::Decoded::kDamaged) << size;
+  }
+  for (std::size_t at = 0; at < good.size(); ++at) {
+    std::string flipped = good;
+    flipped[at] = static_cast<char>(flipped[at] ^ 0x20);
+    EXPECT_NE(place::DecodePlace(flipped).outcome, place::Decoded::kGood) << at;
+  }
+  EXPECT_EQ(place::DecodePlace(good + "x").outcome, place::Decoded::kDamaged);
+
+  // Well framed, with a right checksum, yet impossible: a position beyond the story, a flag
+  // beyond the five.
+  Place beyond = SomePlace();
+  beyond.pos = static_cast<std::int32_t>(kScript.size()) + 2;
+  EXPECT_EQ(place::DecodePlace(place::EncodePlace(beyond)).outcome, place::Decoded::kDamaged);
+  beyond.pos = static_cast<std::int32_t>(kScript.size()) + 1;
+  EXPECT_EQ(place::DecodePlace(place::EncodePlace(beyond)).outcome, place::Decoded::kGood);
+  Place flags = SomePlace();
+  flags.flags = 0x20;
+  EXPECT_EQ(place::DecodePlace(place::EncodePlace(flags)).outcome, place::Decoded::kDamaged);
+
+  // Version 2 framed as a good file: told apart from damage, with its number.
+  std::string other = good.substr(0, good.size() - 8);
+  other[8] = 2;
+  const std::uint64_t sum = place::Hash64(other);
+  for (int i = 0; i < 8; ++i) other += static_cast<char>((sum >> (8 * i)) & 0xFF);
+  const place::DecodedPlace decoded = place::DecodePlace(other);
+  EXPECT_EQ(decoded.outcome, place::Decoded::kOtherVersion);
+  EXPECT_EQ(decoded.version, 2u);
+
+  const TempFolder folder;
+  const PlaceStore store(folder.path().string());
+  const Place kept = SomePlace();
+  for (const std::string& bytes :
+       {std::string(), good.substr(0, 20), std::string("TSVLAST1") + good}) {
+    folder.Write(fs::path(store.PlaceFileOf(kept.story)).filename().string(), bytes);
+    EXPECT_EQ(store.Load(kept.story, kept.fingerprint).found, Found::kDamaged);
+  }
+  EXPECT_EQ(place::DecodeLast(good), std::nullopt);
+}
+
+// A folder, a FIFO or a link where the place file would be is neither read nor replaced.
+TEST(PlaceFile, WhatIsNotARegularFileIsLeftAlone) {
+  const TempFolder folder;
+  const PlaceStore store(folder.path().string());
+  const Place kept = SomePlace();
+  const std::string file = store.PlaceFileOf(kept.story);
+  const std::string target = folder.Write("target", "the link's target");
+  const auto makers = {
+      +[](const std::string& path, const std::string&) { return ::mkdir(path.c_str(), 0700); },
+      +[](const std::string& path, const std::string&) { return ::mkfifo(path.c_str(), 0600); },
+      +[](const std::string& path, const std::string& to) {
+        return ::symlink(to.c_str(), path.c_str());
+      },
+  };
+  for (const auto make : makers) {
+    ASSERT_EQ(make(file, target), 0);
+    const auto type = fs::symlink_status(file).type();
+    EXPECT_EQ(store.Load(kept.story, kept.fingerprint).found, Found::kNotRegular);
+    std::string error;
+    EXPECT_FALSE(store.Save(kept, error));
+    EXPECT_EQ(fs::symlink_status(file).type(), type);
+    EXPECT_EQ(Slurp(target), "the link's target");
+    fs::remove(file);
+  }
+  EXPECT_EQ(FilesIn(folder.path()), std::vector<std::string>{"target"});
+}
+
+// A place is replaced whole by a new file: one who holds the old file (a hard link to it) still
+// sees it whole, and no temporary stays behind, also when the write fails.
+TEST(PlaceFile, IsReplacedByANewFileNeverRewrittenInPlace) {
+  const TempFolder folder;
+  const PlaceStore store(folder.PathOf("places"));
+  Place kept = SomePlace();
+  std::string error;
+  ASSERT_TRUE(store.Save(kept, error));
+  const std::string file = store.PlaceFileOf(kept.story);
+  const std::string old = Slurp(file);
+  const std::string held = folder.PathOf("held");
+  ASSERT_EQ(::link(file.c_str(), held.c_str()), 0);
+  kept.pos = 1;
+  kept.title = u"朝。";
+  ASSERT_TRUE(store.Save(kept, error));
+  EXPECT_EQ(Slurp(held), old);
+  EXPECT_EQ(store.Load(kept.story, kept.fingerprint).place, kept);
+  EXPECT_EQ(FilesIn(store.Folder()).size(), 1u);
+
+  const PlaceStore nowhere(folder.PathOf("held/places"));  // a file where a folder must be
+  EXPECT_FALSE(nowhere.Save(kept, error));
+  EXPECT_NE(error, "");
+}
+
+TEST(PlaceFile, TheFolderFollowsXdgStateHome) {
+  const char* home = std::getenv("HOME");
+  const std::string savedHome = home != nullptr ? home : "";
+  struct Case {
+    const char* state;  // nullptr: unset
+    const char* home;
+    std::string folder;
+  };
+  const Case cases[] = {
+      {"/var/state", "/home/reader", "/var/state/tessivel"},
+      {"", "/home/reader", "/home/reader/.local/state/tessivel"},
+      {"relative/state", "/home/reader", "/home/reader/.local/state/tessivel"},
+      {nullptr, "/home/reader", "/home/reader/.local/state/tessivel"},
+  };
+  for (const Case& c : cases) {
+    if (c.state != nullptr) {
+      ::setenv("XDG_STATE_HOME", c.state, 1);
+    } else {
+      ::unsetenv("XDG_STATE_HOME");
+    }
+    ::setenv("HOME", c.home, 1);
+    EXPECT_EQ(place::DefaultFolder(), c.folder) << (c.state ? c.state : "unset");
+  }
+  ::unsetenv("XDG_STATE_HOME");
+  ::setenv("HOME", savedHome.c_str(), 1);
+}
+
+TEST(PlaceFile, AStoryIsKnownByItsFullPathLinksResolved) {
+  const TempFolder folder;
+  const std::string story = folder.Write("story.tvn", "65 13 10 ");
+  const std::string link = folder.PathOf("link.tvn");
+  ASSERT_EQ(::symlink(story.c_str(), link.c_str()), 0);
+  const std::string real = fs::canonical(story).string();
+  EXPECT_EQ(place::StoryPathOf(link), real);
+  const fs::path here = fs::current_path();
+  fs::current_path(folder.path());
+  EXPECT_EQ(place::StoryPathOf("story.tvn"), real);
+  EXPECT_EQ(place::StoryPathOf("gone.tvn"), fs::current_path().string() + "/gone.tvn");
+  fs::current_path(here);
+}
+
+struct Keeping {
+  TempFolder folder;
+  std::vector<std::string> lines;
+  std::optional<place::Keeper> keeper;
+
+  Keeping() { Start(); }
+  void Start() {
+    keeper.reset();
+    keeper.emplace(PlaceStore(folder.PathOf("state")), [this](const place::Problem& problem) {
+      lines.push_back(place::EnglishOf(problem));
+    });
+  }
+  engine::StoryState State(std::int32_t pos, std::u16string choices = u"") {
+    engine::StoryState state;
+    state.ScriptText = kScript;
+    state.ScriptPos = pos;
+    state.ChoiceList = std::move(choices);
+    state.FlagD = engine::kFlagOn;
+    return state;
+  }
+};
+
+// The keeper from the opening of a story to the next run: each step kept, the last one taken up
+// again, the story named in `last`, and one line for a changed story.
+TEST(PlaceKeeper, KeepsEveryStepAndTakesUpTheLast) {
+  Keeping k;
+  const std::string story = k.folder.Write("story.tvn", "65 13 10 ");
+  EXPECT_EQ(k.keeper->Opened(story, kScript), std::nullopt);
+  k.keeper->Stepped(k.State(10), u"朝。");
+  k.keeper->Stepped(k.State(31, u"[out],[stay]"), u"Go out?");
+  k.Start();  // the keeper's end waits for its writes
+  EXPECT_EQ(k.keeper->LastStory(), fs::canonical(story).string());
+  const std::optional<Place> kept = k.keeper->Opened(story, kScript);
+  ASSERT_TRUE(kept.has_value());
+  EXPECT_EQ(kept->pos, 31);
+  EXPECT_EQ(kept->choiceList, u"[out],[stay]");
+  EXPECT_EQ(kept->title, u"Go out?");
+  engine::StoryState restored;
+  place::Restore(*kept, restored);
+  EXPECT_EQ(restored.ScriptPos, 31);
+  EXPECT_EQ(restored.ChoiceList, u"[out],[stay]");
+  EXPECT_EQ(restored.FlagA, engine::kFlagOff);
+  EXPECT_EQ(restored.FlagD, engine::kFlagOn);
+  EXPECT_EQ(k.lines, std::vector<std::string>{});
+
+  k.Start();
+  EXPECT_EQ(k.keeper->Opened(story, kScript + u"An added line.\r\n"), std::nullopt);
+  ASSERT_EQ(k.lines.size(), 1u);
+  EXPECT_NE(k.lines[0].find("has changed since its place was kept"), std::string::npos);
+  EXPECT_EQ(k.keeper->Opened(story, kScript), std::nullopt);  // the old place is gone
+}
+
+// Damage, another version and a folder in the place's stead are each told in one line, and the
+// story opens at its beginning.
+TEST(PlaceKeeper, TellsWhatItIgnoresInOneLine) {
+  Keeping k;
+  const std::string story = fs::canonical(k.folder.Write("story.tvn", "65 13 10 ")).string();
+  const PlaceStore store(k.folder.PathOf("state"));
+  std::string error;
+  ASSERT_TRUE(store.Save(SomePlace(story), error));
+  const std::string file = store.PlaceFileOf(story);
+  std::ofstream(file, std::ios::binary) << "not a place";
+  EXPECT_EQ(k.keeper->Opened(story, kScript), std::nullopt);
+  fs::remove(file);
+  fs::create_directory(file);
+  EXPECT_EQ(k.keeper->Opened(story, kScript), std::nullopt);
+  k.keeper->Stepped(k.State(10), u"朝。");
+  k.keeper->Wait();
+  EXPECT_TRUE(fs::is_directory(file));
+  ASSERT_EQ(k.lines.size(), 2u) << k.lines.back();
+  EXPECT_EQ(k.lines[0], "the kept place " + file + " is damaged: ignored");
+  EXPECT_EQ(k.lines[1], file + " is not a regular file: the place of " + story + " is not kept");
+}
+
+}  // namespace
