@@ -77,13 +77,17 @@ int DecodeEncodedFile(const std::string& path, scriptfile::TextForm form,
 
 namespace {
 
-// The lines are views into the characters, and a short story's characters lie inside the string
-// object itself: a StoryText is filled where it stays, never moved once filled.
 void FillStoryText(std::string_view fileBytes, StoryText& story) {
   story.characters = DecodeStoryText(fileBytes);
-  story.lines = SplitStoryLines(story.characters);
-  story.script.reserve(story.characters.size() + 2 * story.lines.size());
-  for (const std::u16string_view line : story.lines) {
+  const std::u16string_view text = story.characters;
+  const LineEnds ends = LineEndsOf(text);
+  // Each line end becomes a CR LF, one character more at the most: the lines are counted first,
+  // so that the script never grows by copying.
+  std::size_t lines = 0;
+  for (std::size_t start = 0; start < text.size(); ++lines) NextStoryLine(text, start, ends);
+  story.script.reserve(text.size() + lines + 2);
+  for (std::size_t start = 0; start < text.size();) {
+    const std::u16string_view line = NextStoryLine(text, start, ends);
     // Each character through its code and back, as encoding and decoding would take it; a
     // character beyond U+FFFF is one "?", as the encoder writes it.
     for (std::size_t i = 0; i < line.size(); ++i) {
@@ -102,8 +106,11 @@ StoryText ReadStoryText(std::string_view fileBytes) {
 }
 
 std::size_t FirstLineTooLong(const StoryText& story) {
-  for (std::size_t i = 0; i < story.lines.size(); ++i) {
-    if (story.lines[i].size() > scriptfile::kLongestLine) return i + 1;
+  const std::u16string_view text = story.characters;
+  const LineEnds ends = LineEndsOf(text);
+  std::size_t number = 1;
+  for (std::size_t start = 0; start < text.size(); ++number) {
+    if (NextStoryLine(text, start, ends).size() > scriptfile::kLongestLine) return number;
   }
   return 0;
 }

@@ -29,13 +29,13 @@ int ReadScriptOfEncoded(const std::string& path, std::u16string& script,
 int DecodeEncodedFile(const std::string& path, scriptfile::TextForm form,
                       const scriptfile::TakeBytes& take);
 
-// A story text read for checking: the author's characters by line, and the script text that the
-// player would step through once the converter had encoded it, line for line and character for
-// character (a character with no code page 932 code is "?" there, as in the .tvn).
+// A story text read for checking: the author's characters, and the script text that the player
+// would step through once the converter had encoded it, line for line and character for
+// character (a character with no code page 932 code is "?" there, as in the .tvn). The author's
+// lines are those of NextStoryLine, one for each line of the script.
 struct StoryText {
-  std::u16string characters;               // the decoded file
-  std::vector<std::u16string_view> lines;  // views into `characters`
-  std::u16string script;                   // each line as the player gets it, with CR LF
+  std::u16string characters;  // the decoded file; empty for a .tvn
+  std::u16string script;      // each line as the player gets it, with CR LF
 };
 StoryText ReadStoryText(std::string_view fileBytes);
 

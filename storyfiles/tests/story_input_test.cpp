@@ -108,36 +108,40 @@ TEST_F(ReadStoryFileTest, ReadsByTheName) {
   struct Case {
     const char* name;
     std::u16string script;
-    std::size_t lines;
+    std::u16string characters;  // the author's: none for a .tvn
   };
   const Case cases[] = {
-      {"story.tvn", u"A\r\n", 0},
-      {"STORY.TVN", u"A\r\n", 0},
-      {"story.txt", u"65 13 10 \r\n", 1},
-      {"story", u"65 13 10 \r\n", 1},
+      {"story.tvn", u"A\r\n", u""},
+      {"STORY.TVN", u"A\r\n", u""},
+      {"story.txt", u"65 13 10 \r\n", u"65 13 10 "},
+      {"story", u"65 13 10 \r\n", u"65 13 10 "},
   };
   for (const Case& c : cases) {
     storyfiles::StoryText story;
     story.script = u"left over";
     EXPECT_EQ(storyfiles::ReadStoryFile(Write(c.name, "65 13 10 "), story), 0) << c.name;
     EXPECT_EQ(story.script, c.script) << c.name;
-    EXPECT_EQ(story.lines.size(), c.lines) << c.name;
+    EXPECT_EQ(story.characters, c.characters) << c.name;
   }
 }
 
-// A story of a few characters is held inside the string object itself: the lines must still
-// point at the story that was read, not at a copy that is gone.
-TEST_F(ReadStoryFileTest, AShortStoryKeepsItsLines) {
-  for (const char* bytes : {"[Walk]\r\n", "a\r\nb\r\n", "x"}) {
+// A story of a few characters is held inside the string object itself: it must come out of
+// the reading whole, its script built from it.
+TEST_F(ReadStoryFileTest, AShortStoryKeepsItsText) {
+  struct Case {
+    const char* bytes;
+    std::u16string characters;
+    std::u16string script;
+  } cases[] = {
+      {"[Walk]\r\n", u"[Walk]\r\n", u"[Walk]\r\n"},
+      {"a\rb\r\n", u"a\rb\r\n", u"a\r\nb\r\n"},
+      {"x", u"x", u"x\r\n"},
+  };
+  for (const Case& c : cases) {
     storyfiles::StoryText story;
-    ASSERT_EQ(storyfiles::ReadStoryFile(Write("short.txt", bytes), story), 0) << bytes;
-    const std::u16string_view text = story.characters;
-    for (const std::u16string_view line : story.lines) {
-      EXPECT_GE(line.data(), text.data()) << bytes;
-      EXPECT_LE(line.data() + line.size(), text.data() + text.size()) << bytes;
-    }
-    ASSERT_FALSE(story.lines.empty());
-    EXPECT_EQ(story.lines[0], text.substr(0, story.lines[0].size())) << bytes;
+    ASSERT_EQ(storyfiles::ReadStoryFile(Write("short.txt", c.bytes), story), 0) << c.bytes;
+    EXPECT_EQ(story.characters, c.characters) << c.bytes;
+    EXPECT_EQ(story.script, c.script) << c.bytes;
   }
 }
 
@@ -163,7 +167,7 @@ TEST_F(ReadStoryFileTest, RefusesWhatIsNoOrdinaryFile) {
     story.script = u"left over";
     EXPECT_EQ(storyfiles::ReadStoryFile(c.path, story), c.error) << c.path;
     EXPECT_TRUE(story.script.empty()) << c.path;
-    EXPECT_TRUE(story.lines.empty()) << c.path;
+    EXPECT_TRUE(story.characters.empty()) << c.path;
   }
 }
 

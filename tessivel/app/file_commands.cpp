@@ -100,7 +100,7 @@ int RunCheck(int argc, char** argv) {
       continue;
     }
     // A .tvn has no author's lines, and is checked by its script alone.
-    CheckStory(story.script, story.lines, [&](const Finding& finding) {
+    CheckStory(story.script, story.characters, [&](const Finding& finding) {
       if (finding.severity == Severity::kError) status = kExitFailure;
       if (quiet && finding.severity != Severity::kError) return;
       std::printf("%s\n", FormatFinding(path, finding).c_str());

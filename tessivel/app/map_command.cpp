@@ -142,7 +142,7 @@ int RunMap(int argc, char** argv) {
     Complain(ReadFailure(path, error));
     return kExitFailure;
   }
-  const StoryMap map = MapStory(story.script, story.lines);
+  const StoryMap map = MapStory(story.script, story.characters);
   std::string bytes = MapDot(map, path);
   if (format != MapFormat::kDot) {
     if (layout.empty()) layout = LayoutFor(map.nodes.size());

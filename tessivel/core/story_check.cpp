@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "storyfiles/story_text.h"
 #include "terminaltext/terminal_text.h"
 #include "tessivel/core/check_core.h"
 #include "tessivel/core/reachability.h"
@@ -31,17 +32,20 @@ void Survey(check::Story& story) {
 
 }  // namespace
 
-void CheckStory(View script, std::span<const View> authorLines, const FindingSink& sink) {
+void CheckStory(View script, View authorText, const FindingSink& sink) {
   check::Story story(script);
   Survey(story);
   const std::size_t count = story.map.LineCount();
   check::Unreached unreached;
+  std::size_t authorAt = 0;  // where the author's next line begins
+  const storyfiles::LineEnds authorEnds = storyfiles::LineEndsOf(authorText);
   for (std::size_t number = 1; number <= count; ++number) {
     check::Line line;
     line.number = number;
     line.text = story.map.TextOf(number);
-    line.hasAuthor = number <= authorLines.size();
-    if (line.hasAuthor) line.author = authorLines[number - 1];
+    line.hasAuthor = !authorText.empty();
+    // The author's lines by the story text's own line ends, one for each line of the script.
+    if (line.hasAuthor) line.author = storyfiles::NextStoryLine(authorText, authorAt, authorEnds);
     line.parts = engine::SplitLine(line.text);
     line.commands = engine::ReadCommands(line.parts.commandPart);
 
@@ -68,9 +72,9 @@ void CheckStory(View script, std::span<const View> authorLines, const FindingSin
   }
 }
 
-std::vector<Finding> CheckStory(View script, std::span<const View> authorLines) {
+std::vector<Finding> CheckStory(View script, View authorText) {
   std::vector<Finding> findings;
-  CheckStory(script, authorLines, [&](const Finding& finding) { findings.push_back(finding); });
+  CheckStory(script, authorText, [&](const Finding& finding) { findings.push_back(finding); });
   return findings;
 }
 

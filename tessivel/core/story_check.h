@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <functional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,15 +25,15 @@ struct Finding {
 using FindingSink = std::function<void(const Finding&)>;
 
 // Checks `script`, the script text as the player steps through it (every line followed by
-// CR LF). `authorLines`, when given, are the story text's lines as the author wrote them, line
-// for line with the script; only they can show characters that the code page lacks. The findings
-// are handed to `sink` a line at a time, so that they are never all held at once.
-void CheckStory(std::u16string_view script, std::span<const std::u16string_view> authorLines,
+// CR LF). `authorText`, when not empty, is the story text as the author wrote it (StoryText's
+// characters), line for line and character for character with the script; only it can show
+// characters that the code page lacks. The findings are handed to `sink` a line at a time, so
+// that they are never all held at once.
+void CheckStory(std::u16string_view script, std::u16string_view authorText,
                 const FindingSink& sink);
 
 // The same findings, gathered.
-std::vector<Finding> CheckStory(std::u16string_view script,
-                                std::span<const std::u16string_view> authorLines = {});
+std::vector<Finding> CheckStory(std::u16string_view script, std::u16string_view authorText = {});
 
 // "FILE:LINE:COLUMN: error: message", the form that editors jump to. `fileName` is shown safely.
 std::string FormatFinding(std::string_view fileName, const Finding& finding);

@@ -32,8 +32,8 @@ struct Exit {
 
 class Mapper {
  public:
-  Mapper(View script, std::span<const View> authorLines)
-      : m_script(script), m_map(script), m_authorLines(authorLines) {}
+  Mapper(View script, View authorText)
+      : m_script(script), m_map(script), m_authorText(authorText) {}
 
   StoryMap Run() {
     const std::size_t count = m_map.LineCount();
@@ -135,7 +135,7 @@ class Mapper {
           {0, nodeFor({Destination::Kind::kNoMoreLines, 0, {}}, true), MapEdge::Kind::kReadOn, 0});
     }
 
-    story.findings = CheckStory(m_script, m_authorLines);
+    story.findings = CheckStory(m_script, m_authorText);
     for (std::size_t i = 0; i < story.findings.size(); ++i) {
       const std::size_t line = story.findings[i].line;
       if (line >= 1 && line <= count) {
@@ -210,7 +210,7 @@ class Mapper {
 
   View m_script;
   ScriptMap m_map;
-  std::span<const View> m_authorLines;
+  View m_authorText;
   std::vector<bool> m_entry;                         // a stretch begins at the line
   std::vector<std::vector<std::u16string>> m_names;  // the targets that lead to the line
   std::vector<std::vector<Exit>> m_exits;            // the ways on the line writes
@@ -219,8 +219,8 @@ class Mapper {
 
 }  // namespace
 
-StoryMap MapStory(std::u16string_view script, std::span<const std::u16string_view> authorLines) {
-  return Mapper(script, authorLines).Run();
+StoryMap MapStory(std::u16string_view script, std::u16string_view authorText) {
+  return Mapper(script, authorText).Run();
 }
 
 }  // namespace tessivel

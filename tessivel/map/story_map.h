@@ -6,7 +6,6 @@
 // whether a stretch is ever shown comes from the checker's own reachability search.
 
 #include <cstddef>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,9 +55,9 @@ struct StoryMap {
   std::vector<std::size_t> unplaced;  // findings on no node's line (the text behind the last line)
 };
 
-// Maps `script` (every line followed by CR LF, as the player steps through it); `authorLines`
-// are handed to CheckStory for the findings. The map's views point into `script`.
-StoryMap MapStory(std::u16string_view script,
-                  std::span<const std::u16string_view> authorLines = {});
+// Maps `script` (every line followed by CR LF, as the player steps through it); `authorText`
+// (the story text, when there is one) is handed to CheckStory for the findings. The map's views
+// point into `script`.
+StoryMap MapStory(std::u16string_view script, std::u16string_view authorText = {});
 
 }  // namespace tessivel

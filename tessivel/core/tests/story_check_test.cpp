@@ -28,7 +28,7 @@ std::string ReadFile(const std::filesystem::path& path) {
 
 std::vector<Finding> CheckText(std::string_view bytes) {
   const storyfiles::StoryText story = storyfiles::ReadStoryText(bytes);
-  return CheckStory(story.script, story.lines);
+  return CheckStory(story.script, story.characters);
 }
 
 std::string Describe(const std::vector<Finding>& findings) {
@@ -324,7 +324,7 @@ TEST(CheckStory, StoryTextInMessagesCannotReachTheTerminal) {
 TEST(CheckStory, StandInCharactersAreWarnedAboutButLookAlikesAreNot) {
   // é is written as e; 〜 is written as the full-width ～ that looks the same.
   const storyfiles::StoryText story = storyfiles::ReadStoryText("caf\xc3\xa9 \xe3\x80\x9c\r\n");
-  const std::vector<Finding> findings = CheckStory(story.script, story.lines);
+  const std::vector<Finding> findings = CheckStory(story.script, story.characters);
   EXPECT_EQ(PlacesOf(findings), (std::vector<Place>{{1, 4, kWarning}})) << Describe(findings);
 }
 
