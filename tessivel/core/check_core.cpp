@@ -10,10 +10,11 @@ constexpr std::size_t kLongestQuote = 48;
 }  // namespace
 
 std::string Quote(View text) {
-  if (text.size() > kLongestQuote) {
-    return "\"" + terminaltext::TerminalSafe(text.substr(0, kLongestQuote - 1)) + "…\"";
-  }
-  return "\"" + terminaltext::TerminalSafe(text) + "\"";
+  const bool cut = text.size() > kLongestQuote;
+  std::string quoted(1, '"');
+  quoted += terminaltext::TerminalSafe(cut ? text.substr(0, kLongestQuote - 1) : text);
+  quoted += cut ? "…\"" : "\"";
+  return quoted;
 }
 
 std::string FlagName(int flag) { return std::string(1, static_cast<char>('A' + flag)); }

@@ -103,29 +103,12 @@ struct Suspect {
 void CheckTarget(const Line& line, View item, const TargetUse& use, const Suspect& suspect,
                  Story& story, LineFindings& out);
 
-// Calls `visit` with every target that CheckChoice and CheckJump look up on a line: the first
-// five choice items and the jump's targets, unless empty or cancelled by the end word. Whether a
+// Calls `visit` with every target that CheckChoice and CheckJump look up on a line. Whether a
 // line is the first that some target finds must be known before any line is checked.
 template <typename Visit>
 void ForEachTarget(const engine::LineParts& parts, const engine::CommandEffect& commands,
                    Visit visit) {
-  if (!parts.choiceList.empty()) {
-    for (int index = 0; index < static_cast<int>(kChoiceDigits); ++index) {
-      if (const View item = engine::ListItemView(parts.choiceList, index); !item.empty()) {
-        visit(item);
-      }
-    }
-  }
-  if (!parts.HasJump() || commands.ends) return;
-  if (parts.jumpFlag < 0) {
-    if (!parts.jumpTargets.empty()) visit(parts.jumpTargets);
-    return;
-  }
-  for (int index = 0; index < 2; ++index) {
-    if (const View item = engine::ListItemView(parts.jumpTargets, index); !item.empty()) {
-      visit(item);
-    }
-  }
+  ForEachTargetOf(parts, !commands.ends, visit);
 }
 
 // The runs of lines that no reader is shown, each reported at its first line that is not blank

@@ -52,28 +52,6 @@ bool EqualIgnoringCase(View a, View b) {
   return true;
 }
 
-// Every target a line names: the first five choice items, the jump's whole target text or the
-// first two items of a conditional jump's list, each unless empty.
-template <typename Visit>
-void ForEachNamedTarget(View line, Visit visit) {
-  const engine::LineParts parts = engine::SplitLine(line);
-  for (int index = 0; !parts.choiceList.empty() && index < 5; ++index) {
-    if (const View item = engine::ListItemView(parts.choiceList, index); !item.empty()) {
-      visit(item);
-    }
-  }
-  if (!parts.HasJump()) return;
-  if (parts.jumpFlag < 0) {
-    if (!parts.jumpTargets.empty()) visit(parts.jumpTargets);
-    return;
-  }
-  for (int index = 0; index < 2; ++index) {
-    if (const View item = engine::ListItemView(parts.jumpTargets, index); !item.empty()) {
-      visit(item);
-    }
-  }
-}
-
 }  // namespace
 
 template <typename Visit>
@@ -114,7 +92,7 @@ ScriptMap::ScriptMap(View script) : m_script(script) {
 
   m_slots.assign(64, 0);
   for (std::size_t line = 1; line <= LineCount(); ++line) {
-    ForEachNamedTarget(TextOf(line), [&](View item) { Add(item); });
+    ForEachTargetOf(engine::SplitLine(TextOf(line)), true, [&](View item) { Add(item); });
   }
   m_lengths.assign(m_longest + 1, false);
   for (const Target& target : m_targets) m_lengths[target.length] = true;

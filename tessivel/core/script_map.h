@@ -16,7 +16,29 @@
 #include <string_view>
 #include <vector>
 
+#include "player/engine/line_parts.h"
+#include "player/engine/list_item.h"
+
 namespace tessivel {
+
+// Calls `visit` with every target a line names: the first five choice items, and, when the jump
+// is taken (`withJump`: no end word stops the story first), the jump's whole target text or the
+// first two items of a conditional jump's list; each unless empty.
+template <typename Visit>
+void ForEachTargetOf(const engine::LineParts& parts, bool withJump, Visit visit) {
+  for (int index = 0; !parts.choiceList.empty() && index < 5; ++index) {
+    if (const auto item = engine::ListItemView(parts.choiceList, index); !item.empty()) visit(item);
+  }
+  if (!withJump || !parts.HasJump()) return;
+  if (parts.jumpFlag < 0) {
+    if (!parts.jumpTargets.empty()) visit(parts.jumpTargets);
+    return;
+  }
+  for (int index = 0; index < 2; ++index) {
+    if (const auto item = engine::ListItemView(parts.jumpTargets, index); !item.empty())
+      visit(item);
+  }
+}
 
 // The lines a target finds: the first four of them in script order, and how many there are.
 struct TargetLines {
