@@ -2,6 +2,7 @@
 """Writes the seed corpus of the fuzz targets into corpus/<target>/. Run it again after changing
 a seed; the files it writes are committed, and the fuzz runs copy them before adding to them."""
 import pathlib
+import struct
 
 HERE = pathlib.Path(__file__).resolve().parent
 CRLF = "\r\n"
@@ -135,3 +136,20 @@ player_seeds = {
 }
 for name, data in player_seeds.items():
     write("player", name, data)
+
+
+# The place file of --resume: "F" and the fields, which the target frames with a right checksum;
+# and one unframed, which it must refuse.
+
+def place_fields(story, length, pos, flags, choices, title):
+    path = story.encode("utf-8")
+    return (struct.pack("<I", len(path)) + path + struct.pack("<QQiB", length, 0x1234, pos, flags)
+            + struct.pack("<I", len(choices)) + utf16(choices)
+            + struct.pack("<I", len(title)) + utf16(title))
+
+
+write("place_file", "pending_choice",
+      b"F" + place_fields("/stories/朝.tvn", 214, 54, 1, "[out],[stay]", "Go out?"))
+write("place_file", "stopped", b"F" + place_fields("/s.tvn", 30, 0, 0x1F, "", "The end."))
+write("place_file", "beyond_the_story", b"F" + place_fields("/s.tvn", 30, 32, 0, "", "x"))
+write("place_file", "unframed", place_fields("/s.tvn", 30, 5, 0, "", "Cut short")[:-3])

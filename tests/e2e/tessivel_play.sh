@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # tessivel play in a real terminal (tmux): the nine-line story read to its end with the digit 1
 # and with the digit 2, each line shown in place and as the pane's title; Space blanks both; q
-# ends the program and gives the terminal back as it was; a story line full of escape
-# sequences changes neither the screen nor the title.
+# ends the program and gives the terminal back as it was; Up and --resume; a story line full of
+# escape sequences changes neither the screen nor the title.
 # Usage: TESSIVEL=... tessivel_play.sh
 source "$(dirname "$0")/terminal_session.sh"
 source "$(dirname "$0")/nine_lines.sh"
@@ -84,6 +84,25 @@ term_quit q
 # Space blanks the line and the title at once; the next key only brings them back.
 read_story "$work/nine.tvn" Down 'It rains.' Space '' Down 'It rains.' Down 'Go out?'
 term_quit q
+
+# Up takes a step back; with --resume the place is kept, and a later play --resume with no file
+# continues the story read last at that line, its choice pending again.
+export XDG_STATE_HOME=$work/state
+term_start 100 5 env XDG_STATE_HOME="$XDG_STATE_HOME" "$tessivel" play --resume "$work/nine.tvn"
+expect "--resume, opening" "Morning."
+for step in Down 'It rains.' Down 'Go out?' 1 'You go out.' Up 'Go out?' Down 'Go out?'; do
+  [ -z "${key:-}" ] && { key=$step; continue; }
+  term_keys "$key"
+  expect "--resume, after $key" "$step"
+  key=""
+done
+term_quit q
+term_start 100 5 env XDG_STATE_HOME="$XDG_STATE_HOME" "$tessivel" play --resume
+expect "play --resume with no file, continuing" "Go out?"
+term_keys 2
+expect "--resume, the choice answered the other way" "You stay in."
+term_quit q
+[ -d "$XDG_STATE_HOME/tessivel" ] && pass "places kept in XDG_STATE_HOME" || fail "no place folder"
 
 # A story line full of escape sequences: a title change, a screen clear, a colour, DEL, a lone
 # CR that would go back to the start of the line, and a cursor jump. Written straight as .tvn

@@ -1,0 +1,43 @@
+// The place file of --resume read from any bytes: a damaged, cut or forged file is refused, never
+// read past its end, and what is taken for a place is exactly what writing that place gives, its
+// position inside its story and its flags the five. An input beginning with "F" is framed first
+// (magic, version 1, its checksum), so that the fuzzer reaches the fields behind the checksum.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fuzz/fuzz_check.h"
+#include "player/engine/story_state.h"
+#include "player/place/place_file.h"
+#include "player/place/place_keeper.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  std::string framed;
+  if (bytes.starts_with('F')) {
+    framed = std::string("TSVPLACE\x01\x00\x00\x00", 12);
+    framed += bytes.substr(1);
+    const std::uint64_t sum = place::Hash64(framed);
+    for (int i = 0; i < 8; ++i) framed += static_cast<char>((sum >> (8 * i)) & 0xFF);
+    bytes = framed;
+  }
+
+  const place::DecodedPlace decoded = place::DecodePlace(bytes);
+  if (decoded.outcome == place::Decoded::kGood) {
+    const place::Place& kept = decoded.place;
+    CHECK(place::EncodePlace(kept) == bytes);
+    CHECK(kept.pos >= 0 && static_cast<std::uint64_t>(kept.pos) <= kept.fingerprint.length + 1);
+    CHECK(kept.flags <= 0x1F);
+    engine::StoryState state;
+    place::Restore(kept, state);
+    for (const std::int16_t flag :
+         {state.FlagA, state.FlagB, state.FlagC, state.FlagD, state.FlagE}) {
+      CHECK(flag == engine::kFlagOn || flag == engine::kFlagOff);
+    }
+    CHECK(state.ChoiceList == kept.choiceList && state.ScriptPos == kept.pos);
+  } else if (decoded.outcome == place::Decoded::kOtherVersion) {
+    CHECK(decoded.version != place::kPlaceVersion);
+  }
+  if (const auto last = place::DecodeLast(bytes)) CHECK(place::EncodeLast(*last) == bytes);
+  return 0;
+}
