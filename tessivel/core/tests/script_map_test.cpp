@@ -31,7 +31,9 @@ TargetLines LinesByHand(const std::u16string& script, const ScriptMap& map,
   return lines;
 }
 
-char16_t Lower(char16_t ch) { return ch >= u'A' && ch <= u'Z' ? ch - u'A' + u'a' : ch; }
+char16_t Lower(char16_t ch) {
+  return ch >= u'A' && ch <= u'Z' ? static_cast<char16_t>(ch - u'A' + u'a') : ch;
+}
 
 std::size_t FirstIgnoringCaseByHand(const std::u16string& script, const ScriptMap& map,
                                     std::u16string_view target) {
