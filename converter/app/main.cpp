@@ -4,7 +4,10 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,6 +19,14 @@
 #include "displayprobe/display_probe.h"
 
 namespace {
+
+// The help or the version on standard output: 0 once it is there, 1 when it could not be
+// written (a full disk), said on standard error.
+int PrintAndEnd(const std::string& text) {
+  if (std::fputs(text.c_str(), stdout) != EOF && std::fflush(stdout) == 0) return 0;
+  std::fprintf(stderr, "tessconv: standard output: cannot write: %s\n", std::strerror(errno));
+  return 1;
+}
 
 // Qt falls back to X when it lacks its Wayland platform, so a Wayland socket alone is no display.
 bool WaylandPlatformInstalled() {
@@ -32,11 +43,9 @@ int main(int argc, char* argv[]) {
   // Answered before anything else: no display is needed, and no box is shown.
   switch (storyconvert::RequestOf(arguments)) {
     case storyconvert::CommandLineRequest::kHelp:
-      std::fputs(storyconvert::HelpText().c_str(), stdout);
-      return 0;
+      return PrintAndEnd(storyconvert::HelpText());
     case storyconvert::CommandLineRequest::kVersion:
-      std::fputs(storyconvert::VersionText().c_str(), stdout);
-      return 0;
+      return PrintAndEnd(storyconvert::VersionText());
     case storyconvert::CommandLineRequest::kConvert:
       break;
   }

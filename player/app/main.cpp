@@ -7,7 +7,9 @@
 #include <QLocale>
 #include <QPixmap>
 #include <QTranslator>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +23,14 @@
 #include "player/place/place_store.h"
 
 namespace {
+
+// The help or the version on standard output: 0 once it is there, 1 when it could not be
+// written (a full disk), said on standard error.
+int PrintAndEnd(const std::string& text) {
+  if (std::fputs(text.c_str(), stdout) != EOF && std::fflush(stdout) == 0) return 0;
+  std::fprintf(stderr, "tessplay: standard output: cannot write: %s\n", std::strerror(errno));
+  return 1;
+}
 
 std::vector<std::string> ArgumentsOf(int argc, char** argv) {
   return std::vector<std::string>(argv + 1, argv + argc);
@@ -45,14 +55,8 @@ int main(int argc, char** argv) {
   // Help and version need no display. Anything else is read again once Qt has taken its own
   // options (-platform, -display ...) out of the arguments.
   const CommandLine early = player::ParseCommandLine(ArgumentsOf(argc, argv));
-  if (early.action == CommandLine::Action::kHelp) {
-    std::fputs(player::HelpText().c_str(), stdout);
-    return 0;
-  }
-  if (early.action == CommandLine::Action::kVersion) {
-    std::fputs(player::VersionText().c_str(), stdout);
-    return 0;
-  }
+  if (early.action == CommandLine::Action::kHelp) return PrintAndEnd(player::HelpText());
+  if (early.action == CommandLine::Action::kVersion) return PrintAndEnd(player::VersionText());
 
   QApplication app(argc, argv);
   // Lets a Wayland desktop match the window to its desktop entry and icon.

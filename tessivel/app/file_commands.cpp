@@ -85,7 +85,7 @@ int RunCheck(int argc, char** argv) {
     if (option.id == '?') return kExitUsage;
     if (option.id == kHelp) {
       std::fputs(CheckHelp().c_str(), stdout);
-      return kExitOk;
+      return FlushStandardOutput(kExitOk);
     }
     if (option.id == 'q') quiet = true;
   }
@@ -106,8 +106,7 @@ int RunCheck(int argc, char** argv) {
       std::printf("%s\n", FormatFinding(path, finding).c_str());
     });
   }
-  std::fflush(stdout);
-  return status;
+  return FlushStandardOutput(status);
 }
 
 // --- decode ----------------------------------------------------------------------------------
@@ -188,7 +187,7 @@ int RunDecode(int argc, char** argv) {
         return kExitUsage;
       case kHelp:
         std::fputs(DecodeHelp().c_str(), stdout);
-        return kExitOk;
+        return FlushStandardOutput(kExitOk);
       case 'o':
         output = option.value;
         break;
@@ -341,7 +340,7 @@ int RunEncode(int argc, char** argv) {
     if (option.id == '?') return kExitUsage;
     if (option.id == kHelp) {
       std::fputs(EncodeHelp().c_str(), stdout);
-      return kExitOk;
+      return FlushStandardOutput(kExitOk);
     }
     if (option.id == 'f') force = true;
   }

@@ -8,6 +8,7 @@
 #include "terminaltext/terminal_text.h"
 #include "tessivel/app/commands.h"
 #include "tessivel/app/language.h"
+#include "tessivel/app/options.h"
 #include "tessivel/core/translation.h"
 
 namespace {
@@ -43,11 +44,11 @@ int main(int argc, char** argv) {
   const std::string_view command = argv[1];
   if (command == "-h" || command == "--help") {
     std::fputs(Usage().c_str(), stdout);
-    return tessivel::kExitOk;
+    return tessivel::FlushStandardOutput(tessivel::kExitOk);
   }
   if (command == "-V" || command == "--version") {
     std::printf("tessivel %s\n", TESSIVEL_VERSION);
-    return tessivel::kExitOk;
+    return tessivel::FlushStandardOutput(tessivel::kExitOk);
   }
   // Each command parses its own options from its own name on, as getopt expects argv[0].
   if (command == "check") return tessivel::RunCheck(argc - 1, argv + 1);

@@ -98,7 +98,7 @@ int RunMap(int argc, char** argv) {
         return kExitUsage;
       case kHelp:
         std::fputs(MapHelp().c_str(), stdout);
-        return kExitOk;
+        return FlushStandardOutput(kExitOk);
       case 'o':
         output = option.value;
         break;

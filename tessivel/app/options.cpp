@@ -1,5 +1,6 @@
 #include "tessivel/app/options.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -69,6 +70,13 @@ std::string WriteFailure(std::string_view path, int error, std::string_view inpu
 
 std::string CannotWrite(int error) {
   return Fill(Tr("cannot write: {cause}"), {{"cause", std::strerror(error)}});
+}
+
+int FlushStandardOutput(int status) {
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return status;
+  Complain(
+      Fill(Tr("standard output: {failure}"), {{"failure", CannotWrite(errno != 0 ? errno : EIO)}}));
+  return kExitFailure;
 }
 
 bool WriteAll(std::FILE* out, std::string_view bytes) {

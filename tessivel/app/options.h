@@ -43,4 +43,9 @@ std::string CannotWrite(int error);
 // Writes all of `bytes` to `out` and flushes it; false with errno set when that fails.
 bool WriteAll(std::FILE* out, std::string_view bytes);
 
+// `status`, once what was written to standard output has reached it; otherwise kExitFailure,
+// said on standard error ("standard output: cannot write: ..."), so that a help or findings that
+// went nowhere (a full disk) do not end as if they had been shown.
+int FlushStandardOutput(int status);
+
 }  // namespace tessivel

@@ -201,7 +201,7 @@ int RunPlay(int argc, char** argv) {
     if (option.id == '?') return kExitUsage;
     if (option.id == 'h') {
       std::fputs(PlayHelp().c_str(), stdout);
-      return kExitOk;
+      return FlushStandardOutput(kExitOk);
     }
     if (option.id == 'r') resume = true;
   }

@@ -72,6 +72,14 @@ for display in "$DISPLAY" ""; do
 done
 "$TESSCONV" --help | grep -q '^Usage: tessconv \[FILE.txt\]$' || fail "--help printed no usage line"
 "$TESSCONV" --version | grep -qx "tessconv (Tessivel) 2.0.1" || fail "--version: [$("$TESSCONV" --version)]"
+# Help that cannot be written (a full disk) is a failure, said on standard error.
+for option in --help --version; do
+  status=0
+  "$TESSCONV" "$option" >/dev/full 2>"$WORK/err" || status=$?
+  [ "$status" = 1 ] || fail "$option to a full disk ended with [$status]"
+  grep -qx 'tessconv: standard output: cannot write: No space left on device' "$WORK/err" ||
+    fail "$option to a full disk said [$(cat "$WORK/err")]"
+done
 # A file really named --help is reached as ./--help: a name, not a story text, so the message.
 touch "$WORK/--help"
 (cd "$WORK" && exec "$TESSCONV" ./--help >>"$WORK/converter.log" 2>&1) &

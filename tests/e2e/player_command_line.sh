@@ -7,6 +7,13 @@ begin_test
 "$TESSPLAY" --help | grep -q -- "--decoy" || fail "--help does not name --decoy"
 "$TESSPLAY" --version | grep -qx "tessplay (Tessivel) 2.0.1" || fail "--version: [$("$TESSPLAY" --version)]"
 "$TESSPLAY" --no-such-option >/dev/null 2>&1 && fail "an unknown option was accepted"
+# Help that cannot be written (a full disk) is a failure, said on standard error.
+for option in --help --version; do
+  status=0
+  "$TESSPLAY" "$option" >/dev/full 2>"$WORK/err" || status=$?
+  [ "$status" = 1 ] && grep -qx 'tessplay: standard output: cannot write: No space left on device' "$WORK/err" ||
+    fail "$option to a full disk: [$status] [$(cat "$WORK/err")]"
+done
 
 start_x_session
 story=$(make_story "物語.tvn" "最初の行。" "次の行。")

@@ -49,6 +49,13 @@ for command in check decode encode play; do
   grep -q -- "--bogus" "$work/err" || fail "$command --bogus: the option is not named"
   status 2 "$command without a file" "$tessivel" $command
 done
+# What cannot reach standard output (a full disk) fails, said on standard error: help, the
+# version, and findings alike.
+for arguments in --help --version "check --help" "map --help" "check unreachable.txt"; do
+  status 1 "$arguments to a full disk" sh -c "exec \"\$0\" $arguments >/dev/full" "$tessivel"
+  [ "$(cat "$work/err")" = "tessivel: standard output: cannot write: No space left on device" ] ||
+    fail "$arguments to a full disk said: $(cat "$work/err")"
+done
 status 0 "--version" "$tessivel" --version
 grep -qx 'tessivel [0-9.]*' "$work/out" || fail "--version: $(cat "$work/out")"
 status 0 "--help" "$tessivel" --help
