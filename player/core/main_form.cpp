@@ -17,7 +17,22 @@ void MainForm::Form_KeyDown(std::uint16_t keyCode) {
   if (key.action == engine::Action::kOpen) mnuFileOpen_Click();
 }
 
+// While a handler shows a modal dialog or box, the window's events still come (the box's own
+// loop runs them), but nothing may read on by itself meanwhile: the open command is halfway
+// between two stories.
+class MainForm::Modal {
+ public:
+  explicit Modal(MainForm& form) : m_form(form) { ++m_form.m_modal; }
+  ~Modal() { --m_form.m_modal; }
+  Modal(const Modal&) = delete;
+  Modal& operator=(const Modal&) = delete;
+
+ private:
+  MainForm& m_form;
+};
+
 void MainForm::mnuFileOpen_Click() {
+  const Modal modal(*this);
   m_state.ScriptPos = 1;
   std::string path;
   std::string encoded = ReadScriptFile(m_window, m_state, &path);
@@ -25,6 +40,7 @@ void MainForm::mnuFileOpen_Click() {
 }
 
 void MainForm::OpenNamedFile(const std::string& path) {
+  const Modal modal(*this);
   m_state.ScriptPos = 1;
   if (!storyfiles::IsStoryTextName(path)) {
     ShowStory(ReadScriptFileNamed(path, m_window, m_state), path);
@@ -67,7 +83,7 @@ void MainForm::ReadOnByItself(std::chrono::milliseconds interval, std::function<
 }
 
 std::optional<SteadyTime> MainForm::NextAutoStep() const {
-  return m_auto ? m_auto->Due(m_state) : std::nullopt;
+  return m_auto && m_modal == 0 ? m_auto->Due(m_state) : std::nullopt;
 }
 
 void MainForm::AutoStep() {
@@ -91,6 +107,9 @@ void MainForm::HideKey() {
 
 void MainForm::mnuFileClose_Click() { m_window.Exit(); }
 
-void MainForm::mnuHelpVer_Click() { m_window.ShowMessage(kAboutText, kProgramName); }
+void MainForm::mnuHelpVer_Click() {
+  const Modal modal(*this);
+  m_window.ShowMessage(kAboutText, kProgramName);
+}
 
 }  // namespace player

@@ -45,7 +45,8 @@ class MainForm {
 
   // --auto: a Down every `interval`, on the clock `now`.
   void ReadOnByItself(std::chrono::milliseconds interval, std::function<SteadyTime()> now);
-  // When the next Down by itself is due, if one is: the window calls AutoStep then.
+  // When the next Down by itself is due, if one is: the window calls AutoStep then. None while a
+  // dialog or box of a handler is up.
   std::optional<SteadyTime> NextAutoStep() const;
   // The Down by itself, when it is due by the clock.
   void AutoStep();
@@ -56,6 +57,7 @@ class MainForm {
   void HideKey();
 
  private:
+  class Modal;
   void ShowStory(std::string encoded, const std::string& path);
   // After the story moved: the place kept, the wait of --auto started again.
   void Moved();
@@ -66,6 +68,7 @@ class MainForm {
   place::Keeper* m_keeper = nullptr;
   std::optional<AutoReading> m_auto;
   std::function<SteadyTime()> m_now;
+  int m_modal = 0;  // handlers showing a modal dialog or box now
 };
 
 }  // namespace player

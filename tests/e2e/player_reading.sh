@@ -95,7 +95,7 @@ pass "--resume"
 
 # --hide-key: pressed while an xmessage has the focus, it hides the strip; pressed again, the
 # strip comes back with the focus, where the reader left it.
-start_player --hide-key ctrl+alt+h "$story"
+start_player --hide-key ctrl+alt+h --decoy メモ "$story"
 expect_title "Evening." "opening with --hide-key"
 key_then_title Down "It rains."
 xmessage -name hidetest "another program" 2>/dev/null &
@@ -108,8 +108,11 @@ done
 [ -n "$note" ] || fail "no xmessage window"
 xdotool windowactivate --sync "$note" 2>/dev/null
 wait_focus "$note" || fail "the xmessage did not take the focus"
+numlockx on  # the grab holds with NumLock on too
 press ctrl+alt+h
 wait_wm_state "$PLAYER_WIN" Iconic || fail "the hide key left the strip [$(wm_state_of "$PLAYER_WIN")]"
+wait_title "$PLAYER_WIN" "メモ" || fail "the hidden strip does not show its decoy"
+numlockx off
 press ctrl+alt+h
 wait_wm_state "$PLAYER_WIN" Normal || fail "the hide key did not bring the strip back"
 wait_focus "$PLAYER_WIN" || fail "the strip came back without the focus ($(focused), not $PLAYER_WIN)"
@@ -126,11 +129,23 @@ end_process "$second"
 grep -q "held by another program" "$WORK/second.log" || fail "second player: [$(cat "$WORK/second.log")]"
 [ "$(wc -l <"$WORK/second.log")" = 1 ] || fail "second player said more: $(cat "$WORK/second.log")"
 ends_as_reader_quits "hide key"
-# A name that is no key: one line, and the player runs.
-start_player --hide-key ctrl+nosuchkey "$story"
-expect_title "Evening." "a bad hide key"
-ends_as_reader_quits "bad hide key"
-grep -q "is not the name of one key" "$WORK/player.log" || fail "bad key: [$(cat "$WORK/player.log")]"
+# A name that is no key, a key this keyboard has not, and a session that is not X11: one line
+# each, and the player runs.
+for wrong in "ctrl+nosuchkey|is not the name of one key" "F35|no key of this keyboard types it" \
+  "ctrl+alt+h,ctrl+x|is not the name of one key"; do
+  start_player --hide-key "${wrong%%|*}" "$story"
+  expect_title "Evening." "hide key ${wrong%%|*}"
+  ends_as_reader_quits "hide key ${wrong%%|*}"
+  grep -q "${wrong#*|}" "$WORK/player.log" || fail "${wrong%%|*}: [$(cat "$WORK/player.log")]"
+  [ "$(wc -l <"$WORK/player.log")" = 1 ] || fail "${wrong%%|*}: more than one line: $(cat "$WORK/player.log")"
+done
+QT_QPA_PLATFORM=offscreen "$TESSPLAY" --hide-key ctrl+alt+h "$story" >"$WORK/offscreen.log" 2>&1 &
+offscreen=$!
+remember_pid "$offscreen"
+for i in $(seq 100); do grep -q "works on X11 only" "$WORK/offscreen.log" && break; sleep 0.05; done
+grep -q "works on X11 only" "$WORK/offscreen.log" || fail "offscreen: [$(cat "$WORK/offscreen.log")]"
+kill -0 "$offscreen" 2>/dev/null || fail "the player ended without an X11 session for its hide key"
+end_process "$offscreen"
 pass "--hide-key"
 
 # --auto 0.5: reads the story on its own to the choice, waits there, reads on after the answer
@@ -140,7 +155,9 @@ start_player --auto 0.5 --on-top "$short"
 expect_title "Which?" "--auto, reading to the choice"
 sleep 1.5
 expect_title "Which?" "--auto waiting at the choice"
-key_then_title 1 "Took a."
+# "Took a." shows for half a second only, too short to be seen for sure on a loaded machine: the
+# end, which only [a] leads to, tells that the answer was taken and the story read on.
+press 1
 expect_title "The end." "--auto after the answer"
 net_wm_state "$PLAYER_WIN" | grep -q _NET_WM_STATE_ABOVE ||
   fail "--on-top: no above state [$(net_wm_state "$PLAYER_WIN")]"

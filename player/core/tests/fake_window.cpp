@@ -29,12 +29,14 @@ void FakeWindow::SetPointer(Pointer to) {
 std::optional<std::string> FakeWindow::AskOpenFileName(const OpenDialogSettings& settings) {
   lastDialog = settings;
   events.push_back("dialog");
+  if (whileModal) whileModal();
   if (m_answered >= answers.size()) return std::nullopt;
   return answers[m_answered++];
 }
 
 void FakeWindow::ShowMessage(std::u16string_view text, std::u16string_view caption) {
   events.push_back("message " + Utf8(text) + " | " + Utf8(caption));
+  if (whileModal) whileModal();
 }
 
 void FakeWindow::Exit() { events.push_back("exit"); }

@@ -2,6 +2,7 @@
 // A window double for the player's handlers: answers the dialog as told and records, in order,
 // everything the handlers asked of the window, in a form that reads well in a failed test.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,8 @@ class FakeWindow : public PlayerWindow {
   void Exit() override;
   void ReportOnStandardError(std::string_view line) override;
 
+  // Runs while each dialog or box is up, as the events that come meanwhile would.
+  std::function<void()> whileModal;
   // What the next dialogs return, in turn; a dialog beyond the list is cancelled.
   std::vector<std::optional<std::string>> answers;
   bool minimised = false;

@@ -146,6 +146,31 @@ TEST(AutoReading, StepsOnTheClockAndWaitsWhereAReaderWould) {
   EXPECT_EQ(form.NextAutoStep(), std::nullopt);  // the end
 }
 
+// While the open command's dialog or a box is up nothing is due: the timer firing inside the
+// dialog's own loop must not read on in the story being replaced.
+TEST(AutoReading, NeverStepsWhileADialogOrBoxIsUp) {
+  const testing::TempFolder folder;
+  FakeWindow window;
+  engine::StoryState state;
+  MainForm form(state, window);
+  TestClock clock;
+  form.ReadOnByItself(500ms, clock.Function());
+  window.answers.push_back(folder.Write("story.tvn", kStory));
+  form.mnuFileOpen_Click();
+  std::vector<std::optional<SteadyTime>> dueMeanwhile;
+  window.whileModal = [&] {
+    clock.now += 10s;
+    dueMeanwhile.push_back(form.NextAutoStep());
+    form.AutoStep();
+  };
+  window.answers.push_back(folder.Write("other.tvn", testing::EncodedStory({u"Other."})));
+  form.mnuFileOpen_Click();  // the dialog, then the other story
+  form.mnuHelpVer_Click();   // the About box
+  EXPECT_EQ(dueMeanwhile, (std::vector<std::optional<SteadyTime>>{std::nullopt, std::nullopt}));
+  EXPECT_EQ(window.title, "Other.");
+  EXPECT_NE(form.NextAutoStep(), std::nullopt);
+}
+
 TEST(AutoReading, TakesSecondsAsADecimalFromHalfASecondToADay) {
   struct Case {
     const char* typed;
