@@ -44,6 +44,8 @@ run english 0 "$tessivel" --help
 expect "$work/out" "Usage: tessivel COMMAND [OPTION]... FILE..." "--help in English"
 run overridden 0 "$tessivel" --help
 expect "$work/out" "Usage: tessivel COMMAND [OPTION]... FILE..." "LC_ALL=C.UTF-8 over LANG=ja_JP.UTF-8"
+run env 0 env -u LC_ALL -u LANGUAGE LOCPATH="$work/locale" LANG=C.UTF-8 LC_MESSAGES=ja_JP.UTF-8 "$tessivel" --help
+expect "$work/out" "使い方: tessivel COMMAND [OPTION]... FILE..." "LC_MESSAGES=ja_JP.UTF-8 alone"
 for command in check decode encode play; do
   run japanese 0 "$tessivel" $command --help
   grep -q "^使い方: tessivel $command " "$work/out" || fail "$command --help is not in Japanese"
