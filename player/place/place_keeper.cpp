@@ -53,6 +53,7 @@ std::optional<Place> Keeper::Opened(const std::string& path, std::u16string_view
   Place opened;
   opened.story = StoryPathOf(path);
   opened.fingerprint = FingerprintOf(script);
+  m_store.RemoveLeftovers(opened.story);
   m_shown = opened;
   m_keeping = true;
   m_onDisk = false;

@@ -1,5 +1,6 @@
 #include "player/place/place_store.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -183,6 +184,20 @@ bool PlaceStore::Replace(const std::string& file, std::string_view bytes,
   const Descriptor folder(::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder.get() >= 0) ::fsync(folder.get());
   return true;
+}
+
+void PlaceStore::RemoveLeftovers(std::string_view story) const {
+  // A temporary is the place file's name, a point and mkostemp's six characters.
+  const std::string name = PlaceFileOf(story).substr(m_folder.size() + 1) + ".";
+  DIR* folder = ::opendir(m_folder.c_str());
+  if (folder == nullptr) return;
+  while (const dirent* entry = ::readdir(folder)) {
+    const std::string_view found = entry->d_name;
+    if (found.size() == name.size() + 6 && found.starts_with(name)) {
+      ::unlinkat(::dirfd(folder), entry->d_name, 0);
+    }
+  }
+  ::closedir(folder);
 }
 
 bool PlaceStore::Save(const Place& place, std::string& error) const {

@@ -47,6 +47,8 @@ class PlaceStore {
   // The place kept for `story` whose text now has `fingerprint`. A place kept for another text
   // of it is removed.
   LoadedPlace Load(const std::string& story, const Fingerprint& fingerprint) const;
+  // Removes the temporaries a killed writer left beside the place file of `story`.
+  void RemoveLeftovers(std::string_view story) const;
   // Keeps `place` in its story's file. False with errno's text in `error` when it could not.
   bool Save(const Place& place, std::string& error) const;
 

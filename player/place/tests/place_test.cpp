@@ -171,7 +171,17 @@ TEST(PlaceFile, IsReplacedByANewFileNeverRewrittenInPlace) {
   ASSERT_TRUE(store.Save(kept, error));
   EXPECT_EQ(Slurp(held), old);
   EXPECT_EQ(store.Load(kept.story, kept.fingerprint).place, kept);
-  EXPECT_EQ(FilesIn(store.Folder()).size(), 1u);
+  EXPECT_EQ(FilesIn(store.Folder()).size(), 1u);  // no temporary left
+
+  // What a writer killed between its temporary and the rename left goes at the next opening;
+  // another story's temporaries stay.
+  const std::string mine = file + ".a1B2c3", others = store.PlaceFileOf("/other.tvn") + ".a1B2c3";
+  std::ofstream(mine) << "cut short";
+  std::ofstream(others) << "cut short";
+  store.RemoveLeftovers(kept.story);
+  EXPECT_FALSE(fs::exists(mine));
+  EXPECT_TRUE(fs::exists(others));
+  EXPECT_TRUE(fs::exists(file));
 
   const PlaceStore nowhere(folder.PathOf("held/places"));  // a file where a folder must be
   EXPECT_FALSE(nowhere.Save(kept, error));
