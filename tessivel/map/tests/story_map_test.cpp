@@ -12,6 +12,7 @@
 
 #include "tessivel/map/map_dot.h"
 #include "tessivel/map/map_render.h"
+#include "tests/support/nine_lines.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ constexpr std::string_view kNeverShown =
 
 struct MapCase {
   const char* name;
-  std::u16string_view script;
+  std::u16string script;
   std::string expected;  // what follows the head
 };
 
@@ -45,10 +46,7 @@ TEST_P(WholeDot, IsTheMapOfTheStory) {
 const MapCase kCases[] = {
     // A choice of two, a plain jump, the other way reading on into the jump's target (dashed), a
     // jump on flag A and two ends.
-    {"NineLines",
-     u"Morning.\r\nIt rains. :: AON\r\nGo out? ?? [out],[stay]\r\n[out]You go out.\r\n"
-     u"You walk on. >> [walk]\r\n[stay]You stay in. :: AOFF\r\n[walk]A fork. >>A [wet],[dry]\r\n"
-     u"[wet]The road is wet. :: END\r\n[dry]The road is dry. :: END\r\n",
+    {"NineLines", nine_lines::Script(),
      "  n0 [label=\"beginning\\nlines 1 to 3\\n\\\"Morning.\\\"\\n\", style=\"rounded,bold\"];\n"
      "  n1 [label=\"[out]\\nlines 4 to 5\\n\\\"You go out.\\\"\\n\"];\n"
      "  n2 [label=\"[stay]\\nline 6\\n\\\"You stay in.\\\"\\n\"];\n"
