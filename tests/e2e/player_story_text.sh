@@ -31,7 +31,14 @@ expect_title "二つ目の物語。" "tessplay STORY.TXT in code page 932"
 key_then_title Down "その次。"
 end_process "$PLAYER_PID"
 
-[ "$(cd "$WORK/texts" && ls | sort | tr '\n' ' ')" = "STORY.TXT 朝の物語.txt " ] ||
+# Saved by a Linux editor: LF line ends and no CR at all, each LF ending a line as tessconv reads it.
+printf '%s\n' "一行目。" "二行目。 :: END" >"$WORK/texts/lf.txt"
+start_player "$WORK/texts/lf.txt"
+expect_title "一行目。" "tessplay lf.txt"
+key_then_title Down "二行目。"
+end_process "$PLAYER_PID"
+
+[ "$(cd "$WORK/texts" && ls | sort | tr '\n' ' ')" = "STORY.TXT lf.txt 朝の物語.txt " ] ||
   fail "something was written beside the story texts: $(ls "$WORK/texts")"
 
 # A line too long for the converter, a folder named like a story text: the box, the title of
