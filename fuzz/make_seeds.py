@@ -153,3 +153,17 @@ write("place_file", "pending_choice",
 write("place_file", "stopped", b"F" + place_fields("/s.tvn", 30, 0, 0x1F, "", "The end."))
 write("place_file", "beyond_the_story", b"F" + place_fields("/s.tvn", 30, 32, 0, "", "x"))
 write("place_file", "unframed", place_fields("/s.tvn", 30, 5, 0, "", "Cut short")[:-3])
+# The map: a byte whose lowest bit says how the rest is read (1: UTF-16 units, 0: one piece of
+# map_fuzzer.cpp's list per byte), then the story.
+map_seeds = {
+    "worked_story": worked,
+    "ends": "Start. >> [gone]\r\n[lost]Never.\r\nQ :: END ?? [a,[ab]\r\nBye. >> [a] :: END\r\n"
+            "[ab]Both.\r\n",
+    "read_on": "Begin.\r\n>>D [d],\r\nPlain.\r\n[d]Dee. :: END\r\nPick. ?? [a],,[b]\r\n"
+               "[a]A \"q\" \\N. >> [d]\r\n[b]B\r\ntail",
+    "japanese": "雨。 ?? [開く],[開かない]\r\n[開く]本。 :: AON\r\n[開かない]窓。 >>A [虹],[雨]\r\n"
+                "[虹]虹。 :: END\r\n[雨]雨。\r\n",
+}
+for name, text in map_seeds.items():
+    write("map", name, b"\x01" + utf16(text))
+write("map", "pieces", bytes([0] + [7, 23, 0, 11, 8, 0, 12, 22, 0, 28, 23, 13, 7, 18, 8, 0, 8, 22]))
