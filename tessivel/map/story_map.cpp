@@ -54,6 +54,10 @@ class Mapper {
       node.kind = line == 1 ? MapNode::Kind::kBeginning : MapNode::Kind::kStretch;
       node.firstLine = line;
       node.names = std::move(m_names[line]);
+      if (const engine::LineParts parts = engine::SplitLine(m_map.TextOf(line));
+          node.names.empty() && parts.HasLabel()) {
+        node.names.emplace_back(parts.label);
+      }
       node.reached = false;
       std::size_t last = line;
       for (;; ++last) {

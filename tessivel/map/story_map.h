@@ -25,8 +25,8 @@ struct MapNode {
   Kind kind = Kind::kStretch;
   std::size_t firstLine = 0;  // 1-based; a stretch's lines, or the line of an end word
   std::size_t lastLine = 0;
-  // The target texts that lead here, in the order the script first names them; a missing
-  // target's one text.
+  // The target texts that lead here, in the order the script first names them (a stretch that no
+  // target leads to: the label of its first line, if it has one); a missing target's one text.
   std::vector<std::u16string> names;
   std::u16string_view shown;          // the first title a stretch shows that is not empty
   bool reached = true;                // some reader gets here

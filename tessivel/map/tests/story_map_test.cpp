@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,8 @@ struct MapCase {
   std::u16string script;
   std::string expected;  // what follows the head
 };
+
+void PrintTo(const MapCase& story, std::ostream* out) { *out << story.name; }
 
 class WholeDot : public testing::TestWithParam<MapCase> {};
 
@@ -73,7 +76,8 @@ const MapCase kCases[] = {
      "  n2 [label=\"\\\"[gone]\\\"\\nbegins no line\\n\", shape=octagon, style=bold, color=red3, "
      "fontcolor=red3];\n" +
          std::string(kNeverShown) +
-         "    n1 [label=\"line 2\\n\\\"Nobody comes here.\\\"\\n2:1: warning: this line is never "
+         "    n1 [label=\"[lost]\\nline 2\\n\\\"Nobody comes here.\\\"\\n2:1: warning: this line "
+         "is never "
          "shown: no path from\\lthe first line reaches it, whatever the choices and\\lflags\\l\", "
          "color=grey60, fontcolor=grey45];\n"
          "    n3 [label=\"no more lines\\n\", shape=octagon, style=bold, color=grey60, "
