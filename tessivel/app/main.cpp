@@ -26,7 +26,7 @@ std::string Usage() {
           "  decode FILE.tvn write the story text of a .tvn\n"
           "  encode FILE.txt write the .tvn beside a story text, as tessconv does\n"
           "  map FILE        draw a map of the story with Graphviz (DOT, SVG or PNG)\n"
-          "  play FILE       read a story in this terminal (Down, 1 to 5, Space, q)\n"),
+          "  play FILE       read a story in this terminal (Down, Up, 1 to 5, Space, q)\n"),
        Tr("  -h, --help      show this help and exit\n"
           "  -V, --version   show the version and exit\n"),
        Tr("'tessivel COMMAND --help' describes a command. Exit status: 0 success, 1 findings or\n"
