@@ -25,38 +25,44 @@ bool IsFinal(char byte) { return byte >= 0x40 && byte <= 0x7E; }
 }  // namespace
 
 std::vector<KeyPress> TerminalKeys::Feed(std::string_view bytes) {
-  m_pending += bytes;
   std::vector<KeyPress> keys;
-  std::size_t at = 0;
-  while (at < m_pending.size()) {
-    if (m_pending[at] != kEscape) {
-      keys.push_back(OfByte(m_pending[at++]));
-      continue;
-    }
-    if (at + 1 >= m_pending.size()) break;  // ESC alone so far
-    const char kind = m_pending[at + 1];
-    if (kind == 'O') {  // SS3: one final byte, "ESC O B" is Down in application mode
-      if (at + 2 >= m_pending.size()) break;
-      keys.push_back(OfArrow(m_pending[at + 2]));
-      at += 3;
-    } else if (kind == '[') {  // CSI: parameters, then one final byte; "ESC [ B" is Down
-      std::size_t end = at + 2;
-      while (end < m_pending.size() && !IsFinal(m_pending[end])) ++end;
-      if (end >= m_pending.size()) break;
-      keys.push_back(OfArrow(m_pending[end]));  // with modifiers too: Shift+Down reads on
-      at = end + 1;
-    } else {  // ESC and a key: Alt with that key, which means nothing here
-      keys.push_back({});
-      at += 2;
+  for (const char byte : bytes) {
+    switch (m_state) {
+      case State::kGround:
+        if (byte == kEscape) {
+          m_state = State::kEscape;
+        } else {
+          keys.push_back(OfByte(byte));
+        }
+        break;
+      case State::kEscape:
+        if (byte == 'O') {  // SS3: "ESC O B" is Down in application mode
+          m_state = State::kSs3;
+        } else if (byte == '[') {  // CSI: parameters, then one final byte; "ESC [ B" is Down
+          m_state = State::kCsi;
+        } else {  // ESC and a key: Alt with that key, which means nothing here
+          keys.push_back({});
+          m_state = State::kGround;
+        }
+        break;
+      case State::kSs3:
+        keys.push_back(OfArrow(byte));
+        m_state = State::kGround;
+        break;
+      case State::kCsi:
+        if (IsFinal(byte)) {
+          keys.push_back(OfArrow(byte));  // with modifiers too: Shift+Down reads on
+          m_state = State::kGround;
+        }
+        break;
     }
   }
-  m_pending.erase(0, at);
   return keys;
 }
 
 std::vector<KeyPress> TerminalKeys::Flush() {
-  std::vector<KeyPress> keys(m_pending.empty() ? 0 : 1);
-  m_pending.clear();
+  std::vector<KeyPress> keys(m_state == State::kGround ? 0 : 1);
+  m_state = State::kGround;
   return keys;
 }
 

@@ -94,6 +94,28 @@ TEST(TerminalKeys, ReadsTheKeysOfAByteStream) {
   EXPECT_EQ(kinds(keys.Feed("B")), "D");
   EXPECT_EQ(kinds(keys.Feed("\x1b")), "");
   EXPECT_EQ(kinds(keys.Flush()), ".");  // a lone ESC does nothing
+  EXPECT_FALSE(keys.Waiting());
+  // A sequence cut anywhere reads as the whole: ESC O, and a CSI through its parameters.
+  EXPECT_EQ(kinds(keys.Feed("\x1bO")), "");
+  EXPECT_EQ(kinds(keys.Feed("A\x1b[1;")), "U");
+  EXPECT_EQ(kinds(keys.Feed("5")), "");
+  EXPECT_EQ(kinds(keys.Feed("B1")), "D1");
+  // ESC takes the byte behind it as Alt with that key, a second ESC too: "[B" is then plain.
+  EXPECT_EQ(kinds(keys.Feed("\x1b\x1b[B")), "...");
+}
+
+// An unfinished sequence that never ends is read a byte at a time, each byte once: 64 MB of
+// parameters fed in terminal-sized reads, then its end and a key behind it.
+TEST(TerminalKeys, AnEndlessSequenceIsReadOnce) {
+  tessivel::TerminalKeys keys;
+  EXPECT_TRUE(keys.Feed("\x1b[").empty());
+  const std::string parameters(256, '1');
+  for (int read = 0; read < (1 << 18); ++read) ASSERT_TRUE(keys.Feed(parameters).empty());
+  EXPECT_TRUE(keys.Waiting());
+  const std::vector<KeyPress> presses = keys.Feed("B ");
+  ASSERT_EQ(presses.size(), 2u);
+  EXPECT_EQ(presses[0].key, Key::kDown);
+  EXPECT_EQ(presses[1].key, Key::kSpace);
 }
 
 }  // namespace
