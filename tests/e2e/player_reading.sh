@@ -162,6 +162,24 @@ expect_title "The end." "--auto after the answer"
 net_wm_state "$PLAYER_WIN" | grep -q _NET_WM_STATE_ABOVE ||
   fail "--on-top: no above state [$(net_wm_state "$PLAYER_WIN")]"
 ends_as_reader_quits "auto"
+# Hidden with Space, it reads on no more until the strip is shown again.
+lines=()
+for i in $(seq 40); do lines+=("Line $i."); done
+long=$(make_story long.tvn "${lines[@]}")
+start_player --auto 0.5 "$long"
+expect_title "Line 3." "--auto on a long story"
+press space
+wait_wm_state "$PLAYER_WIN" Iconic || fail "Space did not hide the strip"
+sleep 0.3  # the player hears of its WM_STATE a moment after the window manager set it
+hidden_at=$(title_of "$PLAYER_WIN")
+sleep 1.5
+[ "$(title_of "$PLAYER_WIN")" = "$hidden_at" ] ||
+  fail "--auto read on while hidden: [$hidden_at], then [$(title_of "$PLAYER_WIN")]"
+xdotool windowactivate --sync "$PLAYER_WIN" 2>/dev/null
+wait_wm_state "$PLAYER_WIN" Normal || fail "the strip did not come back"
+for i in $(seq 100); do [ "$(title_of "$PLAYER_WIN")" != "$hidden_at" ] && break; sleep 0.05; done
+[ "$(title_of "$PLAYER_WIN")" != "$hidden_at" ] || fail "--auto did not go on once shown again"
+ends_as_reader_quits "auto paused"
 pass "--auto and --on-top"
 
 finish
