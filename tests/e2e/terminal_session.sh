@@ -58,32 +58,35 @@ term_quit() {
   term_ended || { fail "the terminal's program did not end after $*: $(term_screen)"; return 1; }
 }
 
-# The processes below $1 that have none below them, one a line.
-_leaves_below() {
+# Every process below $1, one a line, as "PID START" (harness.sh's start time).
+_below() {
   local child
   for child in $(ps -o pid= --ppid "$1"); do
-    if [ -n "$(ps -o pid= --ppid "$child")" ]; then _leaves_below "$child"; else echo "$child"; fi
+    echo "$child $(_start_time_of "$child" || true)"
+    _below "$child"
   done
 }
 
-# Ends what runs in the pane from the leaves up, each as end_process ends a process, so that no
-# program loses its terminal before it has ended; then the server, and its socket, which the
-# server leaves behind.
+# Ends what runs in the pane, all of it at once, each as end_process ends a process: SIGTERM,
+# up to 10 s, SIGKILL. The pane's own shell, the terminal's session leader, stays until they
+# have ended, so that no program loses its terminal while it exits. Then the server goes, and
+# its socket, which the server leaves behind.
 term_stop() {
   [ -n "${_term_socket:-}" ] || return 0
-  local socket pane leaf round
+  local socket pane round processes pid started
   socket=$(term display-message -p '#{socket_path}' 2>/dev/null) || { _term_socket=""; return 0; }
   pane=$(term display-message -p -t t '#{pane_pid}' 2>/dev/null)
-  if [ -n "$pane" ]; then
-    for round in $(seq 20); do
-      leaves=$(_leaves_below "$pane")
-      [ -n "$leaves" ] || break
-      for leaf in $leaves; do
-        [ "$(ps -o args= -p "$leaf")" = "sleep 600" ] || echo "term_stop: ending [$(ps -o args= -p "$leaf")], still running in the terminal" >&2
-        _end_started "$leaf" "$(_start_time_of "$leaf")"
-      done
-    done
-  fi
+  for round in 1 2 3; do
+    [ -n "$pane" ] || break
+    processes=$(_below "$pane")
+    [ -n "$processes" ] || break
+    while read -r pid started; do
+      [ "$(ps -o args= -p "$pid")" = "sleep 600" ] ||
+        echo "term_stop: ending [$(ps -o args= -p "$pid")], still running in the terminal" >&2
+      kill -TERM "$pid" 2>/dev/null || true
+    done <<<"$processes"
+    while read -r pid started; do _end_started "$pid" "$started"; done <<<"$processes"
+  done
   term kill-server 2>/dev/null
   rm -f "$socket"
   _term_socket=""
