@@ -8,12 +8,14 @@ begin_test
 libraries=$(cd "$E2E_DIR" && for file in *.sh; do [ "$(head -c 2 "$file")" = '#!' ] || echo "$file"; done)
 
 # What a shell holds besides its functions: variables (less those bash changes by itself),
-# options, traps.
+# options, traps, its folder and umask.
 state_of_shell() {
   declare -p | grep -Ev '^declare -[-a-zA-Z]* (BASH_[A-Z_]*|BASHPID|BASHOPTS|SHELLOPTS|_|RANDOM|SRANDOM|SECONDS|LINENO|EPOCHREALTIME|EPOCHSECONDS|FUNCNAME|PIPESTATUS|OLDPWD|PWD)='
   set -o
   shopt
   trap -p
+  echo "folder $(pwd)"
+  echo "umask $(umask)"
 }
 
 for library in $libraries; do
