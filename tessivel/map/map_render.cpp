@@ -18,9 +18,12 @@ int KeepMessage(char* message) {
   return 0;
 }
 
-struct ContextFree {
-  void operator()(GVC_t* context) const { gvFreeContext(context); }
-};
+// One Graphviz context for the process, made at the first picture and kept: Graphviz 2.42's
+// text layout keeps font names of a freed context, and a second context then reads freed memory.
+GVC_t* Context() {
+  static GVC_t* const context = gvContext();
+  return context;
+}
 struct GraphClose {
   void operator()(Agraph_t* graph) const { agclose(graph); }
 };
@@ -41,10 +44,10 @@ RenderedMap RenderMap(std::string_view dot, MapFormat format, std::string_view l
     while (!result.error.empty() && result.error.back() == '\n') result.error.pop_back();
     return result;
   };
-  const std::unique_ptr<GVC_t, ContextFree> context(gvContext());
+  GVC_t* const context = Context();
   const std::string text(dot);  // agmemread wants a terminated string
   const std::unique_ptr<Agraph_t, GraphClose> graph(agmemread(text.c_str()));
-  if (!context || !graph) {
+  if (context == nullptr || !graph) {
     if (result.error.empty()) result.error = Tr("Graphviz could not read the map");
     return finish();
   }
@@ -53,7 +56,7 @@ RenderedMap RenderMap(std::string_view dot, MapFormat format, std::string_view l
   if (engine != "dot")
     agsafeset(graph.get(), const_cast<char*>("overlap"), const_cast<char*>("prism"),
               const_cast<char*>(""));
-  if (gvLayout(context.get(), graph.get(), engine.c_str()) != 0) {
+  if (gvLayout(context, graph.get(), engine.c_str()) != 0) {
     if (result.error.empty()) {
       result.error =
           Fill(Tr("Graphviz could not lay out the map with {layout}"), {{"layout", engine}});
@@ -63,7 +66,7 @@ RenderedMap RenderMap(std::string_view dot, MapFormat format, std::string_view l
   char* data = nullptr;
   unsigned int length = 0;
   const char* const device = format == MapFormat::kPng ? "png" : "svg";
-  const int rendered = gvRenderData(context.get(), graph.get(), device, &data, &length);
+  const int rendered = gvRenderData(context, graph.get(), device, &data, &length);
   if (rendered == 0 && data != nullptr) {
     result.bytes.assign(data, length);
     result.ok = true;
@@ -72,7 +75,7 @@ RenderedMap RenderMap(std::string_view dot, MapFormat format, std::string_view l
     result.error = Fill(Tr("Graphviz could not render the map as {format}"), {{"format", device}});
   }
   gvFreeRenderData(data);
-  gvFreeLayout(context.get(), graph.get());
+  gvFreeLayout(context, graph.get());
   return finish();
 }
 
