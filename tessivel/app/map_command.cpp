@@ -40,7 +40,8 @@ std::string MapHelp() {
           "  -f, --format=FORMAT  dot (Graphviz text), svg or png; by default the name of the\n"
           "                       output tells (.dot or .gv, .svg, .png), else dot\n"
           "      --layout=ENGINE  Graphviz layout for svg and png: dot, sfdp, neato, fdp, twopi\n"
-          "                       or circo; by default dot, and sfdp for more than 300 nodes\n"
+          "                       or circo; by default dot, and sfdp for more than 300 nodes;\n"
+          "                       a map of more than 20000 nodes is drawn only when asked\n"
           "  -h, --help           show this help and exit\n"),
        Tr("Exit status: 0 the map written, 1 the story unreadable or the map not written, 2 wrong\n"
           "usage.\n")});
@@ -145,6 +146,14 @@ int RunMap(int argc, char** argv) {
   const StoryMap map = MapStory(story.script, story.characters);
   std::string bytes = MapDot(map, path);
   if (format != MapFormat::kDot) {
+    if (layout.empty() && map.nodes.size() > kLargestDrawnMap) {
+      Complain(Safe(path) + ": " +
+               Fill(Tr("the map has {nodes} nodes, more than are drawn by default ({largest}): "
+                       "give --layout=sfdp to draw it all the same, or -f dot for its text"),
+                    {{"nodes", std::to_string(map.nodes.size())},
+                     {"largest", std::to_string(kLargestDrawnMap)}}));
+      return kExitFailure;
+    }
     if (layout.empty()) layout = LayoutFor(map.nodes.size());
     RenderedMap rendered = RenderMap(bytes, format, layout);
     if (!rendered.ok) {

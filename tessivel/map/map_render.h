@@ -16,6 +16,10 @@ enum class MapFormat { kDot, kSvg, kPng };
 // 450 nodes 47 s, while sfdp laid out 10 000 in a few seconds.
 inline constexpr std::size_t kLargestDotLayout = 300;
 
+// A larger map is not drawn unless a layout is asked for by name: sfdp took 13.5 s for 10 000
+// nodes joined at random, and its time grows faster than the nodes.
+inline constexpr std::size_t kLargestDrawnMap = 20'000;
+
 // The layout engine for a map of `nodes` nodes: "dot" or "sfdp".
 std::string_view LayoutFor(std::size_t nodes);
 

@@ -130,4 +130,12 @@ status 0 "map a 100 000-line story as SVG" timeout 120 "$tessivel" map big.txt -
 xmllint --noout --huge big.svg 2>/dev/null && pass "its SVG is valid XML" || fail "big.svg is not valid XML"
 grep -q '>\[s1999\]<' big.svg && pass "its last stretch is drawn" || fail "[s1999] is not in big.svg"
 
+# A map too large to draw in reasonable time is refused at once unless a layout is named; its
+# DOT is still written.
+python3 -c 'import sys; open("huge.txt", "w").write("Start.\r\n" + "".join(f"[s{i}]x >> [s{i + 1}]\r\n" for i in range(20001)))'
+status 1 "an SVG of 20 002 nodes" timeout 60 "$tessivel" map huge.txt -o huge.svg
+grep -q 'give --layout=sfdp' err && [ ! -e huge.svg ] && pass "refused, nothing written" ||
+  fail "huge.svg: $(cat err)"
+status 0 "its DOT" timeout 60 "$tessivel" map huge.txt -o huge.dot
+
 finish
