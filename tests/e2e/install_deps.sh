@@ -53,6 +53,10 @@ case " $* " in
     for i in $(seq "$FAKE_INSTALL_WAITS"); do
       echo "Waiting for cache lock: Could not get lock /var/lib/dpkg/lock-frontend. It is held by process 4242 (apt-get)... ${i}s" >&2
     done
+    if [ "$FAKE_INSTALL" = "times out" ]; then
+      echo "E: Could not get lock /var/lib/dpkg/lock-frontend. It is held by process 4242 (apt-get)" >&2
+      exit 100
+    fi
     echo "Setting up the packages"
     ;;
 esac
@@ -66,8 +70,9 @@ while IFS='|' read -r what uid sudo locked waits arguments want; do
   uid=$1 sudo=$2 locked=$3 waits=$4 want=$5
   read -r -a arguments <<<"$arguments"
   export FAKE="$WORK/$RANDOM" FAKE_UID=$uid FAKE_SUDO=$sudo FAKE_LOCKED_UPDATES=$locked
-  export FAKE_INSTALL_WAITS=$waits FAKE_UPDATE=ok
+  export FAKE_INSTALL_WAITS=$waits FAKE_UPDATE=ok FAKE_INSTALL=ok
   [ "$what" = "an update that fails otherwise" ] && FAKE_UPDATE=fails
+  [ "$what" = "the install's wait runs out" ] && FAKE_INSTALL="times out"
   mkdir "$FAKE"
   : >"$FAKE/calls"
   # Everything is there but a font (run) and tmux (test).
@@ -106,6 +111,10 @@ while IFS='|' read -r what uid sudo locked waits arguments want; do
       [ -n "$installs" ] || problems+=("nothing was installed after the wait") ;;&
     "the lists locked twice")
       [ "$(grep -c ' update' "$FAKE/calls")" = 3 ] || problems+=("updates: [$calls], wanted 3") ;;
+    "the install's wait runs out")
+      [ "$(grep -c 'waiting for it' <<<"$out")" = 1 ] || problems+=("not one line about waiting: [$out]")
+      grep -q '^E: Could not get lock /var/lib/dpkg/lock-frontend' <<<"$out" ||
+        problems+=("apt's error is not shown: [$out]") ;;
     "the lists locked past the wait")
       grep -q 'still held after 3 s' <<<"$out" || problems+=("it does not say it gave up: [$out]")
       [ -z "$installs" ] || problems+=("it installed: $installs") ;;
@@ -127,6 +136,7 @@ no sudo                          | 1000 | none    | 0  | 0 | run       | 1
 the lists locked twice           | 0    | works   | 2  | 0 | run       | 0
 the install waits for the lock   | 0    | works   | 0  | 3 | run       | 0
 the lists locked past the wait   | 0    | works   | 99 | 0 | run       | 1
+the install's wait runs out      | 0    | works   | 0  | 2 | run       | 100
 an update that fails otherwise   | 0    | works   | 0  | 0 | run       | 1
 an unknown group                 | 0    | works   | 0  | 0 | run games | 2
 CASES
