@@ -46,7 +46,7 @@ run overridden 0 "$tessivel" --help
 expect "$work/out" "Usage: tessivel COMMAND [OPTION]... FILE..." "LC_ALL=C.UTF-8 over LANG=ja_JP.UTF-8"
 run env 0 env -u LC_ALL -u LANGUAGE LOCPATH="$work/locale" LANG=C.UTF-8 LC_MESSAGES=ja_JP.UTF-8 "$tessivel" --help
 expect "$work/out" "使い方: tessivel COMMAND [OPTION]... FILE..." "LC_MESSAGES=ja_JP.UTF-8 alone"
-for command in check decode encode play; do
+for command in check decode encode map play; do
   run japanese 0 "$tessivel" $command --help
   grep -q "^使い方: tessivel $command " "$work/out" || fail "$command --help is not in Japanese"
 done
@@ -78,6 +78,15 @@ grep -qx 'unreachable.txt:3:1: warning: this line is never shown: .*' "$work/out
 run japanese 1 "$tessivel" check jump_target_missing.txt
 grep -qxF 'jump_target_missing.txt:2:16: error: ジャンプ先 "[prak]" で始まる行がありません: 物語は "You go." で止まります' "$work/out" &&
   pass "an error in Japanese, its target quoted" || fail "an error: [$(cat "$work/out")]"
+
+# The map speaks the author's language too: its nodes, its edges and the findings on them.
+run japanese 0 "$tessivel" map unreachable.txt
+grep -qF 'n0 [label="はじまり\n1 行目から 2 行目\n' "$work/out" && grep -qF '表示されない行' "$work/out" &&
+  grep -qF '3:1: warning: この行は決して表示されません' "$work/out" && pass "the map in Japanese" ||
+  fail "the map: [$(head -c 600 "$work/out")]"
+run english 0 "$tessivel" map unreachable.txt
+grep -qF 'n0 [label="beginning\nlines 1 to 2\n' "$work/out" && grep -qF 'never shown' "$work/out" &&
+  pass "the map in English" || fail "the map: [$(head -c 600 "$work/out")]"
 
 # Every finding of every fixture: in the same place and of the same severity in both languages,
 # and in Japanese once the story text it quotes is left out.
