@@ -235,8 +235,9 @@ void frmMain::ShowTitle() {
   const std::size_t limit = m_x11 ? m_x11->TitleLimit() : m_title.Shown().size();
   setWindowTitle(EscapedForQtTitle(Qt16(TitleBarText(m_title.Shown(), limit))));
   // Qt's own title bar on Wayland is drawn with the window's next frame, not when the title
-  // changes; the loading steps do not return to the event loop meanwhile.
-  if (isVisible()) repaint();
+  // changes, and the loading steps do not return to the event loop meanwhile: paint a frame now.
+  // The cover is all that shows of the client; the window beneath it would paint nothing.
+  if (isVisible()) m_cover->repaint();
   Flush();
 }
 

@@ -2,7 +2,8 @@
 # windows the way a person would. Every function fails loudly after a bounded wait.
 #
 #   source tests/e2e/xsession.sh    # also sources harness.sh; the test calls begin_test first
-#   start_x_session                 # Xvfb on a free display, openbox on it, DISPLAY exported
+#   start_x_session [DESKTOP]       # Xvfb on a free display, openbox (or DESKTOP) on it, DISPLAY
+#                                   # exported
 #   stop_x_session                  # ends them before the test's end
 #   win=$(window_of_pid "$pid")     # the program's top-level window, by _NET_WM_PID
 #   title_of "$win"                 # its _NET_WM_NAME exactly as the X server holds it
@@ -15,26 +16,109 @@
 
 source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
 
-# Xvfb on a free display and openbox on it, each ended with the test; DISPLAY exported.
+# The program each desktop's window manager is, so that a test can skip a desktop that is not
+# installed. The desktops: openbox (LXDE), xfwm4 (Xfce), mutter (GNOME, as an X11 window
+# manager), kwin (KDE's kwin_x11), weston-xwayland and weston-wayland (Weston, its X clients
+# through Xwayland, or Qt's Wayland platform).
+desktop_program() {
+  case $1 in
+    openbox | xfwm4 | mutter) echo "$1" ;;
+    kwin) echo kwin_x11 ;;
+    weston-xwayland) echo Xwayland ;;
+    weston-wayland) echo weston ;;
+    *) return 1 ;;
+  esac
+}
+
+# Until the X server on DISPLAY has a window manager (~30 s: kwin takes its time when loaded).
+_wait_window_manager() {
+  local i
+  for i in $(seq 300); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  echo "$1 did not start" >&2
+  return 1
+}
+
+# A session bus of the test's own, which xfwm4's settings, mutter and kwin want.
+_start_session_bus() {
+  local address="$WORK/.bus" i
+  dbus-daemon --session --nofork --print-address=3 3>"$address" >/dev/null 2>&1 &
+  remember_pid $!
+  for i in $(seq 100); do [ -s "$address" ] && break; sleep 0.05; done
+  DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$address")
+  export DBUS_SESSION_BUS_ADDRESS
+}
+
+# Weston in a window of the Xvfb on DISPLAY (its nested X11 backend), so that keys typed there
+# reach it as a reader's would and its pixels can be taken; $1 is xwayland when it is to run an
+# Xwayland server for X clients, whose display it then exports as DISPLAY. Exports
+# WAYLAND_DISPLAY and XDG_RUNTIME_DIR (a folder in $WORK).
+_start_weston() {
+  local runtime="$WORK/.runtime" i display=""
+  mkdir -p "$runtime"
+  chmod 700 "$runtime"
+  export XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=wayland-tessivel
+  local args=(--backend=x11-backend.so --width=1280 --height=800 --socket="$WAYLAND_DISPLAY"
+    --idle-time=0 --log="$runtime/weston.log")
+  [ "$1" = xwayland ] && args+=(--xwayland)
+  weston "${args[@]}" >/dev/null 2>&1 &
+  WM_PID=$!
+  remember_pid "$WM_PID"
+  for i in $(seq 300); do [ -S "$runtime/$WAYLAND_DISPLAY" ] && break; sleep 0.1; done
+  [ -S "$runtime/$WAYLAND_DISPLAY" ] || { echo "weston did not start" >&2; return 1; }
+  [ "$1" = xwayland ] || return 0
+  for i in $(seq 300); do
+    display=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$runtime/weston.log")
+    [ -n "$display" ] && break
+    sleep 0.1
+  done
+  [ -n "$display" ] || { echo "weston started no Xwayland" >&2; return 1; }
+  export DISPLAY=$display
+}
+
+# Xvfb on a free display (with the further Xvfb options given) and the window manager of DESKTOP
+# on it (openbox unless another is named, see desktop_program), each ended with the test. DISPLAY
+# is exported where the program under test and the X tools connect; KEY_DISPLAY is where keys
+# are typed and SHOT_DISPLAY where the screen's pixels are taken, which for Weston is the Xvfb
+# it runs in.
 start_x_session() {
   _harness_begun
+  local desktop=${1:-openbox}
+  [ $# -gt 0 ] && shift
   local fdfile="$WORK/.displayfd" i
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$fdfile" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset "$@" 3>"$fdfile" >/dev/null 2>&1 &
   X_SERVER_PID=$!
   remember_pid "$X_SERVER_PID"
-  for i in $(seq 100); do [ -s "$fdfile" ] && break; sleep 0.05; done
+  for i in $(seq 200); do [ -s "$fdfile" ] && break; sleep 0.05; done
   [ -s "$fdfile" ] || { echo "Xvfb did not start" >&2; return 1; }
   export DISPLAY=":$(head -n1 "$fdfile")"
   rm -f "$fdfile"
-  openbox --sm-disable >/dev/null 2>&1 &
-  WM_PID=$!
-  remember_pid "$WM_PID"
-  for i in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.05
-  done
-  xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || { echo "openbox did not start" >&2; return 1; }
-  xdotool mousemove 1270 790  # keep the pointer out of the way of menus
+  KEY_DISPLAY=$DISPLAY
+  SHOT_DISPLAY=$DISPLAY
+  case $desktop in
+    xfwm4 | mutter | kwin) _start_session_bus ;;
+  esac
+  case $desktop in
+    openbox) openbox --sm-disable >/dev/null 2>&1 & ;;
+    xfwm4) xfwm4 >/dev/null 2>&1 & ;;
+    mutter) mutter --x11 >/dev/null 2>&1 & ;;
+    kwin) kwin_x11 >/dev/null 2>&1 & ;;
+    weston-xwayland) _start_weston xwayland || return 1 ;;
+    weston-wayland) _start_weston wayland || return 1 ;;
+    *) echo "no desktop $desktop" >&2; return 1 ;;
+  esac
+  case $desktop in
+    weston-*) ;;
+    *)
+      WM_PID=$!
+      remember_pid "$WM_PID"
+      ;;
+  esac
+  [ "$desktop" = weston-wayland ] || _wait_window_manager "$desktop" || return 1
+  # keep the pointer out of the way of menus
+  DISPLAY=$KEY_DISPLAY xdotool mousemove 1270 790
 }
 
 # Ends the window manager and the X server before the test's end (programs still on the display
@@ -43,7 +127,7 @@ stop_x_session() {
   [ -n "${WM_PID:-}" ] && end_process "$WM_PID"
   [ -n "${X_SERVER_PID:-}" ] && end_process "$X_SERVER_PID"
   WM_PID="" X_SERVER_PID=""
-  unset DISPLAY
+  unset DISPLAY KEY_DISPLAY SHOT_DISPLAY
 }
 
 # The first mapped top-level window whose _NET_WM_PID is $1, within ~10 s.
@@ -101,7 +185,7 @@ window_gone() {
 }
 
 # Sends keys as a person types them, to whatever window has the focus.
-press() { xdotool key --delay 60 "$@"; sleep 0.15; }
+press() { DISPLAY=${KEY_DISPLAY:-$DISPLAY} xdotool key --delay 60 "$@"; sleep 0.15; }
 
 # Section $1 of the focused message box: Qt's boxes copy themselves on Ctrl+C as rules of dashes
 # around their title (1), text (2) and buttons (3). Carriage returns are taken out.

@@ -6,6 +6,9 @@ bench/xwatch.py, and run as a script by tests/e2e/xsession.sh.
   xwindows.py title WINDOW
       Writes the _NET_WM_NAME of WINDOW (decimal or 0x hex) byte for byte as the X server holds
       it, without a newline, nothing when the window has none; fails when there is no such window.
+  xwindows.py visible-name WINDOW
+      The same for _NET_WM_VISIBLE_NAME, the title as the window manager shows it when it shows
+      another (cut, numbered, or a placeholder of its own for an empty title).
 """
 import ctypes
 import sys
@@ -105,13 +108,14 @@ def tap(display, *names):
 
 
 def main(argv):
-    if len(argv) != 2 or argv[0] != "title":
+    properties = {"title": b"_NET_WM_NAME", "visible-name": b"_NET_WM_VISIBLE_NAME"}
+    if len(argv) != 2 or argv[0] not in properties:
         sys.exit(__doc__)
     window = int(argv[1], 0)
     display = open_display()
     if not display:
         sys.exit("cannot open display")
-    found = read_property(display, window, b"_NET_WM_NAME")
+    found = read_property(display, window, properties[argv[0]])
     if found is None:
         sys.exit("no such window")
     raw, _ = found

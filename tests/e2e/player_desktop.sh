@@ -1,0 +1,260 @@
+#!/usr/bin/env bash
+# The strip on one desktop of tests/e2e/desktops.txt (the row DESKTOP_ROW names): its size, what
+# its title bar shows after every key of the nine-line story (the title, the window manager's
+# visible name, and the title bar's pixels, which change with the title and only then), an empty
+# line, Space and the decoy, restoring, a widened strip that keeps its width, and Alt+F X.
+source "$(dirname "$0")/player_lib.sh"
+begin_test
+: "${DESKTOP_ROW:?DESKTOP_ROW must name a row of desktops.txt}"
+: "${STORY:?STORY must name the nine-line story text}"
+
+read -r _ desktop outer client hides env < <(awk -v row="$DESKTOP_ROW" '$1 == row' \
+  "$(dirname "$0")/desktops.txt")
+[ -n "${desktop:-}" ] || { echo "no row $DESKTOP_ROW in desktops.txt" >&2; exit 1; }
+command -v "$(desktop_program "$desktop")" >/dev/null ||
+  skip "$desktop is not installed (scripts/install-deps desktops installs it)"
+wayland=""
+[ "$desktop" = weston-wayland ] && wayland=1
+
+start_x_session "$desktop" || { fail "no $desktop session"; finish; }
+player_env=()
+case $env in
+  -) ;;
+  Xft.dpi=*) echo "Xft.dpi: ${env#Xft.dpi=}" | xrdb -merge ;;
+  *) player_env=("$env") ;;
+esac
+# Qt's Wayland platform says what it asks of the compositor, the title among it.
+[ -n "$wayland" ] && player_env+=(WAYLAND_DEBUG=client)
+
+"$TVN_ENCODE" "$STORY" "$WORK/story.tvn"
+env "${player_env[@]}" "$TESSPLAY" --decoy "メモ" "$WORK/story.tvn" >"$WORK/player.log" 2>&1 &
+PLAYER_PID=$!
+remember_pid "$PLAYER_PID"
+
+# What the title bar is asked to show: on X the _NET_WM_NAME; on Wayland the last title the
+# player handed the compositor.
+strip_title() {
+  if [ -n "$wayland" ]; then
+    grep -a 'xdg_toplevel@[0-9]*\.set_title(' "$WORK/player.log" | tail -n1 |
+      sed 's/.*set_title("\(.*\)")$/\1/'
+  else
+    title_of "$PLAYER_WIN"
+  fi
+}
+
+# Waits (~10 s) for the title, and on X for the window manager's visible name to agree: it may
+# set none, but never a placeholder of its own ("Unnamed Window").
+wait_strip_title() {
+  local want=$1 i got="" visible=""
+  for i in $(seq 100); do
+    got=$(strip_title)
+    if [ "$got" = "$want" ]; then
+      [ -n "$wayland" ] && return 0
+      visible=$(python3 "$E2E_DIR/../support/xwindows.py" visible-name "$PLAYER_WIN")
+      [ -z "$visible" ] || [ "$visible" = "$want" ] && return 0
+    fi
+    sleep 0.1
+  done
+  printf 'title: want [%s], got [%s], visible name [%s]\n' "$want" "$got" "$visible" >&2
+  return 1
+}
+
+# The title bar's pixels, into $1: on X the frame above the client, by _NET_FRAME_EXTENTS; under
+# Weston, whose frames the test cannot measure, the whole screen below its panel.
+shot_title_bar() {
+  if [[ $desktop == weston-* ]]; then
+    DISPLAY=$SHOT_DISPLAY import -window root -crop 1280x768+0+32 +repage "$1"
+  else
+    local x y w top
+    read -r x y w < <(xwininfo -id "$PLAYER_WIN" |
+      awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} /^ *Width/ {w = $2}
+           END {print x, y, w}')
+    IFS=, read -r left right top _ < <(frame_extents)
+    DISPLAY=$SHOT_DISPLAY import -window root \
+      -crop "$((w + left + right))x$((top > 0 ? top : 1))+$((x - left))+$((y - top))" +repage "$1"
+  fi
+}
+pixels_differ() { [ "$(compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1)" != 0 ]; }
+
+frame_extents() {
+  local extents
+  extents=$(xprop -id "$PLAYER_WIN" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ' ')
+  echo "${extents:-0,0,0,0}"
+}
+client_size() { xwininfo -id "$PLAYER_WIN" | awk '/^ *Width/ {w = $2} /^ *Height/ {h = $2} END {print w, h}'; }
+# On Wayland the window's geometry as the player last gave it, frame included: WIDTH HEIGHT.
+wayland_geometry() {
+  grep -a 'set_window_geometry(' "$WORK/player.log" | tail -n1 |
+    sed 's/.*set_window_geometry([0-9-]*, [0-9-]*, \([0-9]*\), \([0-9]*\)).*/\1 \2/'
+}
+
+# The strip's outer width in screen pixels, frame included, and its client's height.
+strip_size() {
+  if [ -n "$wayland" ]; then
+    wayland_geometry
+  else
+    local w h left right
+    read -r w h < <(client_size)
+    IFS=, read -r left right _ _ < <(frame_extents)
+    echo "$((w + left + right)) $h"
+  fi
+}
+
+if [ -n "$wayland" ]; then
+  for i in $(seq 300); do [ "$(strip_title)" = "Morning." ] && break; sleep 0.1; done
+else
+  PLAYER_WIN=$(main_window_of_pid "$PLAYER_PID") || { fail "no window"; finish; }
+fi
+wait_strip_title "Morning." || { fail "the story's first line"; finish; }
+
+# The strip's size, once the window manager has framed it (~30 s).
+for i in $(seq 300); do
+  read -r width height < <(strip_size)
+  [ "${width:-0}" -eq "$outer" ] && break
+  sleep 0.1
+done
+[ "${width:-0}" -eq "$outer" ] || fail "outer width $width, not $outer"
+if [ "$client" != - ] && [ "${height:-0}" -ne "$client" ]; then fail "client height $height, not $client"; fi
+if [ -n "$wayland" ]; then
+  echo "strip: outer $width x $height pixels (Qt's own frame)"
+else
+  echo "strip: outer $width, client height $height, frame extents $(frame_extents)"
+fi
+
+# Until the strip has the keyboard (a compositor may hand it over late).
+if [ -z "$wayland" ]; then
+  for i in $(seq 300); do
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$PLAYER_WIN" ] && break
+    sleep 0.1
+  done
+fi
+
+# Until the screen has settled (a window manager may fade or slide the window in).
+shot_title_bar "$WORK/before.png"
+for i in $(seq 30); do
+  sleep 0.3
+  shot_title_bar "$WORK/after.png"
+  pixels_differ "$WORK/before.png" "$WORK/after.png" || break
+  mv "$WORK/after.png" "$WORK/before.png"
+done
+# The strip in its surroundings, for a person to look at (DESKTOP_SHOTS: a folder to keep it in).
+if [ -n "${DESKTOP_SHOTS:-}" ]; then
+  if [[ $desktop == weston-* ]]; then
+    cp "$WORK/before.png" "$DESKTOP_SHOTS/$DESKTOP_ROW.png"
+  else
+    read -r x y < <(xwininfo -id "$PLAYER_WIN" |
+      awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}')
+    read -r w h < <(client_size)
+    IFS=, read -r left right top bottom < <(frame_extents)
+    DISPLAY=$SHOT_DISPLAY import -window root -crop "$((w + left + right + 80))x$((h + top + bottom + 80))+$((x - left - 40))+$((y - top - 40))" +repage "$DESKTOP_SHOTS/$DESKTOP_ROW.png"
+  fi
+fi
+
+# Presses $1 and expects the title $2. The title bar's pixels must change when the title does
+# and stay when it does not. A key that changed nothing in 10 s is taken for one the compositor
+# dropped, and pressed once more.
+step() {
+  local key=$1 want=$2 previous
+  previous=$(strip_title)
+  shot_title_bar "$WORK/before.png"
+  press "$key"
+  if ! wait_strip_title "$want"; then
+    if [ "$(strip_title)" = "$previous" ] && [ "$previous" != "$want" ]; then
+      echo "no change after $key: pressing it again" >&2
+      press "$key"
+      wait_strip_title "$want" || { fail "title after $key"; finish; }
+    else
+      fail "title after $key"
+      finish
+    fi
+  fi
+  if [ "$want" != "$previous" ]; then
+    for i in $(seq 50); do
+      shot_title_bar "$WORK/after.png"
+      pixels_differ "$WORK/before.png" "$WORK/after.png" && return 0
+      sleep 0.1
+    done
+    fail "the title bar's pixels did not change from [$previous] to [$want]"
+  else
+    sleep 1  # time for a wrong redraw to show
+    shot_title_bar "$WORK/after.png"
+    pixels_differ "$WORK/before.png" "$WORK/after.png" &&
+      fail "the title bar's pixels changed after $key, the title staying [$want]"
+  fi
+  return 0
+}
+
+step Down "It rains."
+step Down "Go out?"
+step Down "Go out?"  # waits for the answer
+step 1 "You go out."
+step Down "You walk on."
+step Down " "  # the jump's line break: an empty title bar
+step Down "A fork."
+step Down " "
+step Down "The road is wet."
+step Down "The road is wet."  # stopped
+
+# Space hides the window where the desktop can; the decoy shows while it is hidden and only then.
+iconic() { [ "$(wm_state_of "$PLAYER_WIN")" = Iconic ]; }
+press space
+if [ "$hides" = yes ]; then
+  if [ -z "$wayland" ]; then
+    for i in $(seq 100); do iconic && break; sleep 0.1; done
+    iconic || fail "Space left the window [$(wm_state_of "$PLAYER_WIN")]"
+  fi
+  wait_strip_title "メモ" || fail "no decoy while hidden"
+  # Restored as a reader restores it: the compositor's window switcher, or a taskbar's request.
+  if [ -n "$wayland" ]; then
+    press super+Tab
+  else
+    xdotool windowactivate "$PLAYER_WIN" 2>/dev/null
+    for i in $(seq 100); do iconic || break; sleep 0.1; done
+  fi
+  wait_strip_title "The road is wet." || fail "the story's line after restoring"
+else
+  # The window stays in view, and so does the story.
+  sleep 1
+  iconic && fail "the window is iconic"
+  wait_strip_title "The road is wet." || fail "the decoy shows on a window still in view"
+fi
+
+# Stopped: the menu opens the story again, and it reads on.
+press alt+f
+press o
+if [ -n "$wayland" ]; then
+  # The dialog is a window of Qt's own there; its path field has the focus.
+  sleep 2
+  DISPLAY=$KEY_DISPLAY xdotool type --delay 80 "$WORK/story.tvn"
+  press Return
+else
+  type_into_dialog "$WORK/story.tvn"
+fi
+wait_strip_title "Morning." || { fail "opening again"; finish; }
+step Down "It rains."
+
+# A reader widens the strip by its edge: the width holds while reading, the height stays.
+if [ -z "$wayland" ]; then
+  hints=$(xprop -id "$PLAYER_WIN" WM_NORMAL_HINTS)
+  min_height=$(sed -n 's/.*minimum size: [0-9]* by //p' <<<"$hints")
+  max_height=$(sed -n 's/.*maximum size: [0-9]* by //p' <<<"$hints")
+  [ -n "$max_height" ] && [ "$min_height" = "$max_height" ] ||
+    fail "the size hints leave the height free [$hints]"
+  read -r w h < <(client_size)
+  wide=$((w + 150))
+  xdotool windowsize "$PLAYER_WIN" "$wide" "$h"
+  for i in $(seq 100); do read -r w2 h2 < <(client_size); [ "$w2" -eq "$wide" ] && break; sleep 0.1; done
+  step Down "Go out?"
+  step 2 "You stay in."
+  read -r w2 h2 < <(client_size)
+  [ "$w2" -eq "$wide" ] || fail "the widened client is $w2 wide, not $wide"
+  [ "$h2" -eq "$h" ] || fail "the client's height became $h2, not $h"
+fi
+
+# Alt+F then X ends the player.
+press alt+f
+press x
+wait_exit "$PLAYER_PID" 300
+[ "$EXIT_STATUS" = 0 ] || fail "Alt+F X: the player $EXIT_STATUS"
+
+finish
