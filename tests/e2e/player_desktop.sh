@@ -4,9 +4,9 @@
 # visible name, and the title bar's pixels, which change with the title and only then), an empty
 # line, Space and the decoy, restoring, a widened strip that keeps its width, and Alt+F X.
 source "$(dirname "$0")/player_lib.sh"
+source "$(dirname "$0")/nine_lines.sh"
 begin_test
 : "${DESKTOP_ROW:?DESKTOP_ROW must name a row of desktops.txt}"
-: "${STORY:?STORY must name the nine-line story text}"
 
 read -r _ desktop outer client hides env < <(awk -v row="$DESKTOP_ROW" '$1 == row' \
   "$(dirname "$0")/desktops.txt")
@@ -26,7 +26,7 @@ esac
 # Qt's Wayland platform says what it asks of the compositor, the title among it.
 [ -n "$wayland" ] && player_env+=(WAYLAND_DEBUG=client)
 
-"$TVN_ENCODE" "$STORY" "$WORK/story.tvn"
+"$TVN_ENCODE" "$(nine_lines_story)" "$WORK/story.tvn" || fail "cannot encode the nine-line story"
 env "${player_env[@]}" "$TESSPLAY" --decoy "メモ" "$WORK/story.tvn" >"$WORK/player.log" 2>&1 &
 PLAYER_PID=$!
 remember_pid "$PLAYER_PID"
@@ -184,17 +184,18 @@ step() {
   return 0
 }
 
-step Down "It rains."
-step Down "Go out?"
-step Down "Go out?"  # waits for the answer
-step 1 "You go out."
-step Down "You walk on."
-step Down " "  # the jump's line break: an empty title bar
-step Down "A fork."
-step Down " "
-step Down "The road is wet."
-step Down "The road is wet."  # stopped
-
+# The story along walk $1 of nine_lines_walk.txt (rows $2 to $3, all by default), the first line
+# showing already.
+walk() {
+  local rows row key line note
+  mapfile -t rows < <(nine_lines_walk "$1" | sed -n "${2:-1},${3:-\$}p")
+  for row in "${rows[@]}"; do
+    IFS='|' read -r key line note <<<"$row"
+    [ "$key" = open ] && continue
+    step "$key" "${line:- }"  # an empty line is one space in the title
+  done
+}
+walk out
 # Space hides the window where the desktop can; the decoy shows while it is hidden and only then.
 iconic() { [ "$(wm_state_of "$PLAYER_WIN")" = Iconic ]; }
 press space
@@ -231,7 +232,7 @@ else
   type_into_dialog "$WORK/story.tvn"
 fi
 wait_strip_title "Morning." || { fail "opening again"; finish; }
-step Down "It rains."
+walk stay 1 3
 
 # A reader widens the strip by its edge: the width holds while reading, the height stays.
 if [ -z "$wayland" ]; then
@@ -244,8 +245,9 @@ if [ -z "$wayland" ]; then
   wide=$((w + 150))
   xdotool windowsize "$PLAYER_WIN" "$wide" "$h"
   for i in $(seq 100); do read -r w2 h2 < <(client_size); [ "$w2" -eq "$wide" ] && break; sleep 0.1; done
-  step Down "Go out?"
-  step 2 "You stay in."
+fi
+walk stay 4
+if [ -z "$wayland" ]; then
   read -r w2 h2 < <(client_size)
   [ "$w2" -eq "$wide" ] || fail "the widened client is $w2 wide, not $wide"
   [ "$h2" -eq "$h" ] || fail "the client's height became $h2, not $h"
