@@ -45,7 +45,8 @@ int DecodeFile(OpenedFile& file, const Decode& decode) {
 
 }  // namespace
 
-int ReadScriptOfEncoded(const std::string& path, std::u16string& script, FileIdentity* identity) {
+int ReadScriptOfEncoded(const std::string& path, std::u16string& script, FileIdentity* identity,
+                        std::size_t pieceBytes) {
   script.clear();
   OpenedFile file;
   if (const FileResult opened = OpenOrdinaryFile(path, file); !opened) return opened.error;
@@ -54,15 +55,18 @@ int ReadScriptOfEncoded(const std::string& path, std::u16string& script, FileIde
     // Room enough for every character the file can hold; only what is written of it is ever
     // touched, so the script takes two bytes a character and no more.
     script.reserve(scriptfile::DecodedUnitsAtMost(file.size));
-    scriptfile::DecodeStream(read, [&script](std::u16string_view units) {
-      script.append(units);
-      return true;
-    });
+    scriptfile::DecodeStream(
+        read,
+        [&script](std::u16string_view units) {
+          script.append(units);
+          return true;
+        },
+        pieceBytes);
   });
-  if (error != 0) {
-    script.clear();
-    script.shrink_to_fit();
-  }
+  // The room left unused was never touched and takes no memory, but an empty script (a file
+  // that is no .tvn) gives all of it back.
+  if (error != 0) script.clear();
+  if (script.empty()) script.shrink_to_fit();
   return error;
 }
 

@@ -19,8 +19,10 @@ namespace storyfiles {
 // is refused at once. Returns 0, or what stopped the reading (`script` is then empty): an errno
 // value, or kNotOrdinaryFile for a FIFO or a device. `identity`, when given, is told which file
 // was read.
+// `pieceBytes` is how much of the file each helper thread decodes at a time.
 int ReadScriptOfEncoded(const std::string& path, std::u16string& script,
-                        FileIdentity* identity = nullptr);
+                        FileIdentity* identity = nullptr,
+                        std::size_t pieceBytes = scriptfile::kStreamPiece);
 
 // Reads the .tvn at `path` as ReadScriptOfEncoded does, but hands the decoded text to `take` a
 // piece at a time in `form`, in order, so that neither the file nor its text is ever held

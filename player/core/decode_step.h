@@ -12,4 +12,7 @@ namespace player {
 // title is left for the first line of the story to replace.
 std::u16string DecodeStep(PlayerWindow& window, std::string_view encoded);
 
+// The decode step of a story that was decoded as it was read: the same feedback, the work done.
+std::u16string DecodeStep(PlayerWindow& window, std::u16string decoded);
+
 }  // namespace player

@@ -1,5 +1,7 @@
 #include "player/core/main_form.h"
 
+#include <optional>
+
 #include "player/core/decode_step.h"
 #include "player/core/script_file.h"
 #include "player/engine/reading_keys.h"
@@ -34,16 +36,27 @@ class MainForm::Modal {
 void MainForm::mnuFileOpen_Click() {
   const Modal modal(*this);
   m_state.ScriptPos = 1;
-  std::string path;
-  std::string encoded = ReadScriptFile(m_window, m_state, &path);
-  ShowStory(std::move(encoded), path);
+  const std::optional<std::string> path = m_window.AskOpenFileName(kOpenStoryDialog);
+  if (!path) {
+    ShowStory(std::string(), std::string());  // cancelled: nothing read, an empty text decoded
+    return;
+  }
+  ShowScript(*path);
+}
+
+void MainForm::ShowScript(const std::string& path) {
+  // The previous story is gone before the next is read, and its memory with it.
+  m_state.ScriptText.clear();
+  m_state.ScriptText.shrink_to_fit();
+  m_state.ScriptText = DecodeStep(m_window, ReadScriptFileDecoded(path, m_window, m_state));
+  ShowLoaded(path);
 }
 
 void MainForm::OpenNamedFile(const std::string& path) {
   const Modal modal(*this);
   m_state.ScriptPos = 1;
   if (!storyfiles::IsStoryTextName(path)) {
-    ShowStory(ReadScriptFileNamed(path, m_window, m_state), path);
+    ShowScript(path);
     return;
   }
   // A story text opens as the .tvn that tessconv would make of it; why it did not goes to the
@@ -62,6 +75,10 @@ void MainForm::ShowStory(std::string encoded, const std::string& path) {
   m_state.ScriptText = DecodeStep(m_window, encoded);
   encoded.clear();
   encoded.shrink_to_fit();
+  ShowLoaded(path);
+}
+
+void MainForm::ShowLoaded(const std::string& path) {
   if (!m_state.IsStoryLoaded()) {
     m_reading.Forget();
     m_window.ShowMessage(kOpenFailedText, kOpenFailedTitle);

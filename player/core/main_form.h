@@ -58,7 +58,11 @@ class MainForm {
 
  private:
   class Modal;
+  // Decodes `encoded`, the story at `path` read whole, and shows its first line or the failure.
   void ShowStory(std::string encoded, const std::string& path);
+  // Reads and decodes the .tvn at `path` in one pass, and shows its first line or the failure.
+  void ShowScript(const std::string& path);
+  void ShowLoaded(const std::string& path);
   // After the story moved: the place kept, the wait of --auto started again.
   void Moved();
 

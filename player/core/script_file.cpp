@@ -5,6 +5,7 @@
 #include "scriptfile/scriptcodec.h"
 #include "storyfiles/script_lines.h"
 #include "storyfiles/story_files.h"
+#include "storyfiles/story_input.h"
 #include "storyfiles/story_text.h"
 #include "terminaltext/terminal_text.h"
 
@@ -37,6 +38,26 @@ std::string ReadScriptFileNamed(const std::string& path, PlayerWindow& window,
   if (storyfiles::ReadScriptLines(path, lines) != storyfiles::ReadOutcome::kRead) return lines;
   EndRead(window, state);
   return lines;
+}
+
+std::u16string ReadScriptFileDecoded(const std::string& path, PlayerWindow& window,
+                                     engine::StoryState& state) {
+  window.SetPointer(Pointer::kBusy);
+  window.SetTitle(kLoadingTitle);
+  std::u16string script;
+  // Small pieces: the pieces in flight stay a few hundred kilobytes beside the script.
+  constexpr std::size_t kPiece = std::size_t{1} << 18;
+  if (storyfiles::ReadScriptOfEncoded(path, script, nullptr, kPiece) == 0) {
+    EndRead(window, state);
+    return script;
+  }
+  // A file that failed to open or to be read to its end (which may say more of what it is)
+  // gives what it has always given: the lines read before the failure, decoded.
+  std::string lines;
+  if (storyfiles::ReadScriptLines(path, lines) == storyfiles::ReadOutcome::kRead) {
+    EndRead(window, state);
+  }
+  return scriptfile::DecodeScript(lines);
 }
 
 std::string ReadStoryTextNamed(const std::string& path, PlayerWindow& window,

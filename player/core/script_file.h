@@ -22,6 +22,13 @@ std::string ReadScriptFile(PlayerWindow& window, engine::StoryState& state,
 std::string ReadScriptFileNamed(const std::string& path, PlayerWindow& window,
                                 engine::StoryState& state);
 
+// ReadScriptFileNamed and the decoding of what it reads in one pass, a piece at a time, so that
+// the file's bytes are never held whole: the same pointer, title and flags, and the text that
+// DecodeScript gives of what ReadScriptFileNamed returns. The caller's decode step then only
+// shows its feedback.
+std::u16string ReadScriptFileDecoded(const std::string& path, PlayerWindow& window,
+                                     engine::StoryState& state);
+
 // Reads the story text at `path`, named on the command line, under the busy pointer and the
 // title "Now Loading..." as a .tvn is read, and encodes it in memory by the converter's own rules:
 // what comes back is what reading the .tvn that tessconv would write gives, and nothing is

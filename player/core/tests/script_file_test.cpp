@@ -9,6 +9,7 @@
 
 #include "player/core/tests/fake_window.h"
 #include "player/core/tests/story_files.h"
+#include "scriptfile/scriptcodec.h"
 
 namespace player {
 namespace {
@@ -73,6 +74,39 @@ TEST_P(ReadScriptFileEnds, AsTheOutcomeSays) {
   EXPECT_EQ(window.events, c.events);
   EXPECT_EQ(FlagsOf(state), c.flags);
   EXPECT_EQ(window.pointer, c.pointer);
+}
+
+// Read and decoded in one pass, each way a read ends gives what decoding the text read gives,
+// with the same pointer, title and flags.
+TEST_P(ReadScriptFileEnds, DecodedInOnePassAsTheTextReadDecodes) {
+  const ReadCase& c = GetParam();
+  if (!c.answer) return;  // no file: the dialog is the open command's
+  const TempFolder folder;
+  folder.Write("story.tvn", "65 \r\n66 ");
+  folder.Write("empty.tvn", "");
+  const std::string path = c.answer->starts_with("/") ? *c.answer : folder.PathOf(*c.answer);
+  FakeWindow read, decoded;
+  engine::StoryState readState = AllFlagsOn(), decodedState = AllFlagsOn();
+  const std::string text = ReadScriptFileNamed(path, read, readState);
+  EXPECT_EQ(ReadScriptFileDecoded(path, decoded, decodedState), scriptfile::DecodeScript(text));
+  EXPECT_EQ(decoded.events, read.events);
+  EXPECT_EQ(FlagsOf(decodedState), FlagsOf(readState));
+  EXPECT_EQ(decoded.pointer, read.pointer);
+}
+
+TEST(ReadScriptFileDecoded, AStoryOfManyPiecesAsWhole) {
+  // Several megabytes, over many lines of tokens, cut into pieces of a quarter megabyte.
+  std::string tvn;
+  for (int i = 0; tvn.size() < (std::size_t{3} << 20); ++i) {
+    tvn += std::to_string(i % 65536 - 32768) + (i % 1000 == 999 ? "\r\n" : " ");
+  }
+  const TempFolder folder;
+  const std::string path = folder.Write("large.tvn", tvn);
+  FakeWindow window, other;
+  engine::StoryState state, otherState;
+  const std::u16string decoded = ReadScriptFileDecoded(path, window, state);
+  EXPECT_EQ(decoded, scriptfile::DecodeScript(ReadScriptFileNamed(path, other, otherState)));
+  EXPECT_GT(decoded.size(), std::size_t{500000});
 }
 
 const std::vector<std::string> kReadToTheEnd = {"dialog", "busy pointer", "title Now Loading...",
