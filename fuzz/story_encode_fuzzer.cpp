@@ -1,7 +1,10 @@
 // Any bytes may be a story text handed to the converter: reading them must give characters no
 // more numerous than the bytes, lines that end where a CR LF or a lone CR stands, and a .tvn that
 // decodes to exactly those lines each followed by CR LF, or, for a line too long for one encoding
-// call, the number of that first line and no .tvn at all.
+// call, the number of that first line and no .tvn at all. Encoded as it is read, in pieces and
+// reads of a few bytes cut anywhere, the story gives the very same .tvn or names the same line
+// without writing anything.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +16,7 @@
 #include "fuzz/fuzz_check.h"
 #include "scriptfile/codepage932.h"
 #include "scriptfile/scriptcodec.h"
+#include "storyfiles/story_stream.h"
 #include "storyfiles/story_text.h"
 
 namespace {
@@ -63,6 +67,31 @@ std::u16string ReadBack(const std::vector<std::u16string>& lines) {
   return text;
 }
 
+// EncodeStoryStream of `bytes`, in pieces of `pieceBytes` and reads of at most `readBytes`.
+struct Streamed {
+  storyfiles::StreamedStory story;
+  std::string script;
+  bool readied = false;
+};
+Streamed StreamOf(const std::string& bytes, std::size_t pieceBytes, std::size_t readBytes) {
+  Streamed out;
+  out.story = storyfiles::EncodeStoryStream(
+      [&](std::uint64_t offset, char* buffer, std::size_t room) {
+        if (offset >= bytes.size()) return std::ptrdiff_t{0};
+        std::size_t count = bytes.size() - static_cast<std::size_t>(offset);
+        count = std::min(count, std::min(room, readBytes));
+        std::copy_n(bytes.data() + offset, count, buffer);
+        return static_cast<std::ptrdiff_t>(count);
+      },
+      [&out] { return out.readied = true; },
+      [&out](std::string_view piece) {
+        out.script.append(piece);
+        return true;
+      },
+      pieceBytes);
+  return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -83,6 +112,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (lines[i].size() + 2 > scriptfile::kMaxEncodeLength) firstLong = i + 1;
   }
   const storyfiles::EncodedStory story = storyfiles::EncodeStory(bytes);
+  // Pieces of a few bytes, or, for a story stretched past the line limit, a few pieces.
+  const std::size_t choice = size > 0 ? data[size - 1] : 0;
+  const Streamed streamed = bytes.size() > 4096
+                                ? StreamOf(bytes, bytes.size() / (1 + choice % 8) + 1, 4096)
+                                : StreamOf(bytes, 1 + choice % 64, 1 + size % 13);
+  if (story.ok) {
+    CHECK(streamed.story.outcome == storyfiles::StreamedStory::Outcome::kEncoded);
+    CHECK(streamed.script == story.script);
+  } else {
+    CHECK(streamed.story.outcome == storyfiles::StreamedStory::Outcome::kLineTooLong);
+    CHECK(streamed.story.longLine == story.longLine);
+    CHECK(!streamed.readied && streamed.script.empty());
+  }
   if (firstLong != 0) {
     CHECK(!story.ok && story.longLine == firstLong && story.script.empty());
     return 0;

@@ -28,7 +28,9 @@ enum class StreamEnd {
 // pieces, in order: together they are exactly what decoding the whole text gives. `take` and
 // `read` run on the calling thread only. Helper threads, which block every signal, are started
 // only for a text of more than one piece.
-// `pieceBytes` is how much of the text a piece holds (a megabyte; the tests make it small).
+// `pieceBytes` is how much of the text a piece holds: a megabyte, large enough that handing a
+// piece over costs nothing beside decoding it, small enough that the few in flight stay a few
+// megabytes (the tests make it small).
 inline constexpr std::size_t kStreamPiece = std::size_t{1} << 20;
 StreamEnd DecodeStream(const ReadEncoded& read, const TakeUnits& take,
                        std::size_t pieceBytes = kStreamPiece);

@@ -43,6 +43,19 @@ char* WriteToken(std::int16_t code, char* out) {
   return out;
 }
 
+}  // namespace
+
+std::uint64_t PackedTokenOf(std::int16_t code) {
+  char text[8] = {};
+  const char* end = WriteToken(code, text);
+  text[7] = static_cast<char>(end - text);
+  std::uint64_t packed;
+  std::memcpy(&packed, text, sizeof text);
+  return packed;
+}
+
+namespace {
+
 // The token of every UTF-16 unit with its space, packed into eight bytes: the token's text in
 // the first seven, its length in the last. Copying all eight and moving on by the length writes
 // a token without working out its digits again.
@@ -50,10 +63,7 @@ class TokenTable {
  public:
   TokenTable() {
     for (std::size_t ch = 0; ch < m_tokens.size(); ++ch) {
-      char text[8] = {};
-      const char* end = WriteToken(CodeOf(static_cast<char16_t>(ch)), text);
-      text[7] = static_cast<char>(end - text);
-      std::memcpy(&m_tokens[ch], text, sizeof text);
+      m_tokens[ch] = PackedTokenOf(CodeOf(static_cast<char16_t>(ch)));
     }
   }
   // Writes the token of `ch` and its space at `out`; eight bytes must be writable there.

@@ -3,6 +3,7 @@
 // each token followed by one space ("65 -32096 13 10 " for "Aあ" and its CR LF).
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,10 @@ inline constexpr std::size_t kLongestLine = kMaxEncodeLength - 2;
 // Appends the encoded text of `text` to `out` and returns true; returns false and appends
 // nothing when `text` holds more than kMaxEncodeLength UTF-16 units.
 [[nodiscard]] bool EncodeText(std::u16string_view text, std::string& out);
+
+// The token of `code` with its space, packed for copying eight bytes at a time: the token's text
+// in the low seven bytes (its first character lowest), its length in the top byte.
+std::uint64_t PackedTokenOf(std::int16_t code);
 
 // Decodes the text read from a .tvn. Never fails: tokens that give no code add nothing, a code
 // that names no character adds U+30FB, and decoding always goes on with the next token.

@@ -1,6 +1,7 @@
 #include "storyfiles/output_file.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,10 +11,14 @@
 #include <cerrno>
 #include <charconv>
 #include <climits>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <random>
+#include <system_error>
+#include <thread>
 
 namespace storyfiles {
 namespace {
@@ -263,7 +268,78 @@ FileResult CheckOutput(const std::string& path, const FileIdentity& input) {
   return {MayReplace(target, folder.get())};
 }
 
+// Every 8 MB: in larger pieces the disk waits idle meanwhile, in smaller ones the flushes cost
+// more than they spare (measured on a 100 MB .tvn: the flush on Commit from about 160 ms to
+// about 25 ms where the disk is slow).
+constexpr std::uint64_t kFlushEvery = std::uint64_t{8} << 20;
+
+class OutputFile::Flusher {
+ public:
+  // Starts the thread, which blocks every signal so that the temporary's handlers run on the
+  // writing thread; throws std::system_error when it cannot.
+  explicit Flusher(int fd) : m_fd(fd) {
+    sigset_t all;
+    sigset_t old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &old);
+    try {
+      m_thread = std::thread([this] { Run(); });
+    } catch (...) {
+      pthread_sigmask(SIG_SETMASK, &old, nullptr);
+      throw;
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  }
+  Flusher(const Flusher&) = delete;
+  Flusher& operator=(const Flusher&) = delete;
+  ~Flusher() {
+    {
+      const std::lock_guard lock(m_mutex);
+      m_stop = true;
+    }
+    m_wake.notify_one();
+    m_thread.join();
+  }
+
+  // Asks for a flush of what has been written so far; one asked while another runs follows it.
+  void Ask() {
+    {
+      const std::lock_guard lock(m_mutex);
+      m_asked = true;
+    }
+    m_wake.notify_one();
+  }
+
+ private:
+  void Run() {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+      m_wake.wait(lock, [this] { return m_asked || m_stop; });
+      if (m_stop) return;
+      m_asked = false;
+      lock.unlock();
+      // A failure here is found again by the flush on Commit, which reports it.
+      ::fdatasync(m_fd);
+      lock.lock();
+    }
+  }
+
+  const int m_fd;
+  std::mutex m_mutex;
+  std::condition_variable m_wake;
+  bool m_asked = false;
+  bool m_stop = false;
+  std::thread m_thread;
+};
+
+OutputFile::OutputFile() = default;
 OutputFile::~OutputFile() { Abandon(); }
+
+void OutputFile::StopFlushing() noexcept {
+  m_flusher.reset();
+  m_written = 0;
+  m_flushedUpTo = 0;
+}
 
 FileResult OutputFile::Open(const std::string& path, const FileIdentity& input) {
   Abandon();
@@ -351,7 +427,19 @@ FileResult OutputFile::Open(const std::string& path, const FileIdentity& input) 
 
 FileResult OutputFile::Write(std::string_view bytes) {
   if (!m_file) return {EBADF};
-  return {WriteAll(m_file.get(), bytes)};
+  if (const int error = WriteAll(m_file.get(), bytes); error != 0) return {error};
+  m_written += bytes.size();
+  // A device or a FIFO is written straight through: nothing to flush.
+  if (!m_direct && m_written - m_flushedUpTo >= kFlushEvery) {
+    m_flushedUpTo = m_written;
+    try {
+      if (!m_flusher) m_flusher = std::make_unique<Flusher>(m_file.get());
+      m_flusher->Ask();
+    } catch (const std::system_error&) {
+      // No thread: the flush on Commit does it all, as it would have.
+    }
+  }
+  return {};
 }
 
 FileResult OutputFile::Commit() {
@@ -360,6 +448,7 @@ FileResult OutputFile::Commit() {
     m_direct = false;
     return {m_file.Close()};
   }
+  StopFlushing();
   int error = 0;
   if (::fsync(m_file.get()) != 0) error = errno;
   if (const int closed = m_file.Close(); closed != 0 && error == 0) error = closed;
@@ -383,6 +472,7 @@ FileResult OutputFile::Commit() {
 }
 
 void OutputFile::Abandon() noexcept {
+  StopFlushing();
   m_file.Close();
   if (!m_temporary.empty()) {
     const SignalsHeld held;

@@ -21,6 +21,8 @@
 //   and is opened relative to its folder.
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -31,7 +33,7 @@ namespace storyfiles {
 
 class OutputFile {
  public:
-  OutputFile() = default;
+  OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
   // An output that was not committed is abandoned.
@@ -57,11 +59,21 @@ class OutputFile {
   bool IsDirect() const noexcept { return m_direct; }
 
  private:
+  class Flusher;
+  // Ends the flushing of the temporary, when one is under way.
+  void StopFlushing() noexcept;
+
   Descriptor m_file;
   Descriptor m_folder;      // the folder of the temporary
   std::string m_temporary;  // the temporary's name within m_folder, empty when there is none
   std::string m_name;       // the replaced file's name within m_folder
   bool m_direct = false;
+  // Flushes the temporary to the disk while it is written, so that the flush on Commit has
+  // little left to do: from a thread of its own, every kFlushEvery bytes once that many are
+  // written (a smaller output starts no thread).
+  std::unique_ptr<Flusher> m_flusher;
+  std::uint64_t m_written = 0;
+  std::uint64_t m_flushedUpTo = 0;
 };
 
 // Writes `contents` as the output at `path` in one go: Open, Write and Commit.

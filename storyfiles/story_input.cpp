@@ -71,9 +71,10 @@ int ReadScriptOfEncoded(const std::string& path, std::u16string& script, FileIde
 }
 
 int DecodeEncodedFile(const std::string& path, scriptfile::TextForm form,
-                      const scriptfile::TakeBytes& take) {
+                      const scriptfile::TakeBytes& take, const std::function<bool()>& ready) {
   OpenedFile file;
   if (const FileResult opened = OpenOrdinaryFile(path, file); !opened) return opened.error;
+  if (ready && !ready()) return 0;
   return DecodeFile(file, [&](const scriptfile::ReadEncoded& read) {
     scriptfile::DecodeStream(read, form, take);
   });

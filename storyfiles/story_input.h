@@ -4,6 +4,7 @@
 // two programs see.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,8 +29,10 @@ int ReadScriptOfEncoded(const std::string& path, std::u16string& script,
 // piece at a time in `form`, in order, so that neither the file nor its text is ever held
 // whole. Returns 0 (also when `take` stopped it: the taker knows why), or what stopped the
 // reading as ReadScriptOfEncoded does.
+// `ready`, when given, is called once the file is open and before anything is taken (where the
+// caller opens its output); false stops there, and 0 is returned.
 int DecodeEncodedFile(const std::string& path, scriptfile::TextForm form,
-                      const scriptfile::TakeBytes& take);
+                      const scriptfile::TakeBytes& take, const std::function<bool()>& ready = {});
 
 // A story text read for checking: the author's characters, and the script text that the player
 // would step through once the converter had encoded it, line for line and character for

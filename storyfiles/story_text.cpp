@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 
 #include "scriptfile/codepage932.h"
 #include "scriptfile/scriptcodec.h"
@@ -63,17 +66,85 @@ LineEnds LineEndsOf(std::string_view bytes) noexcept {
   return bytes.find('\r') == std::string_view::npos ? LineEnds::kLf : LineEnds::kCrLfOrCr;
 }
 
-std::u16string_view NextStoryLine(std::u16string_view text, std::size_t& start, LineEnds ends) {
-  const char16_t mark = ends == LineEnds::kLf ? u'\n' : u'\r';
+namespace {
+
+template <class Char>
+std::basic_string_view<Char> NextLine(std::basic_string_view<Char> text, std::size_t& start,
+                                      LineEnds ends) {
+  const Char mark = ends == LineEnds::kLf ? Char('\n') : Char('\r');
   const std::size_t found = text.find(mark, start);
-  const std::size_t end = found == std::u16string_view::npos ? text.size() : found;
-  const std::u16string_view line = text.substr(start, end - start);
+  const std::size_t end = found == std::basic_string_view<Char>::npos ? text.size() : found;
+  const std::basic_string_view<Char> line = text.substr(start, end - start);
   start = end;
   if (start < text.size()) {
     ++start;  // the CR, or the LF
-    if (ends == LineEnds::kCrLfOrCr && start < text.size() && text[start] == u'\n') ++start;
+    if (ends == LineEnds::kCrLfOrCr && start < text.size() && text[start] == Char('\n')) ++start;
   }
   return line;
+}
+
+// The tokens of code page 932: of every single byte, and of every lead byte with a trail byte,
+// each as the character the byte or the pair reads as encodes.
+class CodePage932Tokens {
+ public:
+  CodePage932Tokens() {
+    for (int b = 0; b < 0x100; ++b) m_single[static_cast<std::size_t>(b)] = TokenOfChar(b);
+    for (int lead = 0x80; lead < 0x100; ++lead) {
+      for (int trail = 0; trail < 0x100; ++trail) {
+        if (IsLeadByte(static_cast<unsigned char>(lead)) &&
+            IsTrailByte(static_cast<unsigned char>(trail))) {
+          m_pairs[static_cast<std::size_t>((lead - 0x80) * 0x100 + trail)] =
+              TokenOfChar(lead * 256 + trail);
+        }
+      }
+    }
+  }
+
+  // Writes the tokens of `line` at `out`, which has room for seven bytes a byte of the line and
+  // eight more; returns the end of what was written.
+  char* Write(std::string_view line, char* out) const {
+    const auto* p = reinterpret_cast<const unsigned char*>(line.data());
+    const unsigned char* const end = p + line.size();
+    while (p < end) {
+      std::uint64_t token;
+      if (IsLeadByte(*p) && p + 1 < end && IsTrailByte(p[1])) {
+        token = m_pairs[static_cast<std::size_t>((p[0] - 0x80) * 0x100 + p[1])];
+        p += 2;
+      } else {
+        token = m_single[*p++];
+      }
+      std::memcpy(out, &token, sizeof token);
+      out += token >> 56;
+    }
+    return out;
+  }
+
+ private:
+  static std::uint64_t TokenOfChar(int code) {
+    return scriptfile::PackedTokenOf(scriptfile::CodeOf(scriptfile::CharOf(code)));
+  }
+
+  std::array<std::uint64_t, 0x100> m_single{};
+  std::array<std::uint64_t, 0x80 * 0x100> m_pairs{};
+};
+
+}  // namespace
+
+std::u16string_view NextStoryLine(std::u16string_view text, std::size_t& start, LineEnds ends) {
+  return NextLine(text, start, ends);
+}
+
+std::string_view NextStoryLine(std::string_view bytes, std::size_t& start, LineEnds ends) {
+  return NextLine(bytes, start, ends);
+}
+
+void EncodeCodePage932Line(std::string_view line, std::string& out) {
+  static const auto tokens = std::make_unique<const CodePage932Tokens>();
+  const std::size_t start = out.size();
+  out.resize(start + line.size() * 7 + 8);
+  char* const end = tokens->Write(line, out.data() + start);
+  out.resize(static_cast<std::size_t>(end - out.data()));
+  [[maybe_unused]] const bool ended = scriptfile::EncodeText(u"\r\n", out);
 }
 
 std::u16string DecodeStoryText(std::string_view bytes) {
@@ -87,6 +158,10 @@ std::u16string DecodeStoryText(std::string_view bytes) {
     return text;
   }
   return DecodeCodePage932(bytes);
+}
+
+std::u16string DecodeStoryBytes(std::string_view bytes, StoryEncoding encoding) {
+  return encoding == StoryEncoding::kUtf8 ? terminaltext::Utf16Of(bytes) : DecodeCodePage932(bytes);
 }
 
 bool ReadsAsUtf8(std::string_view bytes) {

@@ -19,6 +19,12 @@ namespace storyfiles {
 // The characters of a story file's bytes, by the rule above.
 std::u16string DecodeStoryText(std::string_view bytes);
 
+// The two ways the rule above reads bytes, each as DecodeStoryText reads a whole file of its kind
+// (UTF-8 without its mark: a malformed sequence reads as U+FFFD). A part of a file cut just
+// after a CR or LF reads as that part of the whole file does.
+enum class StoryEncoding { kUtf8, kCodePage932 };
+std::u16string DecodeStoryBytes(std::string_view bytes, StoryEncoding encoding);
+
 // True when the rule above reads `bytes` as UTF-8 rather than as code page 932.
 bool ReadsAsUtf8(std::string_view bytes);
 
@@ -37,6 +43,13 @@ LineEnds LineEndsOf(std::string_view bytes) noexcept;
 // The line that begins at `start` in `text`, without its line end, and `start` moved past that
 // line end, by `ends` (which LineEndsOf of the whole text gives).
 std::u16string_view NextStoryLine(std::u16string_view text, std::size_t& start, LineEnds ends);
+// The same of a story's bytes, in either encoding: CR and LF stand for themselves in both.
+std::string_view NextStoryLine(std::string_view bytes, std::size_t& start, LineEnds ends);
+
+// Appends to `out` the .tvn text of one line of code page 932 bytes and of its CR LF: what
+// EncodeText gives of the line that DecodeStoryBytes reads from them, and of CR LF, straight from
+// the bytes through one table of tokens.
+void EncodeCodePage932Line(std::string_view line, std::string& out);
 
 // The lines of a decoded story, by the rule above; the line end is not part of a line. A line
 // end at the very end starts no further line,

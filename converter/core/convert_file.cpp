@@ -8,6 +8,7 @@
 #include "storyfiles/output_file.h"
 #include "storyfiles/story_files.h"
 #include "storyfiles/story_name.h"
+#include "storyfiles/story_stream.h"
 #include "storyfiles/story_text.h"
 
 namespace storyconvert {
@@ -82,29 +83,54 @@ bool ConvertFile(const std::string& path, ConvertPrompts& prompts) {
     return false;
   }
 
-  storyfiles::EncodedStory story;
-  storyfiles::FileIdentity input;
+  storyfiles::OpenedFile file;
+  if (const FileResult opened = storyfiles::OpenOrdinaryFile(path, file); !opened) {
+    prompts.ReportFailure({ConvertFailure::Kind::ReadFailed, path, opened.error, 0, {}});
+    return false;
+  }
+  // The story is read twice, a piece at a time: first to know its encoding and line ends and
+  // that no line is too long, then to encode it into the .tvn as it is read. The output is
+  // opened only between the two, and a conversion that fails leaves what stood there whole.
+  storyfiles::OutputFile output;
+  FileResult opened;
+  FileResult written;
+  int readError = 0;
+  storyfiles::StreamedStory story;
   try {
-    std::string bytes;
-    if (const FileResult read = storyfiles::ReadWholeFile(path, bytes, &input); !read) {
-      prompts.ReportFailure({ConvertFailure::Kind::ReadFailed, path, read.error, 0, {}});
-      return false;
-    }
-    std::u16string text = storyfiles::DecodeStoryText(bytes);
-    bytes = {};  // only one copy of a large story in memory at a time, besides the .tvn text
-    story = storyfiles::EncodeStoryText(text);
+    story = storyfiles::EncodeStoryFile(
+        file,
+        [&] {
+          opened = output.Open(scriptPath, file.identity);
+          return static_cast<bool>(opened);
+        },
+        [&](std::string_view piece) {
+          written = output.Write(piece);
+          return static_cast<bool>(written);
+        },
+        readError);
   } catch (const std::bad_alloc&) {
     // A story larger than the memory is one more failure to report, not the end of the program.
     prompts.ReportFailure({ConvertFailure::Kind::ReadFailed, path, ENOMEM, 0, {}});
     return false;
   }
-  if (!story.ok) {
-    prompts.ReportFailure({ConvertFailure::Kind::LineTooLong, path, 0, story.longLine, {}});
-    return false;
+  using Outcome = storyfiles::StreamedStory::Outcome;
+  switch (story.outcome) {
+    case Outcome::kReadFailed:
+      prompts.ReportFailure({ConvertFailure::Kind::ReadFailed, path, readError, 0, {}});
+      return false;
+    case Outcome::kLineTooLong:
+      prompts.ReportFailure({ConvertFailure::Kind::LineTooLong, path, 0, story.longLine, {}});
+      return false;
+    case Outcome::kStopped:
+      prompts.ReportFailure({ConvertFailure::Kind::WriteFailed, scriptPath,
+                             !opened ? opened.error : written.error, 0, path});
+      return false;
+    case Outcome::kEncoded:
+      break;
   }
-  if (const FileResult written = storyfiles::WriteOutput(scriptPath, story.script, input);
-      !written) {
-    prompts.ReportFailure({ConvertFailure::Kind::WriteFailed, scriptPath, written.error, 0, path});
+  if (const FileResult committed = output.Commit(); !committed) {
+    prompts.ReportFailure(
+        {ConvertFailure::Kind::WriteFailed, scriptPath, committed.error, 0, path});
     return false;
   }
   return true;

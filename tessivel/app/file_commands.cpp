@@ -143,19 +143,6 @@ std::string CodePage932Bytes(std::u16string_view text) {
   return bytes;
 }
 
-// Writes `text` as UTF-8 a piece at a time, so that its bytes are never all held at once.
-bool WriteUtf8InPieces(std::FILE* out, std::u16string_view text) {
-  constexpr std::size_t kPiece = std::size_t{1} << 18;
-  while (!text.empty()) {
-    std::size_t length = std::min(kPiece, text.size());
-    // A surrogate pair stays in one piece.
-    if (length < text.size() && text[length - 1] >= 0xD800 && text[length - 1] <= 0xDBFF) --length;
-    if (!WriteAll(out, terminaltext::Utf8Of(text.substr(0, length)))) return false;
-    text.remove_prefix(length);
-  }
-  return true;
-}
-
 // The text for a terminal: each line made safe and ended by a plain line feed.
 std::string ForTerminal(std::u16string_view text) {
   std::string shown;
@@ -212,24 +199,6 @@ int RunDecode(int argc, char** argv) {
   if (files.size() != 1)
     return UsageError("decode", files.empty() ? Tr("no .tvn named") : Tr("one .tvn at a time"));
   const std::string& path = files.front();
-  if (output.empty() && !cp932 && !isatty(STDOUT_FILENO)) {
-    // The UTF-8 text straight to where standard output goes, a piece at a time as it is decoded.
-    int writeError = 0;
-    const int error = storyfiles::DecodeEncodedFile(path, scriptfile::TextForm::kUtf8,
-                                                    [&writeError](std::string_view bytes) {
-                                                      writeError = WriteAll(STDOUT_FILENO, bytes);
-                                                      return writeError == 0;
-                                                    });
-    if (error != 0) {
-      Complain(ReadFailure(path, error));
-      return kExitFailure;
-    }
-    if (writeError != 0) {
-      Complain(Fill(Tr("standard output: {failure}"), {{"failure", CannotWrite(writeError)}}));
-      return kExitFailure;
-    }
-    return kExitOk;
-  }
   // What would refuse the output is told before the story is read.
   if (!output.empty()) {
     if (const storyfiles::FileResult allowed =
@@ -238,6 +207,39 @@ int RunDecode(int argc, char** argv) {
       Complain(WriteFailure(output, allowed.error, path));
       return kExitFailure;
     }
+  }
+  if (!cp932 && (!output.empty() || !isatty(STDOUT_FILENO))) {
+    // The UTF-8 text straight to where it goes, a piece at a time as it is decoded: the output
+    // named, opened once the story is, or standard output.
+    storyfiles::OutputFile named;
+    storyfiles::FileResult opened;
+    int writeError = 0;
+    const int error = storyfiles::DecodeEncodedFile(
+        path, scriptfile::TextForm::kUtf8,
+        [&](std::string_view bytes) {
+          writeError = output.empty() ? WriteAll(STDOUT_FILENO, bytes) : named.Write(bytes).error;
+          return writeError == 0;
+        },
+        [&] {
+          if (!output.empty()) opened = named.Open(output, storyfiles::IdentityOf(path));
+          return static_cast<bool>(opened);
+        });
+    if (error != 0) {
+      Complain(ReadFailure(path, error));
+      return kExitFailure;
+    }
+    if (!opened) {
+      Complain(WriteFailure(output, opened.error, path));
+      return kExitFailure;
+    }
+    if (writeError == 0 && !output.empty()) writeError = named.Commit().error;
+    if (writeError != 0) {
+      Complain(output.empty()
+                   ? Fill(Tr("standard output: {failure}"), {{"failure", CannotWrite(writeError)}})
+                   : WriteFailure(output, writeError, path));
+      return kExitFailure;
+    }
+    return kExitOk;
   }
   std::u16string text;
   storyfiles::FileIdentity input;
@@ -264,14 +266,9 @@ int RunDecode(int argc, char** argv) {
     }
     return kExitOk;
   }
-  bool ok = false;
-  if (isatty(STDOUT_FILENO)) {
-    ok = WriteAll(stdout, ForTerminal(text));
-  } else if (cp932) {
-    ok = WriteAll(stdout, cp932Bytes);
-  } else {
-    ok = WriteUtf8InPieces(stdout, text);
-  }
+  // Standard output is a terminal, or the text is code page 932 bytes (UTF-8 went on above).
+  const bool ok =
+      isatty(STDOUT_FILENO) ? WriteAll(stdout, ForTerminal(text)) : WriteAll(stdout, cp932Bytes);
   if (!ok) {
     Complain(Fill(Tr("standard output: {failure}"), {{"failure", CannotWrite(errno)}}));
     return kExitFailure;

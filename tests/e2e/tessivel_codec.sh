@@ -108,6 +108,20 @@ cmp -s "$work/large/piped.txt" "$work/large/large.txt" && cmp -s "$work/large/st
   cmp -s "$work/large/large.tvn" "$large" &&
   pass "decode of a $(( $(stat -c %s "$large") / 1000000 )) MB .tvn to a pipe, a file and -o: one text, the same .tvn again" ||
   fail "decode of the large .tvn: the pipe, the file and -o differ, or the .tvn does not come back"
+# A line too long in the middle of a large story is named by its number, and the .tvn that was
+# there stays whole: the story is encoded as it is read, but nothing is written before the whole
+# story is known to fit.
+lines=$(grep -c $'\r' "$work/large/large.txt")
+{ cat "$work/large/large.txt"; head -c 32766 /dev/zero | tr '\0' x; printf '\r\n'; cat "$work/large/large.txt"; } \
+  >"$work/large/long.txt"
+printf 'old' >"$work/large/long.tvn"
+"$tessivel" encode --force "$work/large/long.txt" 2>"$work/err"
+status=$?
+[ $status -eq 1 ] && grep -q ":$((lines + 1)): line too long" "$work/err" && [ "$(cat "$work/large/long.tvn")" = old ] &&
+  [ -z "$(find "$work/large" -name '.*tmp*')" ] &&
+  pass "encode names line $((lines + 1)) of a large story as too long and keeps the old .tvn" ||
+  fail "a long line in a large story: exit $status, $(head -c 200 "$work/err"), .tvn $(head -c 20 "$work/large/long.tvn")"
+
 # A write that fails midway is a failure, with its cause.
 if [ -w /dev/full ]; then
   "$tessivel" decode "$large" >/dev/full 2>"$work/err"
