@@ -81,7 +81,7 @@ while IFS='|' read -r what uid sudo locked waits arguments want; do
   rm -f "$bin/sudo.off"
   [ "$sudo" = none ] && mv "$bin/sudo" "$bin/sudo.off"
   status=0
-  PATH="$bin" INSTALL_DEPS_LOCK_SECONDS=3 "$bin/bash" "$script" "${arguments[@]}" >"$FAKE/out" 2>&1 || status=$?
+  PATH="$bin" TMPDIR="$FAKE" INSTALL_DEPS_LOCK_SECONDS=3 "$bin/bash" "$script" "${arguments[@]}" >"$FAKE/out" 2>&1 || status=$?
   [ "$sudo" = none ] && mv "$bin/sudo.off" "$bin/sudo"
   out=$(cat "$FAKE/out") calls=$(cat "$FAKE/calls")
   installs=$(grep '^apt-get.* install ' "$FAKE/calls")
