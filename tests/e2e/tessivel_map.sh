@@ -5,6 +5,7 @@
 # and a 100 000-line story maps well within its bound (a bound against hanging, not a timing).
 # Usage: TESSIVEL=... FIXTURES=... SAMPLES=... tessivel_map.sh
 source "$(dirname "$0")/harness.sh"
+source "$(dirname "$0")/nine_lines.sh"
 begin_test
 tessivel=${TESSIVEL:?the tessivel program to test}
 fixtures=${FIXTURES:?the folder of the checker fixtures}
@@ -44,7 +45,7 @@ if missing or len(nodes) != declared:
 PY
 }
 
-for story in "$fixtures"/*.txt "$samples/sample.txt"; do
+for story in "$fixtures"/*.txt "$samples/sample.txt" "$(nine_lines_story)"; do
   name=$(basename "$story" .txt)
   status 0 "map $name as SVG" "$tessivel" map "$story" -o "$work/$name.svg"
   "$tessivel" map "$story" -f dot >"$work/$name.dot"
