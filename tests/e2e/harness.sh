@@ -20,7 +20,7 @@ begin_test() {
   export LC_ALL=C.UTF-8
   E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
   failures=0
-  _harness_steps=() _harness_begun=yes
+  _harness_steps=() _harness_ready=yes
   WORK=$(mktemp -d "${TMPDIR:-/tmp}/tessivel-e2e.XXXXXX")
   trap _harness_end EXIT
   trap 'exit 129' HUP
@@ -29,7 +29,7 @@ begin_test() {
 }
 
 _harness_begun() {
-  [ -n "${_harness_begun:-}" ] && return 0
+  [ -n "${_harness_ready:-}" ] && return 0
   echo "${FUNCNAME[1]}: the test has not called begin_test" >&2
   exit 1
 }
