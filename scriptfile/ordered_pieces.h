@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <new>
 #include <semaphore>
 #include <system_error>
 #include <thread>
@@ -46,11 +47,14 @@ class OrderedPieces {
       Slot& slot = *m_slots[n % m_slots.size()];
       if (!Collect(slot, take)) return PiecesEnd::kTakeFailed;
       if (!fill(slot.piece, last)) return PiecesEnd::kFillFailed;
+      // The piece is in flight only once the helpers are settled: helpers that could not all
+      // start are stopped, and must not wait for a piece that no helper was handed.
+      const bool helped = !(last && n == 0) && StartHelpers();
       slot.inFlight = true;
-      if ((last && n == 0) || !StartHelpers()) {
-        Work(slot);
-      } else {
+      if (helped) {
         slot.filled.release();
+      } else {
+        Work(slot);
       }
     }
     // The pieces still in flight, from the oldest.
@@ -65,6 +69,7 @@ class OrderedPieces {
     Piece piece;
     bool inFlight = false;
     bool stop = false;
+    bool outOfMemory = false;  // the work failed to get memory
     std::binary_semaphore filled{0};
     std::binary_semaphore done{0};
   };
@@ -74,10 +79,16 @@ class OrderedPieces {
     slot.done.release();
   }
 
+  // A helper's failure to get memory is the caller's: thrown here, on the caller's thread, where
+  // it is caught, rather than on the helper's, where it would end the program.
   static bool Collect(Slot& slot, const std::function<bool(Piece&)>& take) {
     if (!slot.inFlight) return true;
     slot.done.acquire();
     slot.inFlight = false;
+    if (slot.outOfMemory) {
+      slot.outOfMemory = false;
+      throw std::bad_alloc();
+    }
     return take(slot.piece);
   }
 
@@ -91,17 +102,26 @@ class OrderedPieces {
     sigset_t old;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &old);
+    // A thread that cannot be made (no memory for its stack or its state) leaves the work to the
+    // caller.
     try {
+      m_helpers.reserve(m_slots.size());
       for (auto& slot : m_slots) {
         m_helpers.emplace_back([this, s = slot.get()] {
           for (;;) {
             s->filled.acquire();
             if (s->stop) return;
-            Work(*s);
+            try {
+              Work(*s);
+            } catch (...) {
+              s->outOfMemory = true;
+              s->done.release();
+            }
           }
         });
       }
     } catch (const std::system_error&) {
+    } catch (const std::bad_alloc&) {
     }
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
     if (m_helpers.size() < m_slots.size()) {
