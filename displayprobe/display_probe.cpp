@@ -1,15 +1,21 @@
 #include "displayprobe/display_probe.h"
 
 #include <netdb.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <new>
 
-namespace tessconv {
+#include "terminaltext/terminal_text.h"
+
+namespace displayprobe {
 namespace {
 
 std::string_view Env(const char* name) {
@@ -91,13 +97,82 @@ std::optional<XDisplayAddress> ParseXDisplay(std::string_view name) {
   return address;
 }
 
-bool DisplayAvailable(bool waylandPlatform) {
-  const std::string_view platform = Env("QT_QPA_PLATFORM");
+QtDisplayOptions QtDisplayOptionsOf(int argc, const char* const* argv) {
+  QtDisplayOptions options;
+  for (int i = 1; i + 1 < argc; ++i) {
+    const std::string_view option = argv[i];
+    // Qt takes its options with one dash or two.
+    if (option == "-platform" || option == "--platform") options.platform = argv[++i];
+    if (option == "-display" || option == "--display") options.display = argv[++i];
+  }
+  return options;
+}
+
+bool DisplayAvailable(bool waylandPlatform, const QtDisplayOptions& options) {
+  const std::string_view platform =
+      options.platform.empty() ? Env("QT_QPA_PLATFORM") : std::string_view(options.platform);
   if (!platform.empty() && !platform.starts_with("xcb") && !platform.starts_with("wayland")) {
     return true;  // offscreen, vnc and the like start without a server
   }
-  return XDisplayAnswers(Env("DISPLAY")) ||
-         (waylandPlatform && WaylandAnswers(Env("WAYLAND_DISPLAY")));
+  const std::string_view display =
+      options.display.empty() ? Env("DISPLAY") : std::string_view(options.display);
+  return XDisplayAnswers(display) || (waylandPlatform && WaylandAnswers(Env("WAYLAND_DISPLAY")));
 }
 
-}  // namespace tessconv
+bool WaylandPlatformIn(const std::string& pluginsPath) {
+  for (const char* plugin :
+       {"/platforms/libqwayland-generic.so", "/platforms/libqwayland-egl.so"}) {
+    if (::access((pluginsPath + plugin).c_str(), F_OK) == 0) return true;
+  }
+  return false;
+}
+
+std::string NoDisplayLine(std::string_view program, const QtDisplayOptions& options) {
+  const std::string_view display =
+      options.display.empty() ? Env("DISPLAY") : std::string_view(options.display);
+  std::string line(program);
+  if (display.empty()) {
+    line += ": no display to show the window on: DISPLAY is not set";
+  } else {
+    line += ": no display to show the window on: the X display \"" +
+            terminaltext::TerminalSafeBytes(display) + "\" does not answer";
+  }
+  return line + "\n";
+}
+
+namespace {
+
+const char* g_program = "";
+
+[[noreturn]] void EndOnMemoryFailure() {
+  if (const std::exception_ptr failure = std::current_exception()) {
+    try {
+      std::rethrow_exception(failure);
+    } catch (const std::bad_alloc&) {
+      std::fprintf(stderr, "%s: out of memory\n", g_program);
+      std::_Exit(1);
+    } catch (...) {
+    }
+  }
+  std::abort();
+}
+
+}  // namespace
+
+std::optional<std::string> TooLittleMemoryLine(std::string_view program) {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+      limit.rlim_cur >= kWindowAddressSpace) {
+    return std::nullopt;
+  }
+  return std::string(program) + ": not enough memory to show the window: this process may use " +
+         std::to_string(limit.rlim_cur >> 20) + " MB of address space, the window needs " +
+         std::to_string(kWindowAddressSpace >> 20) + " MB\n";
+}
+
+void EndOnUncaughtMemoryFailure(const char* program) {
+  g_program = program;
+  std::set_terminate(EndOnMemoryFailure);
+}
+
+}  // namespace displayprobe

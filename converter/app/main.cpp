@@ -1,6 +1,7 @@
 // tessconv: converts the story text named on the command line, or each one dropped on its window.
+#include <malloc.h>
+
 #include <QApplication>
-#include <QFileInfo>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -28,17 +29,12 @@ int PrintAndEnd(const std::string& text) {
   return 1;
 }
 
-// Qt falls back to X when it lacks its Wayland platform, so a Wayland socket alone is no display.
-bool WaylandPlatformInstalled() {
-  const QString platforms =
-      QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms/");
-  return QFileInfo::exists(platforms + QStringLiteral("libqwayland-generic.so")) ||
-         QFileInfo::exists(platforms + QStringLiteral("libqwayland-egl.so"));
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // One malloc arena for every thread, so that what a memory limit lets through does not depend
+  // on which thread asked first.
+  mallopt(M_ARENA_MAX, 1);
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   // Answered before anything else: no display is needed, and no box is shown.
   switch (storyconvert::RequestOf(arguments)) {
@@ -51,11 +47,24 @@ int main(int argc, char* argv[]) {
   }
   const std::optional<std::string> path = storyconvert::CommandLinePath(arguments);
 
-  // No display to show a box on: the conversion talks on the terminal, and Qt is never started.
-  if (path && !tessconv::DisplayAvailable(WaylandPlatformInstalled())) {
+  // No display to show a box on, or too little memory to start the toolkit: the conversion talks
+  // on the terminal, and Qt is never started; without a file there is nothing to do but say so.
+  std::optional<std::string> noWindow;
+  if (!displayprobe::DisplayAvailable(displayprobe::WaylandPlatformIn(
+          QLibraryInfo::path(QLibraryInfo::PluginsPath).toStdString()))) {
+    noWindow = displayprobe::NoDisplayLine("tessconv");
+  } else {
+    noWindow = displayprobe::TooLittleMemoryLine("tessconv");
+  }
+  if (noWindow) {
+    if (!path) {
+      std::fputs(noWindow->c_str(), stderr);
+      return 1;
+    }
     storyconvert::TerminalPrompts prompts;
     return storyconvert::ConvertFile(*path, prompts) ? 0 : 1;
   }
+  displayprobe::EndOnUncaughtMemoryFailure("tessconv");
 
   // Every argument belongs to the path, so Qt is given none to take options from.
   int qtArgc = 1;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 
 #include "scriptfile/scriptcodec.h"
 #include "storyfiles/output_file.h"
@@ -110,6 +111,9 @@ bool ConvertFile(const std::string& path, ConvertPrompts& prompts) {
         readError);
   } catch (const std::bad_alloc&) {
     // A story larger than the memory is one more failure to report, not the end of the program.
+    prompts.ReportFailure({ConvertFailure::Kind::ReadFailed, path, ENOMEM, 0, {}});
+    return false;
+  } catch (const std::length_error&) {
     prompts.ReportFailure({ConvertFailure::Kind::ReadFailed, path, ENOMEM, 0, {}});
     return false;
   }

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <optional>
 
-namespace tessconv {
+namespace displayprobe {
 namespace {
 
 TEST(ParseXDisplay, LocalAndRemoteNames) {
@@ -101,4 +101,32 @@ TEST_F(DisplayEnvironment, WaylandSocketCountsOnlyWithQtsWaylandPlatform) {
 }
 
 }  // namespace
-}  // namespace tessconv
+// Qt's own -platform and -display on the command line count before the environment: tessplay
+// hands its command line to Qt.
+TEST_F(DisplayEnvironment, QtsOwnOptionsComeFirst) {
+  const char* offscreen[] = {"tessplay", "-platform", "offscreen", "story.tvn"};
+  EXPECT_TRUE(DisplayAvailable(false, QtDisplayOptionsOf(4, offscreen)));
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const char* toX[] = {"tessplay", "--platform", "xcb", "-display", ":987"};
+  const QtDisplayOptions options = QtDisplayOptionsOf(5, toX);
+  EXPECT_EQ(options.display, ":987");
+  EXPECT_FALSE(DisplayAvailable(false, options)) << "-platform xcb overrides the environment";
+  EXPECT_EQ(NoDisplayLine("tessplay", options),
+            "tessplay: no display to show the window on: the X display \":987\" does not answer\n");
+  const char* dangling[] = {"tessplay", "-display"};  // an option without its value is no option
+  EXPECT_TRUE(QtDisplayOptionsOf(2, dangling).display.empty());
+}
+
+// The line names the display the user set, but nothing in it reaches the terminal as a control.
+TEST_F(DisplayEnvironment, TheLineIsOneSafeLine) {
+  EXPECT_EQ(NoDisplayLine("tessconv"),
+            "tessconv: no display to show the window on: DISPLAY is not set\n");
+  ::setenv("DISPLAY", "\x1b]2;owned\x07\x1b[2J:5\n", 1);
+  const std::string line = NoDisplayLine("tessplay");
+  EXPECT_EQ(line.find('\x1b'), std::string::npos) << line;
+  EXPECT_EQ(line.find('\x07'), std::string::npos) << line;
+  EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
+  EXPECT_NE(line.find("^[]2;owned^G^[[2J:5^J"), std::string::npos) << line;
+}
+
+}  // namespace displayprobe

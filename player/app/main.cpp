@@ -1,5 +1,7 @@
 // tessplay: reads a Tessivel story one line at a time in its window's title bar.
 
+#include <malloc.h>
+
 #include <QApplication>
 #include <QIcon>
 #include <QImageReader>
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "displayprobe/display_probe.h"
 #include "player/app/frm_main.h"
 #include "player/app/hide_key.h"
 #include "player/core/command_line.h"
@@ -51,12 +54,31 @@ QIcon ProgramIcon() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // One malloc arena for every thread: with one for each (64 MB of address space apiece), whether
+  // a story fits under a memory limit would depend on which thread asked first.
+  mallopt(M_ARENA_MAX, 1);
   using player::CommandLine;
   // Help and version need no display. Anything else is read again once Qt has taken its own
   // options (-platform, -display ...) out of the arguments.
   const CommandLine early = player::ParseCommandLine(ArgumentsOf(argc, argv));
   if (early.action == CommandLine::Action::kHelp) return PrintAndEnd(player::HelpText());
   if (early.action == CommandLine::Action::kVersion) return PrintAndEnd(player::VersionText());
+
+  // Without a display Qt would end the process with a core dump and its plugin's text: one line
+  // says so instead.
+  const displayprobe::QtDisplayOptions where = displayprobe::QtDisplayOptionsOf(argc, argv);
+  if (!displayprobe::DisplayAvailable(
+          displayprobe::WaylandPlatformIn(
+              QLibraryInfo::path(QLibraryInfo::PluginsPath).toStdString()),
+          where)) {
+    std::fputs(displayprobe::NoDisplayLine("tessplay", where).c_str(), stderr);
+    return 1;
+  }
+  if (const std::optional<std::string> line = displayprobe::TooLittleMemoryLine("tessplay")) {
+    std::fputs(line->c_str(), stderr);
+    return 1;
+  }
+  displayprobe::EndOnUncaughtMemoryFailure("tessplay");
 
   QApplication app(argc, argv);
   // Lets a Wayland desktop match the window to its desktop entry and icon.

@@ -1,6 +1,8 @@
 #include "player/core/main_form.h"
 
+#include <new>
 #include <optional>
+#include <stdexcept>
 
 #include "player/core/decode_step.h"
 #include "player/core/script_file.h"
@@ -9,14 +11,42 @@
 
 namespace player {
 
-void MainForm::Form_KeyDown(std::uint16_t keyCode) {
-  const engine::KeyAction key = engine::ActionOf(keyCode, m_state);
-  if (m_reading.Apply(key)) {
-    Moved();
+template <class Handler>
+void MainForm::RunToItsEnd(Handler&& handler) {
+  try {
+    handler();
     return;
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
   }
-  if (key.action == engine::Action::kHide && !m_window.IsMinimised()) m_window.Minimise();
-  if (key.action == engine::Action::kOpen) mnuFileOpen_Click();
+  DropStoryForMemory();
+}
+
+void MainForm::DropStoryForMemory() noexcept {
+  // What the failed step held is gone with the unwinding; the story goes too, so that the
+  // memory is there again for the message and for the next story.
+  m_state.ScriptText.clear();
+  m_state.ScriptText.shrink_to_fit();
+  m_state.ChoiceList.clear();
+  try {
+    m_reading.Forget();
+    m_window.SetPointer(Pointer::kDefault);
+    m_window.ShowMessage(kOpenFailedText, kOpenFailedTitle);
+  } catch (...) {
+    // Not even the message fits: the player goes on without it.
+  }
+}
+
+void MainForm::Form_KeyDown(std::uint16_t keyCode) {
+  RunToItsEnd([this, keyCode] {
+    const engine::KeyAction key = engine::ActionOf(keyCode, m_state);
+    if (m_reading.Apply(key)) {
+      Moved();
+      return;
+    }
+    if (key.action == engine::Action::kHide && !m_window.IsMinimised()) m_window.Minimise();
+    if (key.action == engine::Action::kOpen) mnuFileOpen_Click();
+  });
 }
 
 // While a handler shows a modal dialog or box, the window's events still come (the box's own
@@ -35,13 +65,15 @@ class MainForm::Modal {
 
 void MainForm::mnuFileOpen_Click() {
   const Modal modal(*this);
-  m_state.ScriptPos = 1;
-  const std::optional<std::string> path = m_window.AskOpenFileName(kOpenStoryDialog);
-  if (!path) {
-    ShowStory(std::string(), std::string());  // cancelled: nothing read, an empty text decoded
-    return;
-  }
-  ShowScript(*path);
+  RunToItsEnd([this] {
+    m_state.ScriptPos = 1;
+    const std::optional<std::string> path = m_window.AskOpenFileName(kOpenStoryDialog);
+    if (!path) {
+      ShowStory(std::string(), std::string());  // cancelled: nothing read, an empty text decoded
+      return;
+    }
+    ShowScript(*path);
+  });
 }
 
 void MainForm::ShowScript(const std::string& path) {
@@ -54,17 +86,19 @@ void MainForm::ShowScript(const std::string& path) {
 
 void MainForm::OpenNamedFile(const std::string& path) {
   const Modal modal(*this);
-  m_state.ScriptPos = 1;
-  if (!storyfiles::IsStoryTextName(path)) {
-    ShowScript(path);
-    return;
-  }
-  // A story text opens as the .tvn that tessconv would make of it; why it did not goes to the
-  // terminal, since the box says only that it did not.
-  std::string failure;
-  std::string encoded = ReadStoryTextNamed(path, m_window, m_state, failure);
-  if (!failure.empty()) m_window.ReportOnStandardError(failure);
-  ShowStory(std::move(encoded), path);
+  RunToItsEnd([this, &path] {
+    m_state.ScriptPos = 1;
+    if (!storyfiles::IsStoryTextName(path)) {
+      ShowScript(path);
+      return;
+    }
+    // A story text opens as the .tvn that tessconv would make of it; why it did not goes to the
+    // terminal, since the box says only that it did not.
+    std::string failure;
+    std::string encoded = ReadStoryTextNamed(path, m_window, m_state, failure);
+    if (!failure.empty()) m_window.ReportOnStandardError(failure);
+    ShowStory(std::move(encoded), path);
+  });
 }
 
 void MainForm::ShowStory(std::string encoded, const std::string& path) {
@@ -106,8 +140,10 @@ std::optional<SteadyTime> MainForm::NextAutoStep() const {
 void MainForm::AutoStep() {
   const std::optional<SteadyTime> due = NextAutoStep();
   if (!due || m_now() < *due) return;
-  m_reading.Step();
-  Moved();
+  RunToItsEnd([this] {
+    m_reading.Step();
+    Moved();
+  });
 }
 
 void MainForm::WindowHidden(bool hidden) {

@@ -23,6 +23,9 @@ inline constexpr std::u16string_view kAboutText =
 inline constexpr std::u16string_view kOpenFailedText = u"ファイルが開けません";
 inline constexpr std::u16string_view kOpenFailedTitle = u"エラー";
 
+// Every handler runs to its end whatever the memory: a story that does not fit (reading,
+// decoding or stepping it) is dropped and told as a story that cannot be opened,
+// "ファイルが開けません", and the player goes on with nothing loaded.
 class MainForm {
  public:
   MainForm(engine::StoryState& state, PlayerWindow& window)
@@ -63,6 +66,10 @@ class MainForm {
   // Reads and decodes the .tvn at `path` in one pass, and shows its first line or the failure.
   void ShowScript(const std::string& path);
   void ShowLoaded(const std::string& path);
+  // Runs `handler`, turning a failure to get memory into the failure of an open.
+  template <class Handler>
+  void RunToItsEnd(Handler&& handler);
+  void DropStoryForMemory() noexcept;
   // After the story moved: the place kept, the wait of --auto started again.
   void Moved();
 

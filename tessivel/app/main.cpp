@@ -1,8 +1,12 @@
 // tessivel: the story author's tool. Checks stories, decodes and encodes .tvn files and reads a
 // story in a terminal, with the engine and codec that tessplay and tessconv use.
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 #include <string_view>
 
 #include "terminaltext/terminal_text.h"
@@ -33,9 +37,27 @@ std::string Usage() {
           "failure, 2 wrong usage.\n")});
 }
 
+// The command named first, with its arguments from its own name on, as getopt expects argv[0].
+int RunCommand(std::string_view command, int argc, char** argv) {
+  if (command == "check") return tessivel::RunCheck(argc, argv);
+  if (command == "decode") return tessivel::RunDecode(argc, argv);
+  if (command == "encode") return tessivel::RunEncode(argc, argv);
+  if (command == "map") return tessivel::RunMap(argc, argv);
+  if (command == "play") return tessivel::RunPlay(argc, argv);
+  std::fprintf(stderr, "tessivel: %s\n%s\n",
+               Fill(Tr("unknown command '{command}'"),
+                    {{"command", terminaltext::TerminalSafeBytes(command)}})
+                   .c_str(),
+               Tr("Try 'tessivel --help'."));
+  return tessivel::kExitUsage;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // One malloc arena for every thread: with one for each (64 MB of address space apiece), what a
+  // memory limit lets through would depend on which thread asked first.
+  mallopt(M_ARENA_MAX, 1);
   tessivel::UseAuthorsLanguage();
   if (argc < 2) {
     std::fputs(Usage().c_str(), stderr);
@@ -50,16 +72,14 @@ int main(int argc, char** argv) {
     std::printf("tessivel %s\n", TESSIVEL_VERSION);
     return tessivel::FlushStandardOutput(tessivel::kExitOk);
   }
-  // Each command parses its own options from its own name on, as getopt expects argv[0].
-  if (command == "check") return tessivel::RunCheck(argc - 1, argv + 1);
-  if (command == "decode") return tessivel::RunDecode(argc - 1, argv + 1);
-  if (command == "encode") return tessivel::RunEncode(argc - 1, argv + 1);
-  if (command == "map") return tessivel::RunMap(argc - 1, argv + 1);
-  if (command == "play") return tessivel::RunPlay(argc - 1, argv + 1);
-  std::fprintf(stderr, "tessivel: %s\n%s\n",
-               Fill(Tr("unknown command '{command}'"),
-                    {{"command", terminaltext::TerminalSafeBytes(command)}})
-                   .c_str(),
-               Tr("Try 'tessivel --help'."));
-  return tessivel::kExitUsage;
+  // Memory that runs out anywhere in a command (reading, decoding, checking, playing) ends it
+  // with a message and the failure status, the terminal given back as it was, never an abort.
+  try {
+    return RunCommand(command, argc - 1, argv + 1);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  std::fprintf(stderr, "tessivel %.*s: %s\n", static_cast<int>(command.size()), command.data(),
+               Tr("out of memory: the story needs more memory than this process may use"));
+  return tessivel::kExitFailure;
 }

@@ -232,6 +232,44 @@ TEST(MainForm, RefusesANamedStoryTextAsTessconvWould) {
   EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{"empty.txt", "folder.txt", "long.txt"}));
 }
 
+// A window that runs out of memory at its n-th title, as a title or a step of a huge story can.
+class WindowOutOfMemory final : public FakeWindow {
+ public:
+  explicit WindowOutOfMemory(int failingTitle) : m_left(failingTitle) {}
+  void SetTitle(std::u16string_view text) override {
+    if (--m_left == 0) throw std::bad_alloc();
+    FakeWindow::SetTitle(text);
+  }
+
+ private:
+  int m_left;
+};
+
+// Memory that runs out while opening, decoding or stepping never ends the player: the story is
+// dropped and told as one that cannot be opened, and the next one opens as ever.
+TEST(MainForm, AStoryThatRunsOutOfMemoryIsDroppedAndTold) {
+  const struct {
+    const char* what;
+    int failingTitle;  // 1, 2: the two "Now Loading..." of the open; 3: line 1; 4: Down
+  } cases[] = {{"reading", 1}, {"decoding", 2}, {"the first line", 3}, {"a step", 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    WindowOutOfMemory window(c.failingTitle);
+    engine::StoryState state;
+    MainForm form(state, window);
+    window.answers = {folder.Write("story.tvn", kStory), folder.Write("again.tvn", kStory)};
+    form.mnuFileOpen_Click();
+    if (c.failingTitle == 4) form.Form_KeyDown(kVkDown);
+    EXPECT_EQ(window.events.back(), "message ファイルが開けません | エラー");
+    EXPECT_EQ(window.pointer, Pointer::kDefault);
+    EXPECT_TRUE(state.ScriptText.empty());
+    EXPECT_TRUE(state.ChoiceList.empty());
+    form.Form_KeyDown(kVkDown);  // nothing loaded: Down asks for a story, which now opens
+    EXPECT_EQ(window.title, Utf8(nine_lines::Lines()[0]));
+  }
+}
+
 TEST(MainForm, KeepsAPendingChoiceAcrossANewStory) {
   Player p;
   p.Open(kStory);
