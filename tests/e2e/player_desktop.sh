@@ -118,7 +118,8 @@ if [ "$client" != - ] && [ "${height:-0}" -ne "$client" ]; then fail "client hei
 if [ -n "$wayland" ]; then
   echo "strip: outer $width x $height pixels (Qt's own frame)"
 else
-  echo "strip: outer $width, client height $height, frame extents $(frame_extents)"
+  IFS=, read -r _ _ top bottom < <(frame_extents)
+  echo "strip: outer $width x $((height + top + bottom)), client height $height, frame extents $(frame_extents)"
 fi
 
 # Until the strip has the keyboard (a compositor may hand it over late).
@@ -243,14 +244,33 @@ if [ -z "$wayland" ]; then
     fail "the size hints leave the height free [$hints]"
   read -r w h < <(client_size)
   wide=$((w + 150))
-  xdotool windowsize "$PLAYER_WIN" "$wide" "$h"
+  if [ "$desktop" = weston-xwayland ]; then
+    # Weston's frames are not where the test can tell: the width is asked for instead.
+    xdotool windowsize "$PLAYER_WIN" "$wide" "$h"
+  else
+    # The frame's right edge, or just outside it where the frame has no side (mutter, kwin: a
+    # border the pointer resizes by, which the window manager does not count as frame), at the
+    # height of the title bar; dragged 150 pixels to the right.
+    read -r x y < <(xwininfo -id "$PLAYER_WIN" |
+      awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}')
+    IFS=, read -r _ right top _ < <(frame_extents)
+    edge_x=$((right > 0 ? x + w + right - 1 : x + w + 2))
+    edge_y=$((y - top / 2))
+    DISPLAY=$KEY_DISPLAY xdotool mousemove "$edge_x" "$edge_y" sleep 0.3 mousedown 1 sleep 0.2
+    for step in 30 60 90 120 150; do
+      DISPLAY=$KEY_DISPLAY xdotool mousemove "$((edge_x + step))" "$edge_y" sleep 0.1
+    done
+    DISPLAY=$KEY_DISPLAY xdotool mouseup 1 mousemove 1270 790
+  fi
   for i in $(seq 100); do read -r w2 h2 < <(client_size); [ "$w2" -eq "$wide" ] && break; sleep 0.1; done
+  [ "$w2" -eq "$wide" ] || fail "widening by the edge: the client is $w2 wide, not $wide"
+  [ "$h2" -eq "$h" ] || fail "widening by the edge: the client's height became $h2, not $h"
 fi
 walk stay 4
 if [ -z "$wayland" ]; then
   read -r w2 h2 < <(client_size)
-  [ "$w2" -eq "$wide" ] || fail "the widened client is $w2 wide, not $wide"
-  [ "$h2" -eq "$h" ] || fail "the client's height became $h2, not $h"
+  [ "$w2" -eq "$wide" ] || fail "reading on: the widened client is $w2 wide, not $wide"
+  [ "$h2" -eq "$h" ] || fail "reading on: the client's height became $h2, not $h"
 fi
 
 # Alt+F then X ends the player.
