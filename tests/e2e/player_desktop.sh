@@ -25,6 +25,10 @@ case $env in
 esac
 # Qt's Wayland platform says what it asks of the compositor, the title among it.
 [ -n "$wayland" ] && player_env+=(WAYLAND_DEBUG=client)
+# In the sanitizer build, Qt's Wayland platform leaves behind what libwayland-client,
+# libxkbcommon's compose state and a graphics driver unloaded at the end (no module left to
+# name) hold: not the player's, whose own leaks the other rows find on the same code.
+[ -n "$wayland" ] && [ -n "${ASAN_OPTIONS:-}" ] && player_env+=(ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0")
 
 "$TVN_ENCODE" "$(nine_lines_story)" "$WORK/story.tvn" || fail "cannot encode the nine-line story"
 env "${player_env[@]}" "$TESSPLAY" --decoy "メモ" "$WORK/story.tvn" >"$WORK/player.log" 2>&1 &
@@ -277,6 +281,6 @@ fi
 press alt+f
 press x
 wait_exit "$PLAYER_PID" 300
-[ "$EXIT_STATUS" = 0 ] || fail "Alt+F X: the player $EXIT_STATUS"
+[ "$EXIT_STATUS" = 0 ] || fail "Alt+F X: the player $EXIT_STATUS: $(grep -a -v '^\[' "$WORK/player.log" | grep -a -m5 -E 'Sanitizer|SUMMARY|#[0-9]+ ')"
 
 finish
