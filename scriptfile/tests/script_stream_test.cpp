@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "scriptfile/ordered_pieces.h"
 #include "scriptfile/scriptcodec.h"
 #include "terminaltext/terminal_text.h"
 #include "tests/support/code_page_bytes.h"
@@ -141,6 +145,47 @@ TEST(DecodeStream, StopsAtAFailedReadOrTake) {
                          [&takes](std::string_view) { return ++takes < 2; }),
             StreamEnd::kTakeFailed);
   EXPECT_EQ(takes, 2);
+}
+
+// The pieces come back in the order they were filled, whichever helper finished first, and what
+// the work throws on a helper thread (memory running out) is thrown on the caller's thread, with
+// the pieces before it taken and none after.
+TEST(OrderedPieces, TakesInOrderAndThrowsWhatTheWorkThrew) {
+  struct Piece {
+    int number = 0;
+    int worked = -1;
+  };
+  for (const int failing : {-1, 0, 5, 39}) {
+    SCOPED_TRACE(failing);
+    scriptfile::OrderedPieces<Piece> pieces([failing](Piece& piece) {
+      if (piece.number == failing) throw std::bad_alloc();
+      // The later pieces of a round finish first.
+      std::this_thread::sleep_for(std::chrono::microseconds(200 * (3 - piece.number % 4)));
+      piece.worked = piece.number;
+    });
+    int filled = 0;
+    std::vector<int> taken;
+    const auto run = [&] {
+      return pieces.Run(
+          [&filled](Piece& piece, bool& last) {
+            piece.number = filled++;
+            last = filled == 40;
+            return true;
+          },
+          [&taken](Piece& piece) {
+            taken.push_back(piece.worked);
+            return true;
+          });
+    };
+    if (failing < 0) {
+      EXPECT_EQ(run(), scriptfile::PiecesEnd::kDone);
+    } else {
+      EXPECT_THROW(run(), std::bad_alloc);
+    }
+    const int expected = failing < 0 ? 40 : failing;
+    ASSERT_EQ(taken.size(), static_cast<std::size_t>(expected));
+    for (int i = 0; i < expected; ++i) EXPECT_EQ(taken[static_cast<std::size_t>(i)], i);
+  }
 }
 
 }  // namespace
