@@ -2,9 +2,9 @@
 """Times command lines in interleaved runs: run 1 of every command, then run 2 of every command...,
 so that a machine whose load changes meanwhile weighs on every command alike.
 
-  interleave.py RUNS SPEC.json
+  interleave.py RUNS PLAN.json
 
-SPEC.json is a list of measurements, each {"name": NAME, "steps": [ARGV, ...], "out": OUT},
+PLAN.json is a list of measurements, each {"name": NAME, "steps": [ARGV, ...], "out": OUT},
 where the steps run one after the other as one sample (an iconv and the sync of its file) and
 OUT is where the first step's standard output goes: "null" (/dev/null), "pipe" (a pipe that
 this script reads to its end, as a reader behind a | would) or a file path (truncated before
@@ -57,8 +57,8 @@ def main(argv):
     if len(argv) != 2:
         sys.exit(__doc__)
     runs = int(argv[0])
-    with open(argv[1]) as spec:
-        measurements = json.load(spec)
+    with open(argv[1]) as plan:
+        measurements = json.load(plan)
     for measurement in measurements:
         sample(measurement)
     seconds = {m["name"]: [] for m in measurements}
