@@ -167,3 +167,23 @@ map_seeds = {
 for name, text in map_seeds.items():
     write("map", name, b"\x01" + utf16(text))
 write("map", "pieces", bytes([0] + [7, 23, 0, 11, 8, 0, 12, 22, 0, 28, 23, 13, 7, 18, 8, 0, 8, 22]))
+# The checker: 66 bytes of keys, the story, and a last byte for its form (0: the bytes as a story
+# text; 1: one piece of check_fuzzer.cpp's list per byte; 2: UTF-16 units).
+check_keys = bytes(range(66))
+check_seeds = {
+    "worked_story": worked,
+    "mistakes": "Morning. ?? [Walk],[stay], [x]\r\n[stay]Rain. :: AOF\r\n[walk]Go. >> [walk] :: EDN\r\n"
+                "A fork. >>a [wet],[dry]\r\n[wet]Wet. :: END\r\n",
+    "japanese": "駅前の商店街を抜けると、古い石段が山の上の神社まで続いていて、その先に海が見えた。 ?? [行く]\r\n"
+                "[行く]行く。 :: END\r\n",
+    "line_feeds": "A.\nB. >> [c]\n[c]C. :: END\n",
+}
+for name, text in check_seeds.items():
+    write("check", name, check_keys + text.encode("utf-8") + b"\x00")
+write("check", "units", check_keys + utf16("t\r x >> t\r\r\n[a]A. ?? a,[a]\r\n") + b"\x02")
+# The script map: 16 bytes of cuts, then one piece of script_map_fuzzer.cpp's list per byte.
+write("script_map", "nested", bytes(range(0, 32, 2)) + bytes([4, 0, 12, 13, 4, 19, 0, 19, 4, 0, 4, 1,
+                                                             0, 7, 3, 0, 8, 0, 17, 2, 0]))
+# The key reader: 32 bytes of cuts, then the bytes a terminal sends.
+write("terminal_keys", "keys", bytes(range(1, 33)) + b"\x1b[B\x1bOB 12q\x1b[1;2B\x1b[A\x1bOA\x1b[15~x\x03"
+      b"\x1b\x1b[B\x1b[" + b"1" * 300 + b"B\x1b")
