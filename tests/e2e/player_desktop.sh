@@ -107,8 +107,11 @@ strip_size() {
 if [ -n "$wayland" ]; then
   for i in $(seq 300); do [ "$(strip_title)" = "Morning." ] && break; sleep 0.1; done
 else
-  PLAYER_WIN=$(main_window_of_pid "$PLAYER_PID") || { fail "no window"; finish; }
+  # Up to ~30 s: a loaded machine's compositor may map the window late.
+  for i in 1 2 3; do PLAYER_WIN=$(main_window_of_pid "$PLAYER_PID" 2>/dev/null) && break; done
+  [ -n "$PLAYER_WIN" ] || { fail "no window"; finish; }
 fi
+for i in 1 2 3; do wait_strip_title "Morning." 2>/dev/null && break; done
 wait_strip_title "Morning." || { fail "the story's first line"; finish; }
 
 # The strip's size, once the window manager has framed it (~30 s).
