@@ -5,20 +5,12 @@
 # Usage: TESSIVEL=... FIXTURES=... tessivel_cli.sh
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/nine_lines.sh"
+source "$(dirname "$0")/exit_status.sh"
 begin_test
 set -o pipefail
 tessivel=${TESSIVEL:?the tessivel program to test}
 fixtures=${FIXTURES:?the folder of the checker fixtures}
 work=$WORK
-
-# status WANT WHAT COMMAND...: runs the command with its output in $work/out and $work/err.
-status() {
-  local want=$1 what=$2
-  shift 2
-  "$@" >"$work/out" 2>"$work/err"
-  local got=$?
-  [ "$got" -eq "$want" ] && pass "$what: exit $got" || fail "$what: exit $got, wanted $want: $(head -c 300 "$work/err")"
-}
 
 cd "$fixtures" || exit 1
 clean=$(nine_lines_story)

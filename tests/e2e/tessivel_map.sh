@@ -6,21 +6,13 @@
 # Usage: TESSIVEL=... FIXTURES=... SAMPLES=... tessivel_map.sh
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/nine_lines.sh"
+source "$(dirname "$0")/exit_status.sh"
 begin_test
 tessivel=${TESSIVEL:?the tessivel program to test}
 fixtures=${FIXTURES:?the folder of the checker fixtures}
 samples=${SAMPLES:?the folder of the sample story}
 work=$WORK
 command -v xmllint >/dev/null || { fail "xmllint is missing (scripts/install-deps test)"; finish; }
-
-# status WANT WHAT COMMAND...: runs the command with its output in $work/out and $work/err.
-status() {
-  local want=$1 what=$2
-  shift 2
-  "$@" >"$work/out" 2>"$work/err"
-  local got=$?
-  [ "$got" -eq "$want" ] && pass "$what: exit $got" || fail "$what: exit $got, wanted $want: $(head -c 300 "$work/err")"
-}
 
 # holds_names STORY SVG DOT: the SVG's nodes are the DOT's, one for one, and among its texts are
 # "beginning" and every label of the story that some jump or choice names.
