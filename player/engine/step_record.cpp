@@ -1,7 +1,6 @@
 #include "player/engine/step_record.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 
 namespace engine {
@@ -9,9 +8,6 @@ namespace {
 
 using View = std::u16string_view;
 
-constexpr std::array<std::int16_t StoryState::*, 5> kFlags{&StoryState::FlagA, &StoryState::FlagB,
-                                                           &StoryState::FlagC, &StoryState::FlagD,
-                                                           &StoryState::FlagE};
 constexpr unsigned kTitleLengthBits = 14;
 constexpr unsigned kChoiceLengthBits = 11;
 
@@ -62,9 +58,7 @@ bool StepRecord::Back(StoryState& state, View& title) {
   const Entry& entry = m_entries.back();
   state.ScriptPos = entry.pos;
   state.ChoiceList = Choice(entry, state.ScriptText);
-  for (std::size_t flag = 0; flag < kFlags.size(); ++flag) {
-    state.*kFlags[flag] = ((entry.flags >> flag) & 1u) != 0 ? kFlagOn : kFlagOff;
-  }
+  SetFlagsOn(state, entry.flags);
   title = Title(entry, state.ScriptText);
   return true;
 }
@@ -73,11 +67,7 @@ StepRecord::Entry StepRecord::Make(const StoryState& state, View title) {
   const View script = state.ScriptText;
   Entry entry{};
   entry.pos = state.ScriptPos;
-  unsigned flags = 0;
-  for (std::size_t flag = 0; flag < kFlags.size(); ++flag) {
-    if (state.*kFlags[flag] == kFlagOn) flags |= 1u << flag;
-  }
-  entry.flags = flags & 0x1Fu;
+  entry.flags = FlagsOn(state) & 0x1Fu;
 
   // The engine shows a part of the line it read, so the title is a view into the script.
   std::size_t titleAt = 0;

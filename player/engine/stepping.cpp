@@ -18,20 +18,6 @@ namespace {
 using View = std::u16string_view;
 constexpr std::size_t npos = View::npos;
 
-// The story flags by their bit in CommandEffect and JumpTarget (0 is FlagA).
-constexpr std::array<std::int16_t StoryState::*, 5> kFlags{&StoryState::FlagA, &StoryState::FlagB,
-                                                           &StoryState::FlagC, &StoryState::FlagD,
-                                                           &StoryState::FlagE};
-
-// The flags that are on, as a bit set (bit 0 is FlagA).
-unsigned FlagsOn(const StoryState& state) {
-  unsigned on = 0;
-  for (std::size_t flag = 0; flag < kFlags.size(); ++flag) {
-    if (state.*kFlags[flag] == kFlagOn) on |= 1u << flag;
-  }
-  return on;
-}
-
 }  // namespace
 
 std::int32_t FindTarget(View text, View target) {
@@ -76,9 +62,9 @@ std::int32_t StepScript(StoryState& state, TitleSink& title) {
   if (parts.HasCommand()) {
     title.SetTitle(parts.beforeCommand);
     const CommandEffect commands = ReadCommands(parts.commandPart);
-    for (std::size_t flag = 0; flag < kFlags.size(); ++flag) {
-      if ((commands.on >> flag) & 1u) state.*kFlags[flag] = kFlagOn;
-      if ((commands.off >> flag) & 1u) state.*kFlags[flag] = kFlagOff;
+    for (std::size_t flag = 0; flag < kStoryFlags.size(); ++flag) {
+      if ((commands.on >> flag) & 1u) state.*kStoryFlags[flag] = kFlagOn;
+      if ((commands.off >> flag) & 1u) state.*kStoryFlags[flag] = kFlagOff;
     }
     if (commands.ends) return 0;
   }

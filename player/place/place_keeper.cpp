@@ -1,16 +1,11 @@
 #include "player/place/place_keeper.h"
 
-#include <array>
 #include <utility>
 
 #include "terminaltext/terminal_text.h"
 
 namespace place {
 namespace {
-
-constexpr std::array<std::int16_t engine::StoryState::*, 5> kFlags{
-    &engine::StoryState::FlagA, &engine::StoryState::FlagB, &engine::StoryState::FlagC,
-    &engine::StoryState::FlagD, &engine::StoryState::FlagE};
 
 std::string Safe(std::string_view path) { return terminaltext::TerminalSafeBytes(path); }
 
@@ -95,10 +90,7 @@ void Keeper::Stepped(const engine::StoryState& state, std::u16string_view title)
   if (!m_shown || !m_keeping) return;
   Place now = *m_shown;
   now.pos = state.ScriptPos;
-  now.flags = 0;
-  for (std::size_t flag = 0; flag < kFlags.size(); ++flag) {
-    if (state.*kFlags[flag] == engine::kFlagOn) now.flags |= static_cast<std::uint8_t>(1u << flag);
-  }
+  now.flags = static_cast<std::uint8_t>(engine::FlagsOn(state));
   now.choiceList = state.ChoiceList;
   now.title = title;
   if (m_onDisk && now == *m_shown) return;
@@ -141,9 +133,7 @@ void Keeper::Write() {
 void Restore(const Place& place, engine::StoryState& state) {
   state.ScriptPos = place.pos;
   state.ChoiceList = place.choiceList;
-  for (std::size_t flag = 0; flag < kFlags.size(); ++flag) {
-    state.*kFlags[flag] = ((place.flags >> flag) & 1u) != 0 ? engine::kFlagOn : engine::kFlagOff;
-  }
+  engine::SetFlagsOn(state, place.flags);
 }
 
 void OpenStory(engine::Reading& reading, engine::StoryState& state, Keeper* keeper,
