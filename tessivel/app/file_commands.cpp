@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -29,10 +28,6 @@ namespace tessivel {
 namespace {
 
 constexpr int kHelp = 'h';
-
-std::string Safe(std::string_view path) { return terminaltext::TerminalSafeBytes(path); }
-
-using tessivel::WriteAll;  // to a stream, beside this one to a descriptor
 
 // Writes all of `bytes` to the descriptor `fd`; returns 0 or the errno value that stopped it.
 int WriteAll(int fd, std::string_view bytes) {
@@ -179,8 +174,7 @@ int RunDecode(int argc, char** argv) {
         output = option.value;
         break;
       case 'e': {
-        std::string name = option.value;
-        for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        const std::string name = LowerCase(option.value);
         if (name == "utf-8" || name == "utf8") {
           cp932 = false;
         } else if (name == "cp932" || name == "shift_jis" || name == "sjis" ||
@@ -234,9 +228,8 @@ int RunDecode(int argc, char** argv) {
     }
     if (writeError == 0 && !output.empty()) writeError = named.Commit().error;
     if (writeError != 0) {
-      Complain(output.empty()
-                   ? Fill(Tr("standard output: {failure}"), {{"failure", CannotWrite(writeError)}})
-                   : WriteFailure(output, writeError, path));
+      Complain(output.empty() ? StandardOutputFailure(writeError)
+                              : WriteFailure(output, writeError, path));
       return kExitFailure;
     }
     return kExitOk;
@@ -258,22 +251,11 @@ int RunDecode(int argc, char** argv) {
     }
   }
   if (!output.empty()) {
-    const std::string bytes = cp932 ? std::move(cp932Bytes) : terminaltext::Utf8Of(text);
-    if (const storyfiles::FileResult written = storyfiles::WriteOutput(output, bytes, input);
-        !written) {
-      Complain(WriteFailure(output, written.error, path));
-      return kExitFailure;
-    }
-    return kExitOk;
+    return WriteResult(output, cp932 ? std::move(cp932Bytes) : terminaltext::Utf8Of(text), input,
+                       path);
   }
   // Standard output is a terminal, or the text is code page 932 bytes (UTF-8 went on above).
-  const bool ok =
-      isatty(STDOUT_FILENO) ? WriteAll(stdout, ForTerminal(text)) : WriteAll(stdout, cp932Bytes);
-  if (!ok) {
-    Complain(Fill(Tr("standard output: {failure}"), {{"failure", CannotWrite(errno)}}));
-    return kExitFailure;
-  }
-  return kExitOk;
+  return WriteResult(output, isatty(STDOUT_FILENO) ? ForTerminal(text) : cp932Bytes, input, path);
 }
 
 // --- encode ----------------------------------------------------------------------------------

@@ -2,17 +2,14 @@
 
 #include <unistd.h>
 
-#include <cctype>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "storyfiles/output_file.h"
 #include "storyfiles/story_files.h"
 #include "storyfiles/story_input.h"
-#include "terminaltext/terminal_text.h"
 #include "tessivel/app/commands.h"
 #include "tessivel/app/options.h"
 #include "tessivel/core/translation.h"
@@ -47,10 +44,8 @@ std::string MapHelp() {
           "usage.\n")});
 }
 
-std::string Safe(std::string_view text) { return terminaltext::TerminalSafeBytes(text); }
-
-bool ParseFormat(std::string name, MapFormat& format) {
-  for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+bool ParseFormat(const std::string& typed, MapFormat& format) {
+  const std::string name = LowerCase(typed);
   if (name == "dot" || name == "gv") {
     format = MapFormat::kDot;
   } else if (name == "svg") {
@@ -163,19 +158,7 @@ int RunMap(int argc, char** argv) {
     }
     bytes = std::move(rendered.bytes);
   }
-  if (!output.empty()) {
-    if (const storyfiles::FileResult written = storyfiles::WriteOutput(output, bytes, input);
-        !written) {
-      Complain(WriteFailure(output, written.error, path));
-      return kExitFailure;
-    }
-    return kExitOk;
-  }
-  if (!WriteAll(stdout, bytes)) {
-    Complain(Fill(Tr("standard output: {failure}"), {{"failure", CannotWrite(errno)}}));
-    return kExitFailure;
-  }
-  return kExitOk;
+  return WriteResult(output, bytes, input, path);
 }
 
 }  // namespace tessivel

@@ -1,15 +1,30 @@
 #include "tessivel/app/options.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "storyfiles/output_file.h"
 #include "storyfiles/story_files.h"
 #include "terminaltext/terminal_text.h"
 #include "tessivel/app/commands.h"
 #include "tessivel/core/translation.h"
 
 namespace tessivel {
+namespace {
+
+// "cannot write: cause", behind the name of what was written; `error` is errno's.
+std::string CannotWrite(int error) {
+  return Fill(Tr("cannot write: {cause}"), {{"cause", std::strerror(error)}});
+}
+
+// Writes all of `bytes` to `out` and flushes it; false with errno set when that fails.
+bool WriteAll(std::FILE* out, std::string_view bytes) {
+  return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
+}
+
+}  // namespace
 
 std::vector<ParsedOption> ParseOptions(std::string_view command, int argc, char** argv,
                                        const char* shortOptions, const option* longOptions,
@@ -68,19 +83,39 @@ std::string WriteFailure(std::string_view path, int error, std::string_view inpu
          Fill(Tr("cannot write: {cause}"), {{"cause", cause}});
 }
 
-std::string CannotWrite(int error) {
-  return Fill(Tr("cannot write: {cause}"), {{"cause", std::strerror(error)}});
+std::string StandardOutputFailure(int error) {
+  return Fill(Tr("standard output: {failure}"),
+              {{"failure", CannotWrite(error != 0 ? error : EIO)}});
+}
+
+std::string Safe(std::string_view text) { return terminaltext::TerminalSafeBytes(text); }
+
+std::string LowerCase(std::string text) {
+  for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return text;
 }
 
 int FlushStandardOutput(int status) {
   if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return status;
-  Complain(
-      Fill(Tr("standard output: {failure}"), {{"failure", CannotWrite(errno != 0 ? errno : EIO)}}));
+  Complain(StandardOutputFailure(errno));
   return kExitFailure;
 }
 
-bool WriteAll(std::FILE* out, std::string_view bytes) {
-  return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
+int WriteResult(const std::string& output, std::string_view bytes,
+                const storyfiles::FileIdentity& input, std::string_view path) {
+  if (!output.empty()) {
+    if (const storyfiles::FileResult written = storyfiles::WriteOutput(output, bytes, input);
+        !written) {
+      Complain(WriteFailure(output, written.error, path));
+      return kExitFailure;
+    }
+    return kExitOk;
+  }
+  if (!WriteAll(stdout, bytes)) {
+    Complain(StandardOutputFailure(errno));
+    return kExitFailure;
+  }
+  return kExitOk;
 }
 
 }  // namespace tessivel

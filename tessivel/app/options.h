@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "storyfiles/story_files.h"
+
 namespace tessivel {
 
 struct ParsedOption {
@@ -37,15 +39,24 @@ std::string ReadFailure(std::string_view path, int error);
 // storyfiles::kSameFile, which refuses an output that is `input`, the file being read, itself.
 std::string WriteFailure(std::string_view path, int error, std::string_view input);
 
-// "cannot write: cause" for Complain, behind the name of what was written; `error` is errno's.
-std::string CannotWrite(int error);
+// "standard output: cannot write: cause" for Complain; `error` is errno's (0 is taken for EIO).
+std::string StandardOutputFailure(int error);
 
-// Writes all of `bytes` to `out` and flushes it; false with errno set when that fails.
-bool WriteAll(std::FILE* out, std::string_view bytes);
+// A file name or a text the user typed, shown harmlessly on a terminal.
+std::string Safe(std::string_view text);
+
+// `text` with its ASCII letters in lower case, as the names of formats and encodings are read.
+std::string LowerCase(std::string text);
 
 // `status`, once what was written to standard output has reached it; otherwise kExitFailure,
 // said on standard error ("standard output: cannot write: ..."), so that a help or findings that
 // went nowhere (a full disk) do not end as if they had been shown.
 int FlushStandardOutput(int status);
+
+// Writes `bytes`, what the command made of the file `path` (whose identity is `input`), as the
+// output named by -o, or to standard output when `output` is empty. Returns kExitOk, or
+// kExitFailure once the failure is said on standard error.
+int WriteResult(const std::string& output, std::string_view bytes,
+                const storyfiles::FileIdentity& input, std::string_view path);
 
 }  // namespace tessivel
