@@ -60,7 +60,7 @@ std::string CheckHelp() {
           "word, command words inside longer words, flags switched both ways, more than five\n"
           "choices, a lower-case letter behind \">>\", jumps on flags nothing switches on, "
           "titles\n"
-          "wider than the strip (64 columns, a full-width character two), and lines no reader "
+          "wider than the strip (60 columns, a full-width character two), and lines no reader "
           "ever\n"
           "reaches.\n"),
        Tr("  -q, --quiet     print errors only\n"

@@ -79,9 +79,11 @@ void CheckLineFeeds(const Line& line, LineFindings& out) {
 
 namespace {
 
-// The strip's title bar shows about 64 columns of a title: 384 pixels for the title in a 9 point
-// title font at 96 dpi, 6 pixels a column, a full-width character taking two.
-constexpr std::size_t kTitleColumns = 64;
+// The strip's title bar shows about 60 columns of a title, a full-width character taking two: at
+// 96 dpi, with fonts-noto-cjk, openbox's default theme leaves 340 pixels for the title and
+// mutter's 401, 30 full-width characters either way (11 and 13 pixels each). Xfce's xfwm4 (318)
+// and KDE's Breeze (271) show less, so the warning is the least a reader loses.
+constexpr std::size_t kTitleColumns = 60;
 
 // East Asian wide and full-width characters, the ones a title font draws twice as wide.
 bool IsWide(char16_t ch) {

@@ -100,8 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "(AON or AOFF?)"},
         FixtureCase{"case_only_target.txt", 2, 20, kError,
                     "line 3 begins with \"[walk]\", which differs only in the case"},
-        FixtureCase{"wide_title.txt", 2, 33, kWarning,
-                    "title of 82 columns (a full-width character takes two): the strip shows 64"}));
+        FixtureCase{"wide_title.txt", 2, 31, kWarning,
+                    "title of 82 columns (a full-width character takes two): the strip shows 60"}));
 
 TEST(CheckStory, TheNineLineStoryIsClean) {
   const std::vector<Finding> findings = CheckText(nine_lines::Text());
@@ -282,23 +282,23 @@ TEST(CheckStory, ACommandPartWithoutCommandWordsSaysWhatWasMeant) {
 // The title is measured as the strip shows it: a full-width character two columns, half-width
 // katakana one; the finding is at the first character that no longer fits.
 TEST(CheckStory, ATitleWiderThanTheStripIsFoundWhereItStopsFitting) {
-  const std::u16string wide(33, u'\u3042');       // 66 columns
-  const std::u16string fits(32, u'\u3042');       // 64 columns: fits exactly
-  const std::u16string halfWidth(64, u'\uFF71');  // ｱ, one column each
-  const std::u16string ascii(65, u'x');
+  const std::u16string wide(31, u'\u3042');       // 62 columns
+  const std::u16string fits(30, u'\u3042');       // 60 columns: fits exactly
+  const std::u16string halfWidth(60, u'\uFF71');  // ｱ, one column each
+  const std::u16string ascii(61, u'x');
   struct Case {
     std::u16string line;
     std::size_t column;  // 0: no finding
   } cases[] = {
-      {wide, 33},
-      {u"[label] " + wide + u" >> [x]", 41},  // the title only: not the label or the jump
+      {wide, 31},
+      {u"[label] " + wide + u" >> [x]", 39},  // the title only: not the label or the jump
       {fits, 0},
       {fits + u" >> " + ascii, 0},
       {halfWidth, 0},
-      {ascii, 65},
-      {u"x" + fits, 33},
+      {ascii, 61},
+      {u"x" + fits, 31},
       // The end word stops the story with the jump part still in the title.
-      {fits + u" >> [x] :: END", 33},
+      {fits + u" >> [x] :: END", 31},
   };
   for (const Case& c : cases) {
     const std::vector<Finding> findings = CheckStory(Script({u"A.", c.line, u"[x]X. :: END"}));
