@@ -158,6 +158,17 @@ if [ -n "${DESKTOP_SHOTS:-}" ]; then
   fi
 fi
 
+# The client shows nothing, in one colour: the window's, where a window manager holds it higher
+# than the strip asks (kwin), never the menu bar.
+if [ -z "$wayland" ]; then
+  read -r x y < <(xwininfo -id "$PLAYER_WIN" |
+    awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}')
+  read -r w h < <(client_size)
+  DISPLAY=$SHOT_DISPLAY import -window root -crop "${w}x${h}+${x}+${y}" +repage "$WORK/client.png"
+  colours=$(identify -format '%k' "$WORK/client.png")
+  [ "$colours" = 1 ] || fail "the client area shows $colours colours, not one"
+fi
+
 # Presses $1 and expects the title $2. The title bar's pixels must change when the title does
 # and stay when it does not. A key that changed nothing in 10 s is taken for one the compositor
 # dropped, and pressed once more.
