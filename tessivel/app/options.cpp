@@ -24,6 +24,17 @@ bool WriteAll(std::FILE* out, std::string_view bytes) {
   return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
 }
 
+// The option that getopt_long has just refused, as it was typed; `before` is optind before the
+// call. A long option is named by its word, which getopt_long has stepped past (so it stands in
+// front of optind, however the operands before it were ordered), not by the letter it returns,
+// which is only the program's own. A short one is named by its letter: its word may hold other
+// letters, and getopt_long stays on that word while letters are left in it.
+std::string RefusedOption(int argc, char** argv, int before) {
+  const std::string_view word = optind >= 1 && optind <= argc ? argv[optind - 1] : "";
+  if (optopt == 0 || (optind > before && word.starts_with("--"))) return std::string(word);
+  return std::string("-") + static_cast<char>(optopt);
+}
+
 }  // namespace
 
 std::vector<ParsedOption> ParseOptions(std::string_view command, int argc, char** argv,
@@ -35,13 +46,11 @@ std::vector<ParsedOption> ParseOptions(std::string_view command, int argc, char*
   const std::string optionLetters =
       std::string(":") + shortOptions;  // ':' tells a missing argument apart
   for (;;) {
-    const int previous = optind;
+    const int before = optind;
     const int id = getopt_long(argc, argv, optionLetters.c_str(), longOptions, nullptr);
     if (id == -1) break;
     if (id == '?' || id == ':') {
-      const std::string typed = optopt != 0
-                                    ? std::string("-") + static_cast<char>(optopt)
-                                    : std::string(argv[previous < argc ? previous : argc - 1]);
+      const std::string typed = RefusedOption(argc, argv, before);
       UsageError(command, Fill(id == '?' ? Tr("unrecognized option '{option}'")
                                          : Tr("option needs an argument: '{option}'"),
                                {{"option", terminaltext::TerminalSafeBytes(typed)}}));

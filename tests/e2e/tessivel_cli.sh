@@ -41,6 +41,28 @@ for command in check decode encode play; do
   grep -q -- "--bogus" "$work/err" || fail "$command --bogus: the option is not named"
   status 2 "$command without a file" "$tessivel" $command
 done
+# A refused option is named as it was typed: a long one by the word that named it (never by the
+# letter that stands for it inside the program, nor by a file named before it), a short one by
+# its letter.
+while IFS='|' read -r arguments said; do
+  status 2 "$arguments, a refused option" "$tessivel" $arguments </dev/null
+  want="tessivel ${arguments%% *}: $said"
+  [ "$(head -n 1 "$work/err")" = "$want" ] || fail "$arguments: wanted \"$want\", got \"$(cat "$work/err")\""
+done <<'REFUSED'
+map --layout|option needs an argument: '--layout'
+map --output|option needs an argument: '--output'
+map --form|option needs an argument: '--form'
+decode --encoding|option needs an argument: '--encoding'
+map -o|option needs an argument: '-o'
+decode -e|option needs an argument: '-e'
+decode -qe|unrecognized option '-q'
+check /dev/null -z|unrecognized option '-z'
+check /dev/null --bogus|unrecognized option '--bogus'
+map /dev/null --help=x|unrecognized option '--help=x'
+play /dev/null --resume=1|unrecognized option '--resume=1'
+map --layout=dot -Lx /dev/null|unrecognized option '-L'
+play --resume -rx|unrecognized option '-r'
+REFUSED
 # What cannot reach standard output (a full disk) fails, said on standard error: help, the
 # version, and findings alike.
 for arguments in --help --version "check --help" "map --help" "check unreachable.txt"; do
