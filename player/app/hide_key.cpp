@@ -79,13 +79,12 @@ KeyboardMap MapOf(xcb_connection_t* connection) {
   return map;
 }
 
-// The modifier bit whose keys type one of `keysyms`, 0 when none does.
-std::uint16_t ModifierOf(xcb_connection_t* connection, const KeyboardMap& map,
+// The modifier bit whose keys type one of `keysyms` by the keyboard's modifier map `reply`, 0
+// when none does.
+std::uint16_t ModifierOf(const xcb_get_modifier_mapping_reply_t* reply, const KeyboardMap& map,
                          std::initializer_list<xcb_keysym_t> keysyms) {
-  const Reply<xcb_get_modifier_mapping_reply_t> reply(
-      xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), nullptr));
-  if (!reply) return 0;
-  const xcb_keycode_t* keycodes = xcb_get_modifier_mapping_keycodes(reply.get());
+  if (reply == nullptr) return 0;
+  const xcb_keycode_t* keycodes = xcb_get_modifier_mapping_keycodes(reply);
   const int perModifier = reply->keycodes_per_modifier;
   for (int modifier = 0; modifier < 8; ++modifier) {
     for (int i = 0; i < perModifier; ++i) {
@@ -141,23 +140,25 @@ std::unique_ptr<HideKey> HideKey::Grab(const QString& name, std::function<void()
   }
 
   const KeyboardMap map = MapOf(connection);
+  const Reply<xcb_get_modifier_mapping_reply_t> modifierMap(
+      xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), nullptr));
   const Qt::KeyboardModifiers qtModifiers = sequence[0].keyboardModifiers();
   std::uint16_t modifiers = 0;
   if (qtModifiers.testFlag(Qt::ShiftModifier)) modifiers |= XCB_MOD_MASK_SHIFT;
   if (qtModifiers.testFlag(Qt::ControlModifier)) modifiers |= XCB_MOD_MASK_CONTROL;
   if (qtModifiers.testFlag(Qt::AltModifier)) {
-    const std::uint16_t alt = ModifierOf(connection, map, {kAltL, kAltR});
+    const std::uint16_t alt = ModifierOf(modifierMap.get(), map, {kAltL, kAltR});
     modifiers |= alt != 0 ? alt : std::uint16_t{XCB_MOD_MASK_1};
   }
   if (qtModifiers.testFlag(Qt::MetaModifier)) {
-    const std::uint16_t super = ModifierOf(connection, map, {kSuperL, kSuperR});
+    const std::uint16_t super = ModifierOf(modifierMap.get(), map, {kSuperL, kSuperR});
     modifiers |= super != 0 ? super : std::uint16_t{XCB_MOD_MASK_4};
   }
 
   std::unique_ptr<HideKey> key(new HideKey);
   key->m_pressed = std::move(pressed);
-  key->m_ignored =
-      static_cast<std::uint16_t>(XCB_MOD_MASK_LOCK | ModifierOf(connection, map, {kNumLock}));
+  key->m_ignored = static_cast<std::uint16_t>(XCB_MOD_MASK_LOCK |
+                                              ModifierOf(modifierMap.get(), map, {kNumLock}));
   key->m_root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
   // Every keycode that types the key: on its own, or with Shift where the key is its shifted
   // character.
