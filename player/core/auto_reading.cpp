@@ -25,7 +25,7 @@ std::optional<std::chrono::milliseconds> ParseAutoInterval(std::string_view seco
     }
     if (decimals == 0) return std::nullopt;
   }
-  if (at != seconds.size() || wholeDigits + decimals == 0 || wholeDigits == 0) return std::nullopt;
+  if (at != seconds.size() || wholeDigits == 0) return std::nullopt;
   const std::chrono::milliseconds interval(millis);
   if (interval < kShortestAutoInterval || interval > kLongestAutoInterval) return std::nullopt;
   return interval;
