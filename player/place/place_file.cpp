@@ -83,24 +83,23 @@ class Reader {
 };
 
 // The fields behind the magic and the version, once both and the checksum are right.
-enum class Frame { kGood, kDamaged, kOtherVersion };
-Frame Unframe(std::string_view bytes, std::string_view magic, std::uint32_t& version,
-              std::string_view& fields) {
+Decoded Unframe(std::string_view bytes, std::string_view magic, std::uint32_t& version,
+                std::string_view& fields) {
   if (bytes.size() < magic.size() + 4 + kChecksumSize || !bytes.starts_with(magic)) {
-    return Frame::kDamaged;
+    return Decoded::kDamaged;
   }
   const std::string_view body = bytes.substr(0, bytes.size() - kChecksumSize);
   Reader checksum(bytes.substr(body.size()));
   std::uint64_t sum = 0;
   checksum.Get(sum, kChecksumSize);
-  if (sum != Hash64(body)) return Frame::kDamaged;
+  if (sum != Hash64(body)) return Decoded::kDamaged;
   Reader head(body.substr(magic.size()));
   std::uint64_t value = 0;
   head.Get(value, 4);
   version = static_cast<std::uint32_t>(value);
-  if (version != kPlaceVersion) return Frame::kOtherVersion;
+  if (version != kPlaceVersion) return Decoded::kOtherVersion;
   fields = body.substr(magic.size() + 4);
-  return Frame::kGood;
+  return Decoded::kGood;
 }
 
 }  // namespace
@@ -139,14 +138,10 @@ std::string EncodePlace(const Place& place) {
 DecodedPlace DecodePlace(std::string_view bytes) {
   DecodedPlace result;
   std::string_view fields;
-  switch (Unframe(bytes, kPlaceMagic, result.version, fields)) {
-    case Frame::kDamaged:
-      return result;
-    case Frame::kOtherVersion:
-      result.outcome = Decoded::kOtherVersion;
-      return result;
-    case Frame::kGood:
-      break;
+  if (const Decoded framed = Unframe(bytes, kPlaceMagic, result.version, fields);
+      framed != Decoded::kGood) {
+    result.outcome = framed;
+    return result;
   }
   Reader in(fields);
   Place& place = result.place;
@@ -176,7 +171,7 @@ std::string EncodeLast(std::string_view story) {
 std::optional<std::string> DecodeLast(std::string_view bytes) {
   std::uint32_t version = 0;
   std::string_view fields;
-  if (Unframe(bytes, kLastMagic, version, fields) != Frame::kGood) return std::nullopt;
+  if (Unframe(bytes, kLastMagic, version, fields) != Decoded::kGood) return std::nullopt;
   Reader in(fields);
   std::string story;
   if (!in.GetBytes(story) || !in.AtEnd() || story.empty()) return std::nullopt;
