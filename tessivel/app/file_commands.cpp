@@ -78,10 +78,7 @@ int RunCheck(int argc, char** argv) {
   bool quiet = false;
   for (const ParsedOption& option : ParseOptions("check", argc, argv, "qh", kOptions, files)) {
     if (option.id == '?') return kExitUsage;
-    if (option.id == kHelp) {
-      std::fputs(CheckHelp().c_str(), stdout);
-      return FlushStandardOutput(kExitOk);
-    }
+    if (option.id == kHelp) return ShowHelp(CheckHelp());
     if (option.id == 'q') quiet = true;
   }
   if (files.empty()) return UsageError("check", Tr("no story named"));
@@ -168,8 +165,7 @@ int RunDecode(int argc, char** argv) {
       case '?':
         return kExitUsage;
       case kHelp:
-        std::fputs(DecodeHelp().c_str(), stdout);
-        return FlushStandardOutput(kExitOk);
+        return ShowHelp(DecodeHelp());
       case 'o':
         output = option.value;
         break;
@@ -317,10 +313,7 @@ int RunEncode(int argc, char** argv) {
   bool force = false;
   for (const ParsedOption& option : ParseOptions("encode", argc, argv, "fh", kOptions, files)) {
     if (option.id == '?') return kExitUsage;
-    if (option.id == kHelp) {
-      std::fputs(EncodeHelp().c_str(), stdout);
-      return FlushStandardOutput(kExitOk);
-    }
+    if (option.id == kHelp) return ShowHelp(EncodeHelp());
     if (option.id == 'f') force = true;
   }
   if (files.empty()) return UsageError("encode", Tr("no story text named"));

@@ -65,8 +65,7 @@ int main(int argc, char** argv) {
   }
   const std::string_view command = argv[1];
   if (command == "-h" || command == "--help") {
-    std::fputs(Usage().c_str(), stdout);
-    return tessivel::FlushStandardOutput(tessivel::kExitOk);
+    return tessivel::ShowHelp(Usage());
   }
   if (command == "-V" || command == "--version") {
     std::printf("tessivel %s\n", TESSIVEL_VERSION);

@@ -93,8 +93,7 @@ int RunMap(int argc, char** argv) {
       case '?':
         return kExitUsage;
       case kHelp:
-        std::fputs(MapHelp().c_str(), stdout);
-        return FlushStandardOutput(kExitOk);
+        return ShowHelp(MapHelp());
       case 'o':
         output = option.value;
         break;

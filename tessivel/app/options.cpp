@@ -110,6 +110,11 @@ int FlushStandardOutput(int status) {
   return kExitFailure;
 }
 
+int ShowHelp(const std::string& help) {
+  std::fputs(help.c_str(), stdout);
+  return FlushStandardOutput(kExitOk);
+}
+
 int WriteResult(const std::string& output, std::string_view bytes,
                 const storyfiles::FileIdentity& input, std::string_view path) {
   if (!output.empty()) {

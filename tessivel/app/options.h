@@ -53,6 +53,9 @@ std::string LowerCase(std::string text);
 // went nowhere (a full disk) do not end as if they had been shown.
 int FlushStandardOutput(int status);
 
+// Writes a command's help to standard output: kExitOk once it is there (FlushStandardOutput).
+int ShowHelp(const std::string& help);
+
 // Writes `bytes`, what the command made of the file `path` (whose identity is `input`), as the
 // output named by -o, or to standard output when `output` is empty. Returns kExitOk, or
 // kExitFailure once the failure is said on standard error.

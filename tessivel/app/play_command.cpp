@@ -199,10 +199,7 @@ int RunPlay(int argc, char** argv) {
   bool resume = false;
   for (const ParsedOption& option : ParseOptions("play", argc, argv, "h", kOptions, files)) {
     if (option.id == '?') return kExitUsage;
-    if (option.id == 'h') {
-      std::fputs(PlayHelp().c_str(), stdout);
-      return FlushStandardOutput(kExitOk);
-    }
+    if (option.id == 'h') return ShowHelp(PlayHelp());
     if (option.id == 'r') resume = true;
   }
   // Made before the story is read and ended after it, so that quitting waits for the last place.
