@@ -2,6 +2,7 @@
 // A file descriptor that is closed on every way out of a scope: the one descriptor type of every
 // story-file reader and writer.
 
+#include <string_view>
 #include <utility>
 
 namespace storyfiles {
@@ -31,5 +32,9 @@ class Descriptor {
  private:
   int m_fd = -1;
 };
+
+// Writes all of `bytes` to the descriptor `fd`, a megabyte a call, again after an interrupted
+// call: 0, or the errno value of the write that failed (EIO for a write that took nothing).
+int WriteAll(int fd, std::string_view bytes);
 
 }  // namespace storyfiles

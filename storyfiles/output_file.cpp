@@ -99,21 +99,6 @@ void Disarm() {
 
 // --- where the output goes -------------------------------------------------------------------
 
-int WriteAll(int fd, std::string_view data) {
-  // A megabyte a call: the kernel takes one call of a whole 100 MB .tvn several times slower
-  // (about 250 ms against 50 ms here) than the same bytes in pieces.
-  constexpr std::size_t kPiece = std::size_t{1} << 20;
-  while (!data.empty()) {
-    const ssize_t written = ::write(fd, data.data(), std::min(data.size(), kPiece));
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    data.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return 0;
-}
-
 std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";

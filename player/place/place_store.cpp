@@ -30,16 +30,6 @@ std::string Hex64(std::uint64_t value) {
   return text.data();
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
 // Makes `folder` and the folders above it that are missing, for this user only.
 bool MakeFolders(const std::string& folder) {
   for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
@@ -168,7 +158,7 @@ bool PlaceStore::Replace(const std::string& file, std::string_view bytes,
   std::string temporary = file + ".XXXXXX";
   Descriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
   if (out.get() < 0) return failed("cannot make a temporary file");
-  bool written = WriteAll(out.get(), bytes) && ::fdatasync(out.get()) == 0;
+  bool written = storyfiles::WriteAll(out.get(), bytes) == 0 && ::fdatasync(out.get()) == 0;
   if (written) {
     const int closeError = out.Close();
     if (closeError != 0) errno = closeError;

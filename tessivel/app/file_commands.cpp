@@ -13,6 +13,7 @@
 #include "converter/core/convert_file.h"
 #include "scriptfile/codepage932.h"
 #include "scriptfile/scriptcodec.h"
+#include "storyfiles/descriptor.h"
 #include "storyfiles/output_file.h"
 #include "storyfiles/story_files.h"
 #include "storyfiles/story_input.h"
@@ -28,19 +29,6 @@ namespace tessivel {
 namespace {
 
 constexpr int kHelp = 'h';
-
-// Writes all of `bytes` to the descriptor `fd`; returns 0 or the errno value that stopped it.
-int WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return 0;
-}
 
 // --- check -----------------------------------------------------------------------------------
 
@@ -207,7 +195,8 @@ int RunDecode(int argc, char** argv) {
     const int error = storyfiles::DecodeEncodedFile(
         path, scriptfile::TextForm::kUtf8,
         [&](std::string_view bytes) {
-          writeError = output.empty() ? WriteAll(STDOUT_FILENO, bytes) : named.Write(bytes).error;
+          writeError = output.empty() ? storyfiles::WriteAll(STDOUT_FILENO, bytes)
+                                      : named.Write(bytes).error;
           return writeError == 0;
         },
         [&] {
