@@ -10,15 +10,10 @@
 #include <cstdlib>
 #include <memory>
 
+#include "player/app/xcb_reply.h"
+
 namespace player {
 namespace {
-
-// free() for what xcb hands back.
-struct Freed {
-  void operator()(void* reply) const { std::free(reply); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, Freed>;
 
 struct KeyName {
   int qtKey;
@@ -70,7 +65,7 @@ KeyboardMap MapOf(xcb_connection_t* connection) {
   KeyboardMap map;
   map.first = setup->min_keycode;
   const auto count = static_cast<std::uint8_t>(setup->max_keycode - setup->min_keycode + 1);
-  const Reply<xcb_get_keyboard_mapping_reply_t> reply(xcb_get_keyboard_mapping_reply(
+  const ReplyPtr<xcb_get_keyboard_mapping_reply_t> reply(xcb_get_keyboard_mapping_reply(
       connection, xcb_get_keyboard_mapping(connection, setup->min_keycode, count), nullptr));
   if (!reply) return map;
   map.perKeycode = reply->keysyms_per_keycode;
@@ -140,7 +135,7 @@ std::unique_ptr<HideKey> HideKey::Grab(const QString& name, std::function<void()
   }
 
   const KeyboardMap map = MapOf(connection);
-  const Reply<xcb_get_modifier_mapping_reply_t> modifierMap(
+  const ReplyPtr<xcb_get_modifier_mapping_reply_t> modifierMap(
       xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), nullptr));
   const Qt::KeyboardModifiers qtModifiers = sequence[0].keyboardModifiers();
   std::uint16_t modifiers = 0;
@@ -194,7 +189,7 @@ std::unique_ptr<HideKey> HideKey::Grab(const QString& name, std::function<void()
   }
   bool held = false;
   for (const xcb_void_cookie_t cookie : cookies) {
-    const Reply<xcb_generic_error_t> error(xcb_request_check(connection, cookie));
+    const ReplyPtr<xcb_generic_error_t> error(xcb_request_check(connection, cookie));
     held = held || error != nullptr;
   }
   if (held) {

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "player/app/xcb_reply.h"
+
 namespace player {
 namespace {
 
@@ -22,12 +24,6 @@ constexpr std::size_t kChangePropertyHeader = 28;
 // a unit covers both.
 constexpr std::size_t kTitleBytesPerUnit = 8;
 constexpr std::uint32_t kWmStateIconic = 3;
-
-struct FreeReply {
-  void operator()(void* reply) const { std::free(reply); }
-};
-template <typename Reply>
-using ReplyPtr = std::unique_ptr<Reply, FreeReply>;
 
 xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
   const xcb_intern_atom_cookie_t cookie =
