@@ -46,12 +46,16 @@ frmMain::frmMain(engine::StoryState& state, std::optional<std::u16string> decoy)
   setObjectName(QStringLiteral("frmMain"));
   m_cover->setAutoFillBackground(true);
   m_cover->setBackgroundRole(QPalette::Window);
+  // Shown with the menu bar (ShowChildren): a child shown with the window is announced to the
+  // accessibility bridge before the map request, and making the bridge is a D-Bus connection,
+  // perhaps a dbus-launch, which held the strip back by 3 ms.
+  m_cover->hide();
   if (m_x11) m_x11->SetBackground(palette().color(QPalette::Window));
   // No control takes the focus: every key comes to Form_KeyDown.
   setFocusPolicy(Qt::StrongFocus);
 
   // The menus' items now, the menus and their bar once the strip is on its way to the screen
-  // (ShowMenuBar).
+  // (ShowChildren).
   m_mnuFileOpen = new QAction(QStringLiteral("開く(&O)"), this);
   m_mnuFileOpen->setObjectName(QStringLiteral("mnuFileOpen"));
   m_mnuFileClose = new QAction(QStringLiteral("終了(&X)"), this);
@@ -137,16 +141,16 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
 void frmMain::ShowStrip() {
   show();
   Flush();  // the map request on its way before the menu bar loads the font database
-  ShowMenuBar();
+  ShowChildren();
 }
 
 void frmMain::showEvent(QShowEvent* event) {
-  // Shown some other way than by ShowStrip (the tests): the bar comes with the next events.
-  if (m_menuBar == nullptr) QTimer::singleShot(0, this, [this] { ShowMenuBar(); });
+  // Shown some other way than by ShowStrip (the tests): the children come with the next events.
+  if (m_menuBar == nullptr) QTimer::singleShot(0, this, [this] { ShowChildren(); });
   QWidget::showEvent(event);
 }
 
-void frmMain::ShowMenuBar() {
+void frmMain::ShowChildren() {
   if (m_menuBar != nullptr) return;
   m_menuBar = new QMenuBar(this);
   m_menuBar->setFocusPolicy(Qt::NoFocus);
@@ -158,6 +162,7 @@ void frmMain::ShowMenuBar() {
   m_mnuHelp->addAction(m_mnuHelpVer);
   PlaceMenuBar();
   m_menuBar->show();
+  m_cover->show();
   m_cover->raise();
 }
 

@@ -76,7 +76,8 @@ class frmMain : public QWidget, public PlayerWindow {
  private:
   void Form_Load();
   void FitWidthToFrame();
-  void ShowMenuBar();
+  // The menu bar and the cover, once the strip's map request is on its way.
+  void ShowChildren();
   void PlaceMenuBar();
   // Whether the window is out of the reader's sight: on X as the window manager's WM_STATE says
   // (Qt counts the window as minimised as soon as it asks, also where the window manager cannot
@@ -92,7 +93,7 @@ class frmMain : public QWidget, public PlayerWindow {
   MainForm m_handlers;
   ShownTitle m_title;
   std::unique_ptr<X11Window> m_x11;  // nothing when not on X
-  QMenuBar* m_menuBar = nullptr;     // made by ShowMenuBar
+  QMenuBar* m_menuBar = nullptr;     // made by ShowChildren
   // Over the client area, in the window's colour: where a window manager holds the client
   // higher than the strip asks (kwin), the reader sees an empty band, not the menu bar.
   QWidget* m_cover;

@@ -25,18 +25,25 @@ constexpr std::size_t kChangePropertyHeader = 28;
 constexpr std::size_t kTitleBytesPerUnit = 8;
 constexpr std::uint32_t kWmStateIconic = 3;
 
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
-  const xcb_intern_atom_cookie_t cookie =
-      xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+xcb_intern_atom_cookie_t AskAtom(xcb_connection_t* connection, const char* name) {
+  return xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+}
+
+xcb_atom_t AtomOf(xcb_connection_t* connection, xcb_intern_atom_cookie_t cookie) {
   const ReplyPtr<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookie, nullptr));
   return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
-// The 32-bit values of the window's property `atom`, of any type; empty when there is none.
-std::vector<std::uint32_t> Cardinals(xcb_connection_t* connection, xcb_window_t window,
-                                     xcb_atom_t atom, std::uint32_t count) {
-  const xcb_get_property_cookie_t cookie =
-      xcb_get_property(connection, 0, window, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, count);
+// The 32-bit values of the window's property `atom`, of any type; asked first, read later, so
+// that several questions share one round trip to the server.
+xcb_get_property_cookie_t AskCardinals(xcb_connection_t* connection, xcb_window_t window,
+                                       xcb_atom_t atom, std::uint32_t count) {
+  return xcb_get_property(connection, 0, window, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, count);
+}
+
+// Empty when there is no such property.
+std::vector<std::uint32_t> CardinalsOf(xcb_connection_t* connection,
+                                       xcb_get_property_cookie_t cookie) {
   const ReplyPtr<xcb_get_property_reply_t> reply(
       xcb_get_property_reply(connection, cookie, nullptr));
   if (!reply || reply->format != 32) return {};
@@ -60,13 +67,16 @@ std::unique_ptr<X11Window> X11Window::Of(QWidget& window, std::function<void()> 
 }
 
 X11Window::X11Window(xcb_connection_t* connection, unsigned window, std::function<void()> changed)
-    : m_connection(connection),
-      m_window(window),
-      m_changed(std::move(changed)),
-      m_frameExtentsAtom(Atom(connection, "_NET_FRAME_EXTENTS")),
-      m_wmStateAtom(Atom(connection, "WM_STATE")) {
-  ReadFrameExtents();
-  ReadIconic();
+    : m_connection(connection), m_window(window), m_changed(std::move(changed)) {
+  // Every question before the first answer: the strip waits for the server once, not four times.
+  const xcb_intern_atom_cookie_t frameExtents = AskAtom(connection, "_NET_FRAME_EXTENTS");
+  const xcb_intern_atom_cookie_t wmState = AskAtom(connection, "WM_STATE");
+  m_frameExtentsAtom = AtomOf(connection, frameExtents);
+  m_wmStateAtom = AtomOf(connection, wmState);
+  const xcb_get_property_cookie_t extents = AskFrameExtents();
+  const xcb_get_property_cookie_t state = AskIconic();
+  TakeFrameExtents(extents);
+  TakeIconic(state);
 }
 
 X11Window::~X11Window() {
@@ -75,16 +85,23 @@ X11Window::~X11Window() {
   }
 }
 
-void X11Window::ReadFrameExtents() {
-  const std::vector<std::uint32_t> extents =
-      Cardinals(m_connection, m_window, m_frameExtentsAtom, 4);
+xcb_get_property_cookie_t X11Window::AskFrameExtents() const {
+  return AskCardinals(m_connection, m_window, m_frameExtentsAtom, 4);
+}
+
+xcb_get_property_cookie_t X11Window::AskIconic() const {
+  return AskCardinals(m_connection, m_window, m_wmStateAtom, 2);
+}
+
+void X11Window::TakeFrameExtents(xcb_get_property_cookie_t cookie) {
+  const std::vector<std::uint32_t> extents = CardinalsOf(m_connection, cookie);
   if (extents.size() < 4) return;
   const auto side = [](std::uint32_t pixels) { return static_cast<int>(std::min(pixels, 4096u)); };
   m_frame = QMargins(side(extents[0]), side(extents[2]), side(extents[1]), side(extents[3]));
 }
 
-void X11Window::ReadIconic() {
-  const std::vector<std::uint32_t> state = Cardinals(m_connection, m_window, m_wmStateAtom, 2);
+void X11Window::TakeIconic(xcb_get_property_cookie_t cookie) {
+  const std::vector<std::uint32_t> state = CardinalsOf(m_connection, cookie);
   m_iconic = !state.empty() && state[0] == kWmStateIconic;
 }
 
@@ -95,9 +112,9 @@ bool X11Window::nativeEventFilter(const QByteArray& eventType, void* message, qi
   const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
   if (notify->window != m_window) return false;
   if (notify->atom == m_frameExtentsAtom) {
-    ReadFrameExtents();
+    TakeFrameExtents(AskFrameExtents());
   } else if (notify->atom == m_wmStateAtom) {
-    ReadIconic();
+    TakeIconic(AskIconic());
   } else {
     return false;
   }

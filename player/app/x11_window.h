@@ -4,6 +4,8 @@
 // really iconified the window, the size in screen pixels, the colour of rows not yet painted,
 // and how long a title one request can carry.
 
+#include <xcb/xproto.h>
+
 #include <QAbstractNativeEventFilter>
 #include <QColor>
 #include <QMargins>
@@ -12,8 +14,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-struct xcb_connection_t;
 
 namespace player {
 
@@ -49,14 +49,16 @@ class X11Window : public QAbstractNativeEventFilter {
 
  private:
   X11Window(xcb_connection_t* connection, unsigned window, std::function<void()> changed);
-  void ReadFrameExtents();
-  void ReadIconic();
+  xcb_get_property_cookie_t AskFrameExtents() const;
+  xcb_get_property_cookie_t AskIconic() const;
+  void TakeFrameExtents(xcb_get_property_cookie_t cookie);
+  void TakeIconic(xcb_get_property_cookie_t cookie);
 
   xcb_connection_t* m_connection;
   unsigned m_window;
   std::function<void()> m_changed;
-  unsigned m_frameExtentsAtom;
-  unsigned m_wmStateAtom;
+  unsigned m_frameExtentsAtom = 0;
+  unsigned m_wmStateAtom = 0;
   std::optional<QMargins> m_frame;
   bool m_iconic = false;
 };
