@@ -72,6 +72,9 @@ int main(int argc, char** argv) {
   const int out = toFile ? ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)
                          : STDOUT_FILENO;
   if (out < 0) Fail(temporary);
+  // A pipe as wide as the programs make theirs (a megabyte), so that its reader's wake-ups are
+  // not what the limit measures.
+  if (!toFile) (void)::fcntl(out, F_SETPIPE_SZ, 1 << 20);
   while (remaining > 0) {
     const std::size_t size = remaining < kPiece ? remaining : kPiece;
     WriteAll(out, piece.data(), size);

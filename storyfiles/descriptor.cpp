@@ -1,5 +1,7 @@
 #include "storyfiles/descriptor.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,6 +31,13 @@ int WriteAll(int fd, std::string_view data) {
     data.remove_prefix(static_cast<std::size_t>(written));
   }
   return 0;
+}
+
+void WidenPipe(int fd) noexcept {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISFIFO(info.st_mode)) return;
+  const int room = ::fcntl(fd, F_GETPIPE_SZ);
+  if (room >= 0 && room < kWidePipeBytes) (void)::fcntl(fd, F_SETPIPE_SZ, kWidePipeBytes);
 }
 
 }  // namespace storyfiles

@@ -37,4 +37,12 @@ class Descriptor {
 // call: 0, or the errno value of the write that failed (EIO for a write that took nothing).
 int WriteAll(int fd, std::string_view bytes);
 
+// The room a widened pipe holds: a megabyte, the most a user's pipe may have by default.
+inline constexpr int kWidePipeBytes = 1 << 20;
+
+// Gives the pipe behind `fd` a megabyte of room where it has less and the system allows it, so
+// that a large output wakes its reader once a megabyte rather than every 64 KB (decoding a
+// 100 MB .tvn into a pipe took half the time). Anything but a pipe, and a refusal, are left be.
+void WidenPipe(int fd) noexcept;
+
 }  // namespace storyfiles

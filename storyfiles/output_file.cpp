@@ -341,6 +341,7 @@ FileResult OutputFile::Open(const std::string& path, const FileIdentity& input) 
       return {error};
     }
     m_direct = true;
+    WidenPipe(m_file.get());
     return {};
   }
   if (target.exists && SameFile(target.info, input)) return {kSameFile};
@@ -356,6 +357,7 @@ FileResult OutputFile::Open(const std::string& path, const FileIdentity& input) 
     if (fd < 0) return {errno};
     m_file = Descriptor(fd);
     m_direct = true;
+    WidenPipe(fd);
     return {};
   }
 

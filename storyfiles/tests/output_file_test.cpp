@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "storyfiles/descriptor.h"
 #include "storyfiles/story_files.h"
 #include "tests/support/temp_folder.h"
 
@@ -279,6 +280,36 @@ TEST(WriteOutput, APipeBehindADescriptorAndTheInputBehindOne) {
             kSameFile);
   ::close(fd);
   EXPECT_EQ(Contents(input), "65 ");
+}
+
+// A pipe is widened to a megabyte and a file is left as it is: the pipe's reader is woken once
+// a megabyte.
+TEST(WidenPipe, WidensAPipeOnly) {
+  int ends[2];
+  ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+  WidenPipe(ends[1]);
+  EXPECT_GE(::fcntl(ends[1], F_GETPIPE_SZ), kWidePipeBytes);
+  ::close(ends[0]);
+  ::close(ends[1]);
+
+  // Through the written-through output too: the FIFO's reader sees its room grow.
+  const TempFolder folder;
+  const std::string fifo = folder.PathOf("story.tvn");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  OutputFile output;
+  ASSERT_TRUE(output.Open(fifo, {}));
+  EXPECT_GE(::fcntl(reader, F_GETPIPE_SZ), kWidePipeBytes);
+  EXPECT_TRUE(output.Commit());
+  ::close(reader);
+
+  const std::string file = folder.Write("story.txt", "A");
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  WidenPipe(fd);
+  EXPECT_EQ(::fcntl(fd, F_GETPIPE_SZ), -1);
+  ::close(fd);
 }
 
 // Runs `body` in a child process and gives how it ended: its exit status, or 128 + the signal.

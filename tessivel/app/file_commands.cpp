@@ -186,6 +186,7 @@ int RunDecode(int argc, char** argv) {
       return kExitFailure;
     }
   }
+  if (output.empty()) storyfiles::WidenPipe(STDOUT_FILENO);
   if (!cp932 && (!output.empty() || !isatty(STDOUT_FILENO))) {
     // The UTF-8 text straight to where it goes, a piece at a time as it is decoded: the output
     // named, opened once the story is, or standard output.
