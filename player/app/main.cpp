@@ -96,7 +96,6 @@ int main(int argc, char** argv) {
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     QApplication::installTranslator(&qtTranslation);
   }
-  QApplication::setWindowIcon(ProgramIcon());
 
   // Made before the window and ended after it, so that quitting waits for the last place.
   std::optional<place::Keeper> keeper;
@@ -134,5 +133,8 @@ int main(int argc, char** argv) {
     });
   }
   window.ShowStrip();
+  // Once the strip is on its way: a window manager reads the icon before it frames a window
+  // that has one, which held the strip back by 0.7 ms; a new icon is taken up at once.
+  QApplication::setWindowIcon(ProgramIcon());
   return QApplication::exec();
 }
