@@ -1,6 +1,7 @@
 // A .tvn decoded as it is read, in pieces cut anywhere and read a few bytes at a time, must give
 // exactly what decoding the whole text gives, in every form: the player's characters, the UTF-8
-// and the code page 932 bytes that tessivel decode writes.
+// and the code page 932 bytes that tessivel decode writes, whose warning (the bytes also read as
+// UTF-8) is told of the pieces as of the whole.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include "fuzz/fuzz_check.h"
 #include "scriptfile/script_stream.h"
 #include "scriptfile/scriptcodec.h"
+#include "storyfiles/story_text.h"
 #include "terminaltext/terminal_text.h"
 #include "tests/support/code_page_bytes.h"
 
@@ -42,15 +44,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const scriptfile::TextForm form :
        {scriptfile::TextForm::kUtf8, scriptfile::TextForm::kCodePage932}) {
     std::string bytes;
+    storyfiles::ReadsAsUtf8Pieces readsAsUtf8;
     CHECK(scriptfile::DecodeStream(
               reader(), form,
-              [&bytes](std::string_view piece) {
+              [&](std::string_view piece) {
                 bytes.append(piece);
+                readsAsUtf8.Add(piece);
                 return true;
               },
               pieceBytes) == scriptfile::StreamEnd::kDecoded);
     CHECK(bytes == (form == scriptfile::TextForm::kUtf8 ? terminaltext::Utf8Of(whole)
                                                         : testsupport::CodePage932BytesOf(whole)));
+    CHECK(readsAsUtf8.Result() == storyfiles::ReadsAsUtf8(bytes));
   }
   return 0;
 }

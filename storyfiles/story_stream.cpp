@@ -69,30 +69,6 @@ class LineBytes {
   std::vector<LongLine> m_long;
 };
 
-// Whether the whole file is well-formed UTF-8, told a piece at a time: each piece is checked up
-// to its last byte that begins a character, and the rest goes with the next piece.
-class Utf8Check {
- public:
-  void Add(std::string_view bytes) {
-    if (!m_valid) return;
-    m_pending.append(bytes);
-    std::size_t cut = m_pending.size();
-    while (cut > 0 && (static_cast<unsigned char>(m_pending[cut - 1]) & 0xC0) == 0x80) --cut;
-    if (cut > 0) --cut;  // the byte that begins the last character, which may go on
-    if (m_pending.size() - cut > 4 ||
-        !terminaltext::IsWellFormedUtf8(std::string_view(m_pending).substr(0, cut))) {
-      m_valid = false;
-      return;
-    }
-    m_pending.erase(0, cut);
-  }
-  bool Valid() { return m_valid && terminaltext::IsWellFormedUtf8(m_pending); }
-
- private:
-  std::string m_pending;
-  bool m_valid = true;
-};
-
 // Calls `saw(i)` for each CR and LF of `bytes`, in order, sixteen bytes at a time where it can.
 template <class Saw>
 void ForEachLineEnd(std::string_view bytes, const Saw& saw) {
@@ -155,7 +131,7 @@ Plan PlanStory(const ReadStoryAt& read, std::size_t pieceBytes) {
   Plan plan;
   LineBytes lf(LineEnds::kLf);
   LineBytes cr(LineEnds::kCrLfOrCr);
-  Utf8Check utf8;
+  terminaltext::Utf8Pieces utf8;
   bool anyCr = false;
   std::string head;
   std::string piece;
@@ -182,7 +158,8 @@ Plan PlanStory(const ReadStoryAt& read, std::size_t pieceBytes) {
   lf.Finish(offset);
   cr.Finish(offset);
   plan.marked = head == kByteOrderMark;
-  plan.encoding = plan.marked || utf8.Valid() ? StoryEncoding::kUtf8 : StoryEncoding::kCodePage932;
+  plan.encoding =
+      plan.marked || utf8.WellFormed() ? StoryEncoding::kUtf8 : StoryEncoding::kCodePage932;
   plan.ends = anyCr ? LineEnds::kCrLfOrCr : LineEnds::kLf;
 
   // The lines of more bytes than a line may hold characters, in order: the first that holds too

@@ -169,6 +169,17 @@ bool ReadsAsUtf8(std::string_view bytes) {
          (HoldsNonAscii(bytes) && terminaltext::IsWellFormedUtf8(bytes));
 }
 
+void ReadsAsUtf8Pieces::Add(std::string_view bytes) {
+  constexpr std::size_t kMarkBytes = 3;
+  if (m_head.size() < kMarkBytes) m_head.append(bytes.substr(0, kMarkBytes - m_head.size()));
+  if (!m_nonAscii) m_nonAscii = HoldsNonAscii(bytes);
+  m_utf8.Add(bytes);
+}
+
+bool ReadsAsUtf8Pieces::Result() const {
+  return StartsWithByteOrderMark(m_head) || (m_nonAscii && m_utf8.WellFormed());
+}
+
 std::vector<std::u16string_view> SplitStoryLines(std::u16string_view text) {
   std::vector<std::u16string_view> lines;
   const LineEnds ends = LineEndsOf(text);

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "terminaltext/terminal_text.h"
+
 namespace storyfiles {
 
 // The characters of a story file's bytes, by the rule above.
@@ -27,6 +29,18 @@ std::u16string DecodeStoryBytes(std::string_view bytes, StoryEncoding encoding);
 
 // True when the rule above reads `bytes` as UTF-8 rather than as code page 932.
 bool ReadsAsUtf8(std::string_view bytes);
+
+// ReadsAsUtf8 of bytes handed over a piece at a time, in order: the same answer as of them all.
+class ReadsAsUtf8Pieces {
+ public:
+  void Add(std::string_view bytes);
+  bool Result() const;
+
+ private:
+  std::string m_head;  // the first bytes, as far as a byte-order mark goes
+  bool m_nonAscii = false;
+  terminaltext::Utf8Pieces m_utf8;
+};
 
 // How a story's lines end, the one line-end rule of every reader of a story text. A text that
 // holds any CR was written where CR LF ends a line (as on Windows): a line ends at CR LF or at a

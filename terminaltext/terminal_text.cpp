@@ -181,6 +181,20 @@ bool IsWellFormedUtf8(std::string_view bytes) {
   return true;
 }
 
+void Utf8Pieces::Add(std::string_view bytes) {
+  if (!m_wellFormed) return;
+  // Checked up to the last byte that begins a character; that character goes with the next piece.
+  m_pending.append(bytes);
+  std::size_t cut = m_pending.size();
+  while (cut > 0 && (static_cast<unsigned char>(m_pending[cut - 1]) & 0xC0) == 0x80) --cut;
+  if (cut > 0) --cut;
+  if (m_pending.size() - cut > 4 || !IsWellFormedUtf8(std::string_view(m_pending).substr(0, cut))) {
+    m_wellFormed = false;
+    return;
+  }
+  m_pending.erase(0, cut);
+}
+
 std::string Utf8Of(std::u16string_view text) {
   // At most three bytes a unit, written through a pointer and with no list of code points in
   // between: a novel's text is converted in one pass, without memory twice its size.

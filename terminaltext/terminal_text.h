@@ -39,4 +39,16 @@ std::u16string Utf16Of(std::string_view bytes);
 // True when `bytes` hold no malformed sequence, so that Utf16Of gives no U+FFFD of its own.
 bool IsWellFormedUtf8(std::string_view bytes);
 
+// IsWellFormedUtf8 of bytes handed over a piece at a time, in order, a character perhaps split
+// between two pieces: the same answer as of them all at once.
+class Utf8Pieces {
+ public:
+  void Add(std::string_view bytes);
+  bool WellFormed() const { return m_wellFormed && IsWellFormedUtf8(m_pending); }
+
+ private:
+  std::string m_pending;  // the start of a character that may go on in the next piece
+  bool m_wellFormed = true;
+};
+
 }  // namespace terminaltext

@@ -84,7 +84,16 @@ TEST(StoryEncoding, Utf8WhenMarkedOrValidWithNonAsciiElseCodePage932) {
       {"lead byte before a line end leaves the line end", "\x82\r\nB", u"\u30FB\r\nB"},
       {"code page 932 backslash position is the yen byte, kept as 5C", "\x5C\x82\xA0", u"\\あ"},
   };
-  for (const DecodeCase& c : cases) EXPECT_EQ(DecodeStoryText(c.bytes), c.text) << c.what;
+  for (const DecodeCase& c : cases) {
+    EXPECT_EQ(DecodeStoryText(c.bytes), c.text) << c.what;
+    // The rule told a piece at a time, split anywhere, the mark too: as of the whole.
+    for (std::size_t cut = 0; cut <= c.bytes.size(); ++cut) {
+      ReadsAsUtf8Pieces pieces;
+      pieces.Add(std::string_view(c.bytes).substr(0, cut));
+      pieces.Add(std::string_view(c.bytes).substr(cut));
+      EXPECT_EQ(pieces.Result(), ReadsAsUtf8(c.bytes)) << c.what << ", cut at " << cut;
+    }
+  }
 }
 
 struct EncodeCase {

@@ -126,6 +126,16 @@ TEST(Utf16Of, MalformedBytesOneByOneAndWellFormedBack) {
   for (const auto& c : cases) {
     EXPECT_EQ(terminaltext::Utf16Of(c.bytes), c.text) << c.what;
     EXPECT_EQ(terminaltext::IsWellFormedUtf8(c.bytes), c.wellFormed) << c.what;
+    // Handed over in two pieces split anywhere, and a byte at a time: the same answer.
+    for (std::size_t cut = 0; cut <= c.bytes.size(); ++cut) {
+      terminaltext::Utf8Pieces pieces;
+      pieces.Add(std::string_view(c.bytes).substr(0, cut));
+      pieces.Add(std::string_view(c.bytes).substr(cut));
+      EXPECT_EQ(pieces.WellFormed(), c.wellFormed) << c.what << ", cut at " << cut;
+    }
+    terminaltext::Utf8Pieces bytewise;
+    for (const char byte : c.bytes) bytewise.Add(std::string_view(&byte, 1));
+    EXPECT_EQ(bytewise.WellFormed(), c.wellFormed) << c.what << ", a byte at a time";
     if (c.wellFormed) {
       EXPECT_EQ(terminaltext::Utf8Of(c.text), c.bytes) << c.what;
     }

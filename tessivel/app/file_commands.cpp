@@ -138,6 +138,51 @@ std::string ForTerminal(std::u16string_view text) {
   return shown;
 }
 
+// The code page 932 bytes are warned about wherever the text goes, a terminal included.
+void WarnReadsAsUtf8(const std::string& path) {
+  Complain(Safe(path) + ": warning: " +
+           Tr("this code page 932 text is also valid UTF-8, and tessconv would read it as "
+              "UTF-8; decode it as UTF-8 to convert it again"));
+}
+
+// The text straight to where it goes, a piece at a time as it is decoded, in a few megabytes
+// whatever the story's size: the output named, opened once the story is, or standard output.
+int DecodeAsRead(const std::string& path, const std::string& output, bool cp932) {
+  if (output.empty()) storyfiles::WidenPipe(STDOUT_FILENO);
+  storyfiles::OutputFile named;
+  storyfiles::FileResult opened;
+  storyfiles::ReadsAsUtf8Pieces readsAsUtf8;
+  int writeError = 0;
+  const int error = storyfiles::DecodeEncodedFile(
+      path, cp932 ? scriptfile::TextForm::kCodePage932 : scriptfile::TextForm::kUtf8,
+      [&](std::string_view bytes) {
+        if (cp932) readsAsUtf8.Add(bytes);
+        writeError =
+            output.empty() ? storyfiles::WriteAll(STDOUT_FILENO, bytes) : named.Write(bytes).error;
+        return writeError == 0;
+      },
+      [&] {
+        if (!output.empty()) opened = named.Open(output, storyfiles::IdentityOf(path));
+        return static_cast<bool>(opened);
+      });
+  if (error != 0) {
+    Complain(ReadFailure(path, error));
+    return kExitFailure;
+  }
+  if (!opened) {
+    Complain(WriteFailure(output, opened.error, path));
+    return kExitFailure;
+  }
+  if (writeError == 0 && cp932 && readsAsUtf8.Result()) WarnReadsAsUtf8(path);
+  if (writeError == 0 && !output.empty()) writeError = named.Commit().error;
+  if (writeError != 0) {
+    Complain(output.empty() ? StandardOutputFailure(writeError)
+                            : WriteFailure(output, writeError, path));
+    return kExitFailure;
+  }
+  return kExitOk;
+}
+
 }  // namespace
 
 int RunDecode(int argc, char** argv) {
@@ -186,62 +231,15 @@ int RunDecode(int argc, char** argv) {
       return kExitFailure;
     }
   }
-  if (output.empty()) storyfiles::WidenPipe(STDOUT_FILENO);
-  if (!cp932 && (!output.empty() || !isatty(STDOUT_FILENO))) {
-    // The UTF-8 text straight to where it goes, a piece at a time as it is decoded: the output
-    // named, opened once the story is, or standard output.
-    storyfiles::OutputFile named;
-    storyfiles::FileResult opened;
-    int writeError = 0;
-    const int error = storyfiles::DecodeEncodedFile(
-        path, scriptfile::TextForm::kUtf8,
-        [&](std::string_view bytes) {
-          writeError = output.empty() ? storyfiles::WriteAll(STDOUT_FILENO, bytes)
-                                      : named.Write(bytes).error;
-          return writeError == 0;
-        },
-        [&] {
-          if (!output.empty()) opened = named.Open(output, storyfiles::IdentityOf(path));
-          return static_cast<bool>(opened);
-        });
-    if (error != 0) {
-      Complain(ReadFailure(path, error));
-      return kExitFailure;
-    }
-    if (!opened) {
-      Complain(WriteFailure(output, opened.error, path));
-      return kExitFailure;
-    }
-    if (writeError == 0 && !output.empty()) writeError = named.Commit().error;
-    if (writeError != 0) {
-      Complain(output.empty() ? StandardOutputFailure(writeError)
-                              : WriteFailure(output, writeError, path));
-      return kExitFailure;
-    }
-    return kExitOk;
-  }
+  if (!output.empty() || !isatty(STDOUT_FILENO)) return DecodeAsRead(path, output, cp932);
+  // A terminal: the text made safe to show, whole.
   std::u16string text;
-  storyfiles::FileIdentity input;
-  if (const int error = storyfiles::ReadScriptOfEncoded(path, text, &input); error != 0) {
+  if (const int error = storyfiles::ReadScriptOfEncoded(path, text); error != 0) {
     Complain(ReadFailure(path, error));
     return kExitFailure;
   }
-  // The code page 932 bytes are warned about wherever the text goes, a terminal included.
-  std::string cp932Bytes;
-  if (cp932) {
-    cp932Bytes = CodePage932Bytes(text);
-    if (storyfiles::ReadsAsUtf8(cp932Bytes)) {
-      Complain(Safe(path) + ": warning: " +
-               Tr("this code page 932 text is also valid UTF-8, and tessconv would read it as "
-                  "UTF-8; decode it as UTF-8 to convert it again"));
-    }
-  }
-  if (!output.empty()) {
-    return WriteResult(output, cp932 ? std::move(cp932Bytes) : terminaltext::Utf8Of(text), input,
-                       path);
-  }
-  // Standard output is a terminal, or the text is code page 932 bytes (UTF-8 went on above).
-  return WriteResult(output, isatty(STDOUT_FILENO) ? ForTerminal(text) : cp932Bytes, input, path);
+  if (cp932 && storyfiles::ReadsAsUtf8(CodePage932Bytes(text))) WarnReadsAsUtf8(path);
+  return WriteResult(output, ForTerminal(text), {}, path);
 }
 
 // --- encode ----------------------------------------------------------------------------------

@@ -108,6 +108,15 @@ cmp -s "$work/large/piped.txt" "$work/large/large.txt" && cmp -s "$work/large/st
   cmp -s "$work/large/large.tvn" "$large" &&
   pass "decode of a $(( $(stat -c %s "$large") / 1000000 )) MB .tvn to a pipe, a file and -o: one text, the same .tvn again" ||
   fail "decode of the large .tvn: the pipe, the file and -o differ, or the .tvn does not come back"
+# In code page 932 as well, and in as little memory: the text is never held whole.
+"$tessivel" decode -e cp932 "$large" | cat >"$work/large/piped932.txt"
+peak=$(/usr/bin/time -f %M "$tessivel" decode -e cp932 -o "$work/large/large.txt" "$large" 2>&1 >/dev/null)
+"$tessivel" encode --force "$work/large/large.txt"
+utf8_peak=$(/usr/bin/time -f %M "$tessivel" decode -o "$work/large/utf8.txt" "$large" 2>&1 >/dev/null)
+cmp -s "$work/large/piped932.txt" "$work/large/large.txt" && cmp -s "$work/large/large.tvn" "$large" &&
+  [ "$peak" -le $((utf8_peak + 2048)) ] &&
+  pass "decode -e cp932 of the large .tvn to a pipe and -o: one text, the same .tvn again, peak $peak kB" ||
+  fail "decode -e cp932 of the large .tvn: the pipe and -o differ, the .tvn does not come back, or its peak $peak kB is above UTF-8's $utf8_peak kB"
 # A line too long in the middle of a large story is named by its number, and the .tvn that was
 # there stays whole: the story is encoded as it is read, but nothing is written before the whole
 # story is known to fit.
