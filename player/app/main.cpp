@@ -84,6 +84,9 @@ int main(int argc, char** argv) {
   // Lets a Wayland desktop match the window to its desktop entry and icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.tessivel.Player"));
   const CommandLine command = player::ParseCommandLine(ArgumentsOf(argc, argv));
+  // Asked for behind Qt's own options (-platform offscreen --version).
+  if (command.action == CommandLine::Action::kHelp) return PrintAndEnd(player::HelpText());
+  if (command.action == CommandLine::Action::kVersion) return PrintAndEnd(player::VersionText());
   if (command.action != CommandLine::Action::kRun) {
     std::fprintf(stderr, "tessplay: %s\n%s", command.error.c_str(), player::HelpText().c_str());
     return 2;

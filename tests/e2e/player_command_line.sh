@@ -7,6 +7,13 @@ begin_test
 "$TESSPLAY" --help | grep -q -- "--decoy" || fail "--help does not name --decoy"
 "$TESSPLAY" --version | grep -qx "tessplay (Tessivel) 2.0.1" || fail "--version: [$("$TESSPLAY" --version)]"
 "$TESSPLAY" --no-such-option >/dev/null 2>&1 && fail "an unknown option was accepted"
+# Behind Qt's own options too: answered, not taken for a wrong option.
+for option in --help --version; do
+  status=0
+  "$TESSPLAY" -platform offscreen "$option" >"$WORK/out" 2>"$WORK/err" || status=$?
+  [ "$status" = 0 ] && ! grep -q "^tessplay:" "$WORK/err" && cmp -s "$WORK/out" <("$TESSPLAY" "$option") ||
+    fail "-platform offscreen $option: [$status] [$(head -c 200 "$WORK/err")]"
+done
 # Help that cannot be written (a full disk) is a failure, said on standard error.
 for option in --help --version; do
   status=0
