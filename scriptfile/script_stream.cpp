@@ -8,8 +8,6 @@
 namespace scriptfile {
 namespace {
 
-constexpr bool IsSeparator(char ch) { return ch == ' ' || ch == '\r' || ch == '\n'; }
-
 // Decoding of one piece in one of the two kinds of output.
 struct UnitsDecoding {
   using Char = char16_t;
@@ -57,16 +55,14 @@ class Decoder {
         [&](Piece<Char>& piece, bool& last) {
           piece.encoded.swap(carried);
           carried.clear();
-          if (!Fill(piece.encoded, last)) {
+          std::size_t cut = 0;
+          if (!Fill(piece.encoded, last, cut)) {
             readFailed = true;
             return false;
           }
-          if (!last) {
-            // The piece ends just after its last separator, and the rest waits for the next one.
-            const std::size_t cut = LastSeparator(piece.encoded);
-            carried.assign(piece.encoded, cut + 1);
-            piece.encoded.resize(cut + 1);
-          }
+          // What follows the piece's last separator waits for the next piece.
+          carried.assign(piece.encoded, cut);
+          piece.encoded.resize(cut);
           piece.decoded.resize(Decoding::Room(piece.encoded.size()));
           return true;
         },
@@ -79,16 +75,23 @@ class Decoder {
 
  private:
   // Reads on behind what `encoded` holds until it holds a piece's worth and a separator, or the
-  // text has ended; false when reading failed.
-  bool Fill(std::string& encoded, bool& atEnd) {
+  // text has ended; false when reading failed. `cut` is where the piece ends: just after its last
+  // separator, or at its end once the text has ended. Each byte is searched for a separator once,
+  // so a token longer than many pieces costs its bytes, not their square.
+  bool Fill(std::string& encoded, bool& atEnd, std::size_t& cut) {
     std::size_t filled = encoded.size();
+    std::size_t searched = 0;  // the bytes before it hold no separator
     std::size_t wanted = std::max(m_piece, filled + m_piece / 2);
     encoded.resize(wanted);
     for (;;) {
       if (filled == wanted) {
-        if (LastSeparator(std::string_view(encoded).substr(0, filled)) != std::string::npos) {
+        const std::size_t last =
+            LastSeparator(std::string_view(encoded).substr(searched, filled - searched));
+        if (last != std::string::npos) {
+          cut = searched + last + 1;
           return true;
         }
+        searched = filled;
         wanted = filled + m_piece;  // a token longer than a piece: on until it ends
         encoded.resize(wanted);
       }
@@ -96,6 +99,7 @@ class Decoder {
       if (got <= 0) {
         encoded.resize(filled);
         atEnd = got == 0;
+        cut = filled;
         return got == 0;
       }
       filled += static_cast<std::size_t>(got);

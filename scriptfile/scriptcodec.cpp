@@ -142,10 +142,6 @@ const TokenLookup& Lookup() {
   return lookup;
 }
 
-// A token splits at the space that the encoder writes, and also at a line end, which stands
-// between tokens only where a file spreads them over several lines.
-constexpr bool IsSeparator(char ch) { return ch == ' ' || ch == '\r' || ch == '\n'; }
-
 constexpr bool IsCode(std::int32_t value) { return value >= -32768 && value <= 65535; }
 
 // Reads the token from `at` to `tokenEnd` (no separator in it) and puts its character, if it
@@ -329,10 +325,14 @@ std::unique_ptr<std::uint32_t[]> CodePage932Table() {
   return table;
 }
 
+// Each table is made on the first decode into its form only.
 const std::uint32_t* TableOf(TextForm form) {
-  static const auto utf8 = Utf8Table();
+  if (form == TextForm::kUtf8) {
+    static const auto utf8 = Utf8Table();
+    return utf8.get();
+  }
   static const auto cp932 = CodePage932Table();
-  return form == TextForm::kUtf8 ? utf8.get() : cp932.get();
+  return cp932.get();
 }
 
 }  // namespace

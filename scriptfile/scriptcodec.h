@@ -35,6 +35,10 @@ enum class TextForm { kUtf8, kCodePage932 };
 std::size_t DecodedUnitsAtMost(std::size_t encodedBytes);
 std::size_t DecodedBytesAtMost(std::size_t encodedBytes);
 
+// A token splits at the space that the encoder writes, and also at a line end, which stands
+// between tokens only where a file spreads them over several lines.
+constexpr bool IsSeparator(char ch) { return ch == ' ' || ch == '\r' || ch == '\n'; }
+
 // DecodeScript written at `out`, which has room for DecodedUnitsAtMost(encoded.size()) units
 // (or DecodedBytesAtMost bytes in `form`); returns the end of what was written. Decoding the
 // pieces of a text cut just after a separator (a space, CR or LF), one after another, gives
