@@ -183,16 +183,24 @@ bool IsWellFormedUtf8(std::string_view bytes) {
 
 void Utf8Pieces::Add(std::string_view bytes) {
   if (!m_wellFormed) return;
-  // Checked up to the last byte that begins a character; that character goes with the next piece.
-  m_pending.append(bytes);
-  std::size_t cut = m_pending.size();
-  while (cut > 0 && (static_cast<unsigned char>(m_pending[cut - 1]) & 0xC0) == 0x80) --cut;
-  if (cut > 0) --cut;
-  if (m_pending.size() - cut > 4 || !IsWellFormedUtf8(std::string_view(m_pending).substr(0, cut))) {
-    m_wellFormed = false;
+  const auto goesOn = [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; };
+  // The bytes that finish the character the last piece ended in (more than four finish none).
+  std::size_t finishing = 0;
+  while (finishing < bytes.size() && finishing < 4 && goesOn(bytes[finishing])) ++finishing;
+  m_pending.append(bytes.substr(0, finishing));
+  bytes.remove_prefix(finishing);
+  if (bytes.empty()) {
+    m_wellFormed = m_pending.size() <= 4;
     return;
   }
-  m_pending.erase(0, cut);
+  // That character is now whole; the rest is checked where it stands, up to the piece's last
+  // character, which may go on in the next piece.
+  std::size_t last = bytes.size();
+  while (last > 0 && goesOn(bytes[last - 1])) --last;
+  if (last > 0) --last;
+  m_wellFormed = IsWellFormedUtf8(m_pending) && bytes.size() - last <= 4 &&
+                 IsWellFormedUtf8(bytes.substr(0, last));
+  m_pending.assign(bytes.substr(last));
 }
 
 std::string Utf8Of(std::u16string_view text) {
