@@ -16,7 +16,6 @@
 #include "scriptfile/ordered_pieces.h"
 #include "scriptfile/scriptcodec.h"
 #include "storyfiles/story_text.h"
-#include "terminaltext/terminal_text.h"
 
 namespace storyfiles {
 namespace {
@@ -131,9 +130,8 @@ Plan PlanStory(const ReadStoryAt& read, std::size_t pieceBytes) {
   Plan plan;
   LineBytes lf(LineEnds::kLf);
   LineBytes cr(LineEnds::kCrLfOrCr);
-  terminaltext::Utf8Pieces utf8;
+  ReadsAsUtf8Pieces reading;
   bool anyCr = false;
-  std::string head;
   std::string piece;
   std::uint64_t offset = 0;
   for (bool atEnd = false; !atEnd;) {
@@ -143,10 +141,7 @@ Plan PlanStory(const ReadStoryAt& read, std::size_t pieceBytes) {
       plan.readFailed = true;
       return plan;
     }
-    if (head.size() < kByteOrderMark.size()) {
-      head.append(piece, 0, kByteOrderMark.size() - head.size());
-    }
-    utf8.Add(piece);
+    reading.Add(piece);
     ForEachLineEnd(piece, [&](std::size_t at) {
       const std::uint64_t position = pieceStart + at;
       // Once a CR is seen the lines end by the CR rule: the LF rule's lines no longer matter.
@@ -157,9 +152,10 @@ Plan PlanStory(const ReadStoryAt& read, std::size_t pieceBytes) {
   }
   lf.Finish(offset);
   cr.Finish(offset);
-  plan.marked = head == kByteOrderMark;
+  plan.marked = reading.Marked();
+  // Pure ASCII reads the same either way; as UTF-8 it goes the way DecodeStoryText takes it.
   plan.encoding =
-      plan.marked || utf8.WellFormed() ? StoryEncoding::kUtf8 : StoryEncoding::kCodePage932;
+      plan.marked || reading.WellFormed() ? StoryEncoding::kUtf8 : StoryEncoding::kCodePage932;
   plan.ends = anyCr ? LineEnds::kCrLfOrCr : LineEnds::kLf;
 
   // The lines of more bytes than a line may hold characters, in order: the first that holds too

@@ -176,9 +176,9 @@ void ReadsAsUtf8Pieces::Add(std::string_view bytes) {
   m_utf8.Add(bytes);
 }
 
-bool ReadsAsUtf8Pieces::Result() const {
-  return StartsWithByteOrderMark(m_head) || (m_nonAscii && m_utf8.WellFormed());
-}
+bool ReadsAsUtf8Pieces::Result() const { return Marked() || (m_nonAscii && WellFormed()); }
+
+bool ReadsAsUtf8Pieces::Marked() const { return StartsWithByteOrderMark(m_head); }
 
 std::vector<std::u16string_view> SplitStoryLines(std::u16string_view text) {
   std::vector<std::u16string_view> lines;

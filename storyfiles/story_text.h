@@ -35,6 +35,9 @@ class ReadsAsUtf8Pieces {
  public:
   void Add(std::string_view bytes);
   bool Result() const;
+  // The two halves of the rule: the bytes begin with the byte-order mark; they are well-formed.
+  bool Marked() const;
+  bool WellFormed() const { return m_utf8.WellFormed(); }
 
  private:
   std::string m_head;  // the first bytes, as far as a byte-order mark goes
