@@ -55,9 +55,6 @@ class OutputFile {
   // Removes the temporary, or closes a straight-through output as far as it was written.
   void Abandon() noexcept;
 
-  // True when the output is written straight through rather than into a temporary.
-  bool IsDirect() const noexcept { return m_direct; }
-
  private:
   class Flusher;
   // Ends the flushing of the temporary, when one is under way.
