@@ -42,11 +42,6 @@ expect_box() {
   echo "$box"
 }
 
-# The top-left corner of window $1's client area on the screen, as "X Y".
-client_origin() {
-  xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF } END { print x, y }'
-}
-
 # Drags FILE... from a separate drag-source program and drops them at screen point X,Y, moving
 # the pointer the way a hand does. Sets DRAGGED to what the source was told: "dropped" or
 # "refused" (empty when it was told nothing). The target fetches the files from the source after

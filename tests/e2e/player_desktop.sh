@@ -150,8 +150,7 @@ if [ -n "${DESKTOP_SHOTS:-}" ]; then
   if [[ $desktop == weston-* ]]; then
     cp "$WORK/before.png" "$DESKTOP_SHOTS/$DESKTOP_ROW.png"
   else
-    read -r x y < <(xwininfo -id "$PLAYER_WIN" |
-      awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}')
+    read -r x y < <(client_origin "$PLAYER_WIN")
     read -r w h < <(client_size)
     IFS=, read -r left right top bottom < <(frame_extents)
     DISPLAY=$SHOT_DISPLAY import -window root -crop "$((w + left + right + 80))x$((h + top + bottom + 80))+$((x - left - 40))+$((y - top - 40))" +repage "$DESKTOP_SHOTS/$DESKTOP_ROW.png"
@@ -161,8 +160,7 @@ fi
 # The client shows nothing, in one colour: the window's, where a window manager holds it higher
 # than the strip asks (kwin), never the menu bar.
 if [ -z "$wayland" ]; then
-  read -r x y < <(xwininfo -id "$PLAYER_WIN" |
-    awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}')
+  read -r x y < <(client_origin "$PLAYER_WIN")
   read -r w h < <(client_size)
   DISPLAY=$SHOT_DISPLAY import -window root -crop "${w}x${h}+${x}+${y}" +repage "$WORK/client.png"
   colours=$(identify -format '%k' "$WORK/client.png")
@@ -269,8 +267,7 @@ if [ -z "$wayland" ]; then
     # The frame's right edge, or just outside it where the frame has no side (mutter, kwin: a
     # border the pointer resizes by, which the window manager does not count as frame), at the
     # height of the title bar; dragged 150 pixels to the right.
-    read -r x y < <(xwininfo -id "$PLAYER_WIN" |
-      awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}')
+    read -r x y < <(client_origin "$PLAYER_WIN")
     IFS=, read -r _ right top _ < <(frame_extents)
     edge_x=$((right > 0 ? x + w + right - 1 : x + w + 2))
     edge_y=$((y - top / 2))

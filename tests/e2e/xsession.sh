@@ -7,6 +7,7 @@
 #   stop_x_session                  # ends them before the test's end
 #   win=$(window_of_pid "$pid")     # the program's top-level window, by _NET_WM_PID
 #   title_of "$win"                 # its _NET_WM_NAME exactly as the X server holds it
+#   client_origin "$win"            # the top-left corner of its client area on the screen: X Y
 #   wait_title "$win" "text"        # until the title is exactly that
 #   press Down                      # one key, through the normal input path (no --window)
 #   box=$(window_titled "$pid" エラー)   # a visible window of the program with that title
@@ -140,6 +141,11 @@ window_of_pid() {
   done
   echo "no window for pid $pid" >&2
   return 1
+}
+
+# The top-left corner of window $1's client area on the screen, as "X Y".
+client_origin() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF } END { print x, y }'
 }
 
 # _NET_WM_NAME of a window, byte for byte as the X server stores it (UTF-8), without a newline.
