@@ -6,6 +6,7 @@
 # Usage: TESSIVEL=... FIXTURES=... tessivel_language.sh
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/nine_lines.sh"
+source "$(dirname "$0")/exit_status.sh"
 begin_test
 set -o pipefail
 tessivel=${TESSIVEL:?the tessivel program to test}
@@ -21,13 +22,12 @@ japanese() { env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LOCPATH="$work/locale" LAN
 english() { env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LOCPATH="$work/locale" LANG=C.UTF-8 "$@"; }
 overridden() { env -u LC_MESSAGES -u LANGUAGE LOCPATH="$work/locale" LANG=ja_JP.UTF-8 LC_ALL=C.UTF-8 "$@"; }
 
-# run HOW WANT_STATUS COMMAND...: the command's output in $work/out and $work/err.
+# run HOW WANT_STATUS COMMAND...: exit_status.sh's status of the command run HOW, its output in
+# $work/out and $work/err.
 run() {
   local how=$1 want=$2
   shift 2
-  "$how" "$@" >"$work/out" 2>"$work/err"
-  local got=$?
-  [ "$got" -eq "$want" ] || fail "$how $*: exit $got, wanted $want: $(head -c 300 "$work/err")"
+  status "$want" "$how $*" "$how" "$@"
 }
 
 # expect FILE TEXT WHAT: FILE holds the line TEXT exactly.
