@@ -67,22 +67,25 @@ _forget_pid() {
   _harness_steps=("${kept[@]}")
 }
 
+# Up to 10 s until the process $1, started at $2, has ended; false when it is still running.
+_ended_within_10s() {
+  local i
+  for ((i = 0; i < 200; i++)); do
+    _still_running "$1" "$2" || return 0
+    sleep 0.05
+  done
+  return 1
+}
+
 # SIGTERM, up to 10 s for the process to end, then SIGKILL; a child of this shell is waited for.
 _end_started() {
-  local pid=$1 started=$2 i
+  local pid=$1 started=$2
   if _still_running "$pid" "$started"; then
     kill -TERM "$pid" 2>/dev/null || true
-    for ((i = 0; i < 200; i++)); do
-      _still_running "$pid" "$started" || break
-      sleep 0.05
-    done
-    if _still_running "$pid" "$started"; then
+    if ! _ended_within_10s "$pid" "$started"; then
       echo "clean-up: process $pid ($(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)) did not end within 10 s of SIGTERM: SIGKILL" >&2
       kill -KILL "$pid" 2>/dev/null || true
-      for ((i = 0; i < 200; i++)); do
-        _still_running "$pid" "$started" || break
-        sleep 0.05
-      done
+      _ended_within_10s "$pid" "$started" || true
     fi
   fi
   wait "$pid" 2>/dev/null || true
