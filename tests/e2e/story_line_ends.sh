@@ -6,6 +6,7 @@
 # CR as line ends, and a lone LF stays a character of its line. Then a story saved with LF line
 # ends is read to its end in tessplay, its titles read back from the X server.
 source "$(dirname "$0")/converter_lib.sh"
+source "$(dirname "$0")/player_lib.sh"
 : "${TESSCONV:?}" "${TESSIVEL:?}" "${TESSPLAY:?}"
 begin_test
 start_x_session
@@ -82,10 +83,8 @@ printf '%s\n' '朝です。' '右か左か ?? [left],[right]' '[left]左へ。 >
 cmp -s "$story.tvn" <(sed 's/$/\r/' "$story.txt" >"$WORK/read/twin.txt" &&
   "$TESSIVEL" encode "$WORK/read/twin.txt" && cat "$WORK/read/twin.tvn") ||
   fail "the LF story and its CR LF twin give different .tvn files"
-"$TESSPLAY" "$story.tvn" >"$WORK/player.log" 2>&1 &
-player=$!
-remember_pid "$player"
-win=$(window_of_pid "$player") || fail "no player window"
+start_player "$story.tvn" || fail "no player window"
+win=$PLAYER_WIN
 steps=(
   "-|朝です。"
   "Down|右か左か"
@@ -104,6 +103,6 @@ for step in "${steps[@]}"; do
 done
 import -window root "$WORK/lf-story.png" 2>/dev/null && [ -n "${STORY_SHOTS:-}" ] &&
   cp "$WORK/lf-story.png" "$STORY_SHOTS/"
-end_process "$player"
+end_process "$PLAYER_PID"
 
 finish
