@@ -30,14 +30,15 @@ void CheckChoice(const Line& line, Story& story, LineFindings& out) {
     swallowedItem = static_cast<std::size_t>(
         std::count(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(colons), u','));
   }
-  if (items > kChoiceDigits) {
-    const View sixth = engine::ListItemView(list, static_cast<int>(kChoiceDigits));
+  const auto digits = static_cast<std::size_t>(kChoiceDigits);
+  if (items > digits) {
+    const View sixth = engine::ListItemView(list, kChoiceDigits);
     out.Add(line.At(sixth) - 1, Severity::kWarning,
             Fill(Tr("{count} choice targets: only the first five can be chosen, with the digits 1 "
                     "to 5"),
                  {{"count", std::to_string(items)}}));
   }
-  for (std::size_t index = 0; index < items && index < kChoiceDigits; ++index) {
+  for (std::size_t index = 0; index < items && index < digits; ++index) {
     const View item = engine::ListItemView(list, static_cast<int>(index));
     const int digit = static_cast<int>(index) + 1;
     if (item.empty()) {
@@ -55,7 +56,7 @@ void CheckChoice(const Line& line, Story& story, LineFindings& out) {
     }
     CheckTarget(line, item, {TargetUse::Kind::kChoice, digit, {}}, suspect, story, out);
   }
-  if (swallowedItem != npos && swallowedItem >= kChoiceDigits) {
+  if (swallowedItem != npos && swallowedItem >= digits) {
     out.Add(swallowed.at, Severity::kWarning,
             Fill(Tr("command part {part} behind \"??\" is read as part of a choice target: no flag "
                     "changes"),

@@ -18,7 +18,6 @@ namespace tessivel::check {
 
 using View = std::u16string_view;
 inline constexpr std::size_t npos = View::npos;
-inline constexpr std::size_t kChoiceDigits = 5;
 
 // A story text in a message: quoted, shortened, and harmless for the terminal.
 std::string Quote(View text);

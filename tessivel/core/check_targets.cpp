@@ -11,7 +11,7 @@ namespace {
 
 // "3, 5 and 8", or "3, 5, 8, 13 and 2 more" past four lines.
 std::string LineList(const TargetLines& lines) {
-  constexpr std::size_t kShown = 4;
+  constexpr std::size_t kShown = TargetLines::kKept;  // all the lines that are kept
   const std::size_t listed = lines.size() > kShown ? kShown : lines.size() - 1;
   std::string out;
   for (std::size_t i = 0; i < listed; ++i) {

@@ -11,7 +11,6 @@ namespace {
 
 using View = std::u16string_view;
 
-constexpr int kChoiceDigits = 5;
 constexpr std::uint32_t kNoPlace = 0xFFFFFFFFu;
 
 // The set of flag values (bit f set: the flags f, bit 0 of f is FlagA) that `flags` become

@@ -21,12 +21,15 @@
 
 namespace tessivel {
 
+// The digits 1 to 5: a line's first five choice items are what a reader can choose.
+inline constexpr int kChoiceDigits = 5;
+
 // Calls `visit` with every target a line names: the first five choice items, and, when the jump
 // is taken (`withJump`: no end word stops the story first), the jump's whole target text or the
 // first two items of a conditional jump's list; each unless empty.
 template <typename Visit>
 void ForEachTargetOf(const engine::LineParts& parts, bool withJump, Visit visit) {
-  for (int index = 0; !parts.choiceList.empty() && index < 5; ++index) {
+  for (int index = 0; !parts.choiceList.empty() && index < kChoiceDigits; ++index) {
     if (const auto item = engine::ListItemView(parts.choiceList, index); !item.empty()) visit(item);
   }
   if (!withJump || !parts.HasJump()) return;

@@ -15,8 +15,6 @@ namespace {
 
 using View = std::u16string_view;
 
-constexpr int kChoiceDigits = 5;
-
 // Where a way on leads, before the nodes are numbered.
 struct Destination {
   enum class Kind { kLine, kEnd, kMissing, kNoMoreLines } kind = Kind::kLine;
