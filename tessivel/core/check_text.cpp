@@ -9,6 +9,7 @@
 
 #include "scriptfile/codepage932.h"
 #include "scriptfile/scriptcodec.h"
+#include "terminaltext/terminal_text.h"
 #include "tessivel/core/check_core.h"
 #include "tessivel/core/translation.h"
 
@@ -85,16 +86,6 @@ namespace {
 // and KDE's Breeze (271) show less, so the warning is the least a reader loses.
 constexpr std::size_t kTitleColumns = 60;
 
-// East Asian wide and full-width characters, the ones a title font draws twice as wide.
-bool IsWide(char16_t ch) {
-  return (ch >= 0x1100 && ch <= 0x115F) || (ch >= 0x2E80 && ch <= 0x303E) ||
-         (ch >= 0x3041 && ch <= 0x33FF) || (ch >= 0x3400 && ch <= 0x4DBF) ||
-         (ch >= 0x4E00 && ch <= 0x9FFF) || (ch >= 0xA000 && ch <= 0xA4CF) ||
-         (ch >= 0xAC00 && ch <= 0xD7A3) || (ch >= 0xF900 && ch <= 0xFAFF) ||
-         (ch >= 0xFE30 && ch <= 0xFE4F) || (ch >= 0xFF00 && ch <= 0xFF60) ||
-         (ch >= 0xFFE0 && ch <= 0xFFE6);
-}
-
 }  // namespace
 
 // A title wider than the strip: the reader does not see its end. The title is what the step
@@ -108,7 +99,8 @@ void CheckTitleWidth(const Line& line, LineFindings& out) {
   std::size_t columns = 0;
   std::size_t hidden = npos;  // the first character that does not fit
   for (std::size_t i = 0; i < title.size(); ++i) {
-    columns += IsWide(title[i]) ? 2 : 1;
+    // A title holds only characters with a code page 932 code, none of which takes no column.
+    columns += static_cast<std::size_t>(terminaltext::DisplayWidth(title[i]));
     if (columns > kTitleColumns && hidden == npos) hidden = i;
   }
   if (hidden == npos) return;
