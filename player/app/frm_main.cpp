@@ -63,12 +63,17 @@ frmMain::frmMain(engine::StoryState& state, std::optional<std::u16string> decoy)
   m_mnuHelpVer = new QAction(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&V)"), this);
   m_mnuHelpVer->setObjectName(QStringLiteral("mnuHelpVer"));
 
-  connect(m_mnuFileOpen, &QAction::triggered, this, [this] {
-    m_handlers.mnuFileOpen_Click();
-    ScheduleAutoStep();
-  });
-  connect(m_mnuFileClose, &QAction::triggered, this, [this] { m_handlers.mnuFileClose_Click(); });
-  connect(m_mnuHelpVer, &QAction::triggered, this, [this] { m_handlers.mnuHelpVer_Click(); });
+  // Each menu command is a handler of the form's, and --auto's timer is set anew after it: a
+  // command may have opened a story, or held a box up while the next step fell due.
+  const auto command = [this](void (MainForm::*click)()) {
+    return [this, click] {
+      (m_handlers.*click)();
+      ScheduleAutoStep();
+    };
+  };
+  connect(m_mnuFileOpen, &QAction::triggered, this, command(&MainForm::mnuFileOpen_Click));
+  connect(m_mnuFileClose, &QAction::triggered, this, command(&MainForm::mnuFileClose_Click));
+  connect(m_mnuHelpVer, &QAction::triggered, this, command(&MainForm::mnuHelpVer_Click));
 
   SetTitle(kStartTitle);
   Form_Load();

@@ -88,6 +88,7 @@ class FrmMainTest : public QObject {
   void messagesOneAfterAnotherShowTheirOwnWords();
   void downWithNothingLoadedAsksForAStory();
   void aboutBoxShowsTheVersion();
+  void autoReadsOnAfterTheAboutBox();
   void spaceMinimisesAndTheDecoyShowsMeanwhile();
   void exitEndsTheEventLoop();
 };
@@ -340,6 +341,27 @@ void FrmMainTest::aboutBoxShowsTheVersion() {
   QVERIFY(!seen.okHasIcon);  // no icon, on the button either
   QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
   QCOMPARE(window.windowTitle(), QStringLiteral("Tessivel Ver.2.0"));
+}
+
+// --auto's next line falls due while the About box is up: it is shown once the box is closed, and
+// the reading goes on by itself from there.
+void FrmMainTest::autoReadsOnAfterTheAboutBox() {
+  const player::testing::TempFolder folder;
+  const std::string path = folder.Write(
+      "朝.tvn", player::testing::EncodedStory({u"雨の朝。", u"傘を持つ。", u"外へ出る。"}));
+  engine::StoryState state;
+  frmMain window(state, std::nullopt);
+  window.ReadOnByItself(std::chrono::milliseconds(200));
+  window.show();
+  window.Handlers().OpenNamedFile(path);
+  window.ScheduleAutoStep();
+  QCOMPARE(window.windowTitle(), QStringLiteral("雨の朝。"));
+  WhenModal<QMessageBox>([](QMessageBox* box) {
+    QTimer::singleShot(500, box, [box] { box->button(QMessageBox::Ok)->click(); });
+  });
+  window.mnuHelpVer()->trigger();
+  QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), QStringLiteral("傘を持つ。"), 2000);
+  QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), QStringLiteral("外へ出る。"), 2000);
 }
 
 void FrmMainTest::spaceMinimisesAndTheDecoyShowsMeanwhile() {
