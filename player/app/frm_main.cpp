@@ -246,8 +246,9 @@ void frmMain::ShowTitle() {
   setWindowTitle(EscapedForQtTitle(Qt16(TitleBarText(m_title.Shown(), limit))));
   // Qt's own title bar on Wayland is drawn with the window's next frame, not when the title
   // changes, and the loading steps do not return to the event loop meanwhile: paint a frame now.
-  // The cover is all that shows of the client; the window beneath it would paint nothing.
-  if (isVisible()) m_cover->repaint();
+  // The cover is all that shows of the client; the window beneath it would paint nothing. On X
+  // the window manager draws the title from the property, and a step paints nothing.
+  if (m_onWayland && isVisible()) m_cover->repaint();
   Flush();
 }
 
