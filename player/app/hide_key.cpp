@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "player/app/x11_window.h"
 #include "player/app/xcb_reply.h"
 
 namespace player {
@@ -37,11 +38,6 @@ constexpr std::array<KeyName, 26> kSpecialKeys{{
 
 constexpr std::uint32_t kAltL = 0xffe9, kAltR = 0xffea, kSuperL = 0xffeb, kSuperR = 0xffec,
                         kNumLock = 0xff7f;
-
-xcb_connection_t* Connection() {
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  return x11 ? x11->connection() : nullptr;
-}
 
 // The keyboard's map: keycode by keycode, its keysyms.
 struct KeyboardMap {
@@ -127,7 +123,7 @@ std::unique_ptr<HideKey> HideKey::Grab(const QString& name, std::function<void()
     problem = "--hide-key " + shown + " is not the name of one key (such as ctrl+alt+h)";
     return nullptr;
   }
-  xcb_connection_t* connection = Connection();
+  xcb_connection_t* connection = X11Connection();
   if (QGuiApplication::platformName() != u"xcb" || connection == nullptr) {
     problem = "--hide-key works on X11 only, and this is " +
               QGuiApplication::platformName().toStdString() + ": going on without it";
@@ -204,7 +200,7 @@ HideKey::~HideKey() {
   if (QCoreApplication::instance() != nullptr) {
     QCoreApplication::instance()->removeNativeEventFilter(this);
   }
-  xcb_connection_t* connection = qGuiApp != nullptr ? Connection() : nullptr;
+  xcb_connection_t* connection = qGuiApp != nullptr ? X11Connection() : nullptr;
   if (connection == nullptr) return;
   for (const Grabbed& grab : m_grabs) {
     xcb_ungrab_key(connection, grab.keycode, m_root, grab.modifiers);

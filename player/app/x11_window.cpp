@@ -54,11 +54,13 @@ std::vector<std::uint32_t> CardinalsOf(xcb_connection_t* connection,
 
 }  // namespace
 
-std::unique_ptr<X11Window> X11Window::Of(QWidget& window, std::function<void()> changed) {
+xcb_connection_t* X11Connection() {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  // Platforms without X (offscreen among them) may still offer the interface, with no
-  // connection behind it.
-  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  return x11 ? x11->connection() : nullptr;
+}
+
+std::unique_ptr<X11Window> X11Window::Of(QWidget& window, std::function<void()> changed) {
+  xcb_connection_t* connection = X11Connection();
   if (!connection) return nullptr;
   std::unique_ptr<X11Window> side(
       new X11Window(connection, static_cast<unsigned>(window.winId()), std::move(changed)));

@@ -17,6 +17,10 @@
 
 namespace player {
 
+// The program's connection to the X server, or none when it is not on X. Platforms without X
+// (offscreen among them) may still offer Qt's X11 interface, with no connection behind it.
+xcb_connection_t* X11Connection();
+
 class X11Window : public QAbstractNativeEventFilter {
  public:
   // The X side of `window`, or nothing when the program is not on X (Wayland, offscreen).
