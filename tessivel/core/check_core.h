@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "player/engine/line_parts.h"
@@ -27,9 +28,10 @@ bool IsAsciiPunctuationOrSpace(char16_t ch);
 
 // What is known of the whole story before its lines are checked one by one.
 struct Story {
-  explicit Story(View script) : map(script) {}
+  Story(ScriptMap& scriptMap, std::vector<bool> reachedLines)
+      : map(scriptMap), reached(std::move(reachedLines)) {}
 
-  ScriptMap map;
+  ScriptMap& map;
   unsigned switchedOn = 0;          // the flags some command part switches on (bit 0 is A)
   std::vector<bool> foundByTarget;  // per line (index 0 is line 1): the first line of a target
   std::vector<bool> reached;        // per line: some reader is shown it

@@ -1,6 +1,7 @@
 #include "tessivel/core/story_check.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "storyfiles/story_text.h"
 #include "terminaltext/terminal_text.h"
@@ -13,8 +14,8 @@ namespace {
 
 using check::View;
 
-// What the checks of single lines need to know of every line: which flags are ever switched on,
-// which lines a target finds first, which lines a reader reaches.
+// What the checks of single lines need to know of every line beside the lines a reader reaches:
+// which flags are ever switched on, which lines a target finds first.
 void Survey(check::Story& story) {
   const std::size_t count = story.map.LineCount();
   story.foundByTarget.assign(count, false);
@@ -27,13 +28,18 @@ void Survey(check::Story& story) {
       if (!lines.empty()) story.foundByTarget[lines.front() - 1] = true;
     });
   }
-  story.reached = ReachedLines(story.map);
 }
 
 }  // namespace
 
 void CheckStory(View script, View authorText, const FindingSink& sink) {
-  check::Story story(script);
+  ScriptMap map(script);
+  CheckStory(map, ReachedLines(map), authorText, sink);
+}
+
+void CheckStory(ScriptMap& map, std::vector<bool> reached, View authorText,
+                const FindingSink& sink) {
+  check::Story story(map, std::move(reached));
   Survey(story);
   const std::size_t count = story.map.LineCount();
   check::Unreached unreached;

@@ -12,6 +12,8 @@
 
 namespace tessivel {
 
+class ScriptMap;
+
 enum class Severity { kWarning, kError };
 
 struct Finding {
@@ -30,6 +32,11 @@ using FindingSink = std::function<void(const Finding&)>;
 // characters that the code page lacks. The findings are handed to `sink` a line at a time, so
 // that they are never all held at once.
 void CheckStory(std::u16string_view script, std::u16string_view authorText,
+                const FindingSink& sink);
+
+// The same of a script already mapped, with the lines some reader is shown (ReachedLines of the
+// map), for a caller that has both already (tessivel map).
+void CheckStory(ScriptMap& map, std::vector<bool> reached, std::u16string_view authorText,
                 const FindingSink& sink);
 
 // The same findings, gathered.

@@ -30,8 +30,7 @@ struct Exit {
 
 class Mapper {
  public:
-  Mapper(View script, View authorText)
-      : m_script(script), m_map(script), m_authorText(authorText) {}
+  Mapper(View script, View authorText) : m_map(script), m_authorText(authorText) {}
 
   StoryMap Run() {
     const std::size_t count = m_map.LineCount();
@@ -137,7 +136,8 @@ class Mapper {
           {0, nodeFor({Destination::Kind::kNoMoreLines, 0, {}}, true), MapEdge::Kind::kReadOn, 0});
     }
 
-    story.findings = CheckStory(m_script, m_authorText);
+    CheckStory(m_map, std::move(reached), m_authorText,
+               [&story](const Finding& finding) { story.findings.push_back(finding); });
     for (std::size_t i = 0; i < story.findings.size(); ++i) {
       const std::size_t line = story.findings[i].line;
       if (line >= 1 && line <= count) {
@@ -210,7 +210,6 @@ class Mapper {
     if (m_decides[line] && line < m_map.LineCount()) m_entry[line + 1] = true;
   }
 
-  View m_script;
   ScriptMap m_map;
   View m_authorText;
   std::vector<bool> m_entry;                         // a stretch begins at the line
