@@ -84,10 +84,17 @@ std::vector<Finding> CheckStory(View script, View authorText) {
   return findings;
 }
 
+std::string_view SeverityWord(Severity severity) {
+  return severity == Severity::kError ? "error" : "warning";
+}
+
+std::string FindingText(const Finding& finding) {
+  return std::to_string(finding.line) + ":" + std::to_string(finding.column) + ": " +
+         std::string(SeverityWord(finding.severity)) + ": " + finding.message;
+}
+
 std::string FormatFinding(std::string_view fileName, const Finding& finding) {
-  return terminaltext::TerminalSafeBytes(fileName) + ":" + std::to_string(finding.line) + ":" +
-         std::to_string(finding.column) + ": " +
-         (finding.severity == Severity::kError ? "error" : "warning") + ": " + finding.message;
+  return terminaltext::TerminalSafeBytes(fileName) + ":" + FindingText(finding);
 }
 
 }  // namespace tessivel

@@ -42,6 +42,12 @@ void CheckStory(ScriptMap& map, std::vector<bool> reached, std::u16string_view a
 // The same findings, gathered.
 std::vector<Finding> CheckStory(std::u16string_view script, std::u16string_view authorText = {});
 
+// "error" or "warning", as the findings say it in every language.
+std::string_view SeverityWord(Severity severity);
+
+// "LINE:COLUMN: error: message".
+std::string FindingText(const Finding& finding);
+
 // "FILE:LINE:COLUMN: error: message", the form that editors jump to. `fileName` is shown safely.
 std::string FormatFinding(std::string_view fileName, const Finding& finding);
 

@@ -111,10 +111,9 @@ std::string LabelOf(const StoryMap& map, const MapNode& node) {
   }
   for (std::size_t i = 0; i < node.findings.size() && i < kFindingsShown; ++i) {
     const Finding& finding = map.findings[node.findings[i]];
-    const std::string text = std::to_string(finding.line) + ":" + std::to_string(finding.column) +
-                             ": " + (finding.severity == Severity::kError ? "error" : "warning") +
-                             ": " + finding.message;
-    for (const std::string& line : Wrapped(text, kFindingColumns)) label += Escaped(line) + "\\l";
+    for (const std::string& line : Wrapped(FindingText(finding), kFindingColumns)) {
+      label += Escaped(line) + "\\l";
+    }
   }
   if (node.findings.size() > kFindingsShown) {
     label += Escaped(Fill(Tr("and {count} more findings"),
@@ -182,9 +181,9 @@ std::string MapDot(const StoryMap& map, std::string_view title) {
   std::string graphLabel = Escaped(terminaltext::TerminalSafeBytes(title)) + "\\n";
   for (const std::size_t index : map.unplaced) {
     const Finding& finding = map.findings[index];
+    // Behind the last line: no column to name.
     graphLabel += Escaped(std::to_string(finding.line) + ": " +
-                          (finding.severity == Severity::kError ? "error" : "warning") + ": " +
-                          finding.message) +
+                          std::string(SeverityWord(finding.severity)) + ": " + finding.message) +
                   "\\n";
   }
   std::string dot =
