@@ -69,17 +69,23 @@ void MainForm::mnuFileOpen_Click() {
     m_state.ScriptPos = 1;
     const std::optional<std::string> path = m_window.AskOpenFileName(kOpenStoryDialog);
     if (!path) {
-      ShowStory(std::string(), std::string());  // cancelled: nothing read, an empty text decoded
+      // Cancelled: nothing read, an empty text decoded.
+      ForgetStory();
+      m_state.ScriptText = DecodeStep(m_window, std::string_view());
+      ShowLoaded(std::string());
       return;
     }
     ShowScript(*path);
   });
 }
 
-void MainForm::ShowScript(const std::string& path) {
-  // The previous story is gone before the next is read, and its memory with it.
+void MainForm::ForgetStory() {
   m_state.ScriptText.clear();
   m_state.ScriptText.shrink_to_fit();
+}
+
+void MainForm::ShowScript(const std::string& path) {
+  ForgetStory();
   m_state.ScriptText = DecodeStep(m_window, ReadScriptFileDecoded(path, m_window, m_state));
   ShowLoaded(path);
 }
@@ -94,22 +100,13 @@ void MainForm::OpenNamedFile(const std::string& path) {
     }
     // A story text opens as the .tvn that tessconv would make of it; why it did not goes to the
     // terminal, since the box says only that it did not.
+    ForgetStory();
     std::string failure;
-    std::string encoded = ReadStoryTextNamed(path, m_window, m_state, failure);
+    std::u16string script = ReadStoryTextNamed(path, m_window, m_state, failure);
     if (!failure.empty()) m_window.ReportOnStandardError(failure);
-    ShowStory(std::move(encoded), path);
+    m_state.ScriptText = DecodeStep(m_window, std::move(script));
+    ShowLoaded(path);
   });
-}
-
-void MainForm::ShowStory(std::string encoded, const std::string& path) {
-  // The previous story is gone from here on, whether or not the new one loads, and its memory
-  // with it: only the new story and its .tvn are held while it decodes, and only the story after.
-  m_state.ScriptText.clear();
-  m_state.ScriptText.shrink_to_fit();
-  m_state.ScriptText = DecodeStep(m_window, encoded);
-  encoded.clear();
-  encoded.shrink_to_fit();
-  ShowLoaded(path);
 }
 
 void MainForm::ShowLoaded(const std::string& path) {

@@ -61,8 +61,8 @@ class MainForm {
 
  private:
   class Modal;
-  // Decodes `encoded`, the story at `path` read whole, and shows its first line or the failure.
-  void ShowStory(std::string encoded, const std::string& path);
+  // The story shown until now is gone, and its memory with it, before the next is read.
+  void ForgetStory();
   // Reads and decodes the .tvn at `path` in one pass, and shows its first line or the failure.
   void ShowScript(const std::string& path);
   void ShowLoaded(const std::string& path);

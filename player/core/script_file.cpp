@@ -6,7 +6,6 @@
 #include "storyfiles/script_lines.h"
 #include "storyfiles/story_files.h"
 #include "storyfiles/story_input.h"
-#include "storyfiles/story_text.h"
 #include "terminaltext/terminal_text.h"
 
 namespace player {
@@ -60,8 +59,8 @@ std::u16string ReadScriptFileDecoded(const std::string& path, PlayerWindow& wind
   return scriptfile::DecodeScript(lines);
 }
 
-std::string ReadStoryTextNamed(const std::string& path, PlayerWindow& window,
-                               engine::StoryState& state, std::string& failure) {
+std::u16string ReadStoryTextNamed(const std::string& path, PlayerWindow& window,
+                                  engine::StoryState& state, std::string& failure) {
   window.SetPointer(Pointer::kBusy);
   window.SetTitle(kLoadingTitle);
   const std::string shownPath = terminaltext::TerminalSafeBytes(path);
@@ -73,26 +72,20 @@ std::string ReadStoryTextNamed(const std::string& path, PlayerWindow& window,
                                                           : std::strerror(read.error));
     return {};
   }
-  storyfiles::EncodedStory encoded = storyfiles::EncodeStory(bytes);
+  storyfiles::StoryText story = storyfiles::ReadStoryText(bytes);
   bytes.clear();
   bytes.shrink_to_fit();
-  if (!encoded.ok) {
-    failure = shownPath + ":" + std::to_string(encoded.longLine) +
-              ": line too long: a line holds at most " + std::to_string(scriptfile::kLongestLine) +
-              " characters";
+  if (const std::size_t tooLong = storyfiles::FirstLineTooLong(story); tooLong != 0) {
+    failure = shownPath + ":" + std::to_string(tooLong) + ": line too long: a line holds at most " +
+              std::to_string(scriptfile::kLongestLine) + " characters";
     return {};
   }
-  if (encoded.script.empty()) {
+  if (story.script.empty()) {
     failure = shownPath + ": the story is empty: there is nothing to read";
     return {};
   }
-  // The lines of the .tvn as the player reads them from the file.
-  std::string lines;
-  storyfiles::LineJoiner joiner(lines);
-  joiner.Append(encoded.script);
-  joiner.Finish();
   EndRead(window, state);
-  return lines;
+  return std::move(story.script);
 }
 
 }  // namespace player
