@@ -54,17 +54,6 @@ void AppendSafe(char32_t cp, std::string& out) {
   }
 }
 
-// The code point at `i` of UTF-16 text, a pair of surrogates read as one, and `i` moved past it;
-// a lone surrogate is given as it is, to be replaced by the caller.
-char32_t NextCodePoint(std::u16string_view text, std::size_t& i) {
-  const char16_t ch = text[i++];
-  if (ch >= 0xD800 && ch <= 0xDBFF && i < text.size() && text[i] >= 0xDC00 && text[i] <= 0xDFFF) {
-    return 0x10000 + ((static_cast<char32_t>(ch) - 0xD800) << 10) +
-           (static_cast<char32_t>(text[i++]) - 0xDC00);
-  }
-  return ch;
-}
-
 std::vector<char32_t> CodePoints(std::u16string_view text) {
   std::vector<char32_t> points;
   points.reserve(text.size());
@@ -101,6 +90,15 @@ int SafeWidth(char32_t cp) {
 }
 
 }  // namespace
+
+char32_t NextCodePoint(std::u16string_view text, std::size_t& i) {
+  const char16_t ch = text[i++];
+  if (ch >= 0xD800 && ch <= 0xDBFF && i < text.size() && text[i] >= 0xDC00 && text[i] <= 0xDFFF) {
+    return 0x10000 + ((static_cast<char32_t>(ch) - 0xD800) << 10) +
+           (static_cast<char32_t>(text[i++]) - 0xDC00);
+  }
+  return ch;
+}
 
 std::string TerminalSafe(std::u16string_view text) {
   std::string out;

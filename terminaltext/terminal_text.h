@@ -21,6 +21,10 @@ std::string TerminalSafe(std::u16string_view text);
 // The same for bytes that should be UTF-8 (file names, arguments): a malformed byte is U+FFFD.
 std::string TerminalSafeBytes(std::string_view bytes);
 
+// The code point at `i` of UTF-16 text, a pair of surrogates read as one, and `i` moved past it;
+// a lone surrogate is given as it is.
+char32_t NextCodePoint(std::u16string_view text, std::size_t& i);
+
 // Columns that a character takes in a terminal: 2 for the wide East Asian forms, 0 for
 // combining marks, 1 otherwise.
 int DisplayWidth(char32_t ch);

@@ -48,16 +48,13 @@ std::vector<std::string> Wrapped(std::string_view utf8, int columns) {
     std::size_t end = start;
     std::size_t lastSpace = std::u16string::npos;
     while (end < text.size()) {
-      const bool pair = end + 1 < text.size() && text[end] >= 0xD800 && text[end] <= 0xDBFF &&
-                        text[end + 1] >= 0xDC00 && text[end + 1] <= 0xDFFF;
-      const char32_t ch = pair ? 0x10000 + ((static_cast<char32_t>(text[end]) - 0xD800) << 10) +
-                                     (static_cast<char32_t>(text[end + 1]) - 0xDC00)
-                               : text[end];
+      std::size_t next = end;
+      const char32_t ch = terminaltext::NextCodePoint(text, next);
       const int w = terminaltext::DisplayWidth(ch);
       if (width + w > columns && end > start) break;
       if (ch == u' ') lastSpace = end;
       width += w;
-      end += pair ? 2 : 1;
+      end = next;
     }
     if (end < text.size() && lastSpace != std::u16string::npos && lastSpace > start) {
       end = lastSpace;
