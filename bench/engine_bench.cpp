@@ -6,7 +6,7 @@
 #include <cstddef>
 
 #include "bench/bench_stories.h"
-#include "player/engine/stepping.h"
+#include "engine/stepping.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/stepping.h"
+#include "engine/story_state.h"
+#include "engine/title_sink.h"
 #include "fuzz/fuzz_check.h"
-#include "player/engine/stepping.h"
-#include "player/engine/story_state.h"
-#include "player/engine/title_sink.h"
 #include "storyfiles/story_input.h"
 #include "tessivel/core/reachability.h"
 #include "tessivel/core/script_map.h"

@@ -13,11 +13,11 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/list_item.h"
+#include "engine/stepping.h"
+#include "engine/story_state.h"
+#include "engine/title_sink.h"
 #include "fuzz/fuzz_check.h"
-#include "player/engine/list_item.h"
-#include "player/engine/stepping.h"
-#include "player/engine/story_state.h"
-#include "player/engine/title_sink.h"
 #include "tessivel/core/script_map.h"
 #include "tessivel/map/map_dot.h"
 #include "tessivel/map/story_map.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/story_state.h"
 #include "fuzz/fuzz_check.h"
-#include "player/engine/story_state.h"
-#include "player/place/place_file.h"
-#include "player/place/place_keeper.h"
+#include "place/place_file.h"
+#include "place/place_keeper.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -16,13 +16,13 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/reading_keys.h"
+#include "engine/story_state.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/story_rules.h"
 #include "player/core/main_form.h"
 #include "player/core/player_window.h"
 #include "player/core/script_file.h"
-#include "player/engine/reading_keys.h"
-#include "player/engine/story_state.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/line_parts.h"
+#include "engine/stepping.h"
 #include "fuzz/fuzz_check.h"
-#include "player/engine/line_parts.h"
-#include "player/engine/stepping.h"
 #include "tessivel/core/script_map.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/story_state.h"
 #include "fuzz/fuzz_check.h"
-#include "player/engine/story_state.h"
 
 namespace fuzz {
 

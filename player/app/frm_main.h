@@ -15,11 +15,11 @@
 #include <optional>
 #include <string>
 
+#include "engine/story_state.h"
 #include "player/app/x11_window.h"
 #include "player/core/main_form.h"
 #include "player/core/player_window.h"
 #include "player/core/shown_title.h"
-#include "player/engine/story_state.h"
 
 namespace player {
 

@@ -18,12 +18,12 @@
 #include <vector>
 
 #include "displayprobe/display_probe.h"
+#include "engine/story_state.h"
+#include "place/place_keeper.h"
+#include "place/place_store.h"
 #include "player/app/frm_main.h"
 #include "player/app/hide_key.h"
 #include "player/core/command_line.h"
-#include "player/engine/story_state.h"
-#include "player/place/place_keeper.h"
-#include "player/place/place_store.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "player/engine/reading_keys.h"
+#include "engine/reading_keys.h"
 
 namespace player {
 namespace {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "player/engine/story_state.h"
+#include "engine/story_state.h"
 
 namespace player {
 

@@ -4,9 +4,9 @@
 #include <optional>
 #include <stdexcept>
 
+#include "engine/reading_keys.h"
 #include "player/core/decode_step.h"
 #include "player/core/script_file.h"
-#include "player/engine/reading_keys.h"
 #include "storyfiles/story_name.h"
 
 namespace player {

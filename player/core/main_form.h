@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "engine/reading.h"
+#include "engine/story_state.h"
+#include "place/place_keeper.h"
 #include "player/core/auto_reading.h"
 #include "player/core/player_window.h"
-#include "player/engine/reading.h"
-#include "player/engine/story_state.h"
-#include "player/place/place_keeper.h"
 
 namespace player {
 

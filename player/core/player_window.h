@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/title_sink.h"
 #include "player/core/open_dialog_settings.h"
-#include "player/engine/title_sink.h"
 
 namespace player {
 

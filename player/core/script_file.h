@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/story_state.h"
 #include "player/core/player_window.h"
-#include "player/engine/story_state.h"
 
 namespace player {
 

@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
-#include "player/place/place_keeper.h"
-#include "player/place/place_store.h"
+#include "place/place_keeper.h"
+#include "place/place_store.h"
 #include "scriptfile/scriptcodec.h"
 #include "storyfiles/story_input.h"
 #include "terminaltext/terminal_text.h"

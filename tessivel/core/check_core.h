@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "player/engine/line_parts.h"
-#include "player/engine/list_item.h"
+#include "engine/line_parts.h"
+#include "engine/list_item.h"
 #include "tessivel/core/script_map.h"
 #include "tessivel/core/story_check.h"
 

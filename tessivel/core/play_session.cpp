@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "player/engine/reading_keys.h"
+#include "engine/reading_keys.h"
 
 namespace tessivel {
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "player/engine/reading.h"
-#include "player/engine/story_state.h"
-#include "player/engine/title_sink.h"
-#include "player/place/place_keeper.h"
+#include "engine/reading.h"
+#include "engine/story_state.h"
+#include "engine/title_sink.h"
+#include "place/place_keeper.h"
 
 namespace tessivel {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "player/engine/line_parts.h"
-#include "player/engine/list_item.h"
+#include "engine/line_parts.h"
+#include "engine/list_item.h"
 
 namespace tessivel {
 namespace {

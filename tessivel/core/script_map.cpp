@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "player/engine/line_parts.h"
-#include "player/engine/list_item.h"
-#include "player/engine/stepping.h"
+#include "engine/line_parts.h"
+#include "engine/list_item.h"
+#include "engine/stepping.h"
 
 namespace tessivel {
 namespace {

@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "player/engine/line_parts.h"
-#include "player/engine/list_item.h"
+#include "engine/line_parts.h"
+#include "engine/list_item.h"
 
 namespace tessivel {
 

@@ -5,8 +5,8 @@
 #include <map>
 #include <optional>
 
-#include "player/engine/line_parts.h"
-#include "player/engine/list_item.h"
+#include "engine/line_parts.h"
+#include "engine/list_item.h"
 #include "tessivel/core/reachability.h"
 #include "tessivel/core/script_map.h"
 

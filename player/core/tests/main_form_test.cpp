@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/reading_keys.h"
 #include "player/core/decode_step.h"
 #include "player/core/tests/fake_window.h"
 #include "player/core/tests/story_files.h"
-#include "player/engine/reading_keys.h"
 #include "tests/support/nine_lines.h"
 
 namespace player {

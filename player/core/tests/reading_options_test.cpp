@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/reading_keys.h"
+#include "place/place_keeper.h"
 #include "player/core/auto_reading.h"
 #include "player/core/main_form.h"
 #include "player/core/tests/fake_window.h"
 #include "player/core/tests/story_files.h"
-#include "player/engine/reading_keys.h"
-#include "player/place/place_keeper.h"
 #include "tests/support/nine_lines.h"
 
 namespace player {

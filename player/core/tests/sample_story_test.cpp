@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/reading_keys.h"
 #include "player/core/main_form.h"
 #include "player/core/tests/fake_window.h"
 #include "player/core/tests/story_files.h"
-#include "player/engine/reading_keys.h"
 #include "scriptfile/scriptcodec.h"
 #include "storyfiles/story_text.h"
 

@@ -10,8 +10,8 @@
 #include <tuple>
 #include <vector>
 
-#include "player/engine/list_item.h"
-#include "player/engine/stepping.h"
+#include "engine/list_item.h"
+#include "engine/stepping.h"
 #include "tests/support/nine_lines.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "player/engine/line_parts.h"
-#include "player/engine/list_item.h"
-#include "player/engine/stepping.h"
+#include "engine/line_parts.h"
+#include "engine/list_item.h"
+#include "engine/stepping.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "player/place/place_store.h"
+#include "place/place_store.h"
 
 #include <dirent.h>
 #include <fcntl.h>

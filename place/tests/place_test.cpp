@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "player/place/place_file.h"
-#include "player/place/place_keeper.h"
-#include "player/place/place_store.h"
+#include "place/place_file.h"
+#include "place/place_keeper.h"
+#include "place/place_store.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

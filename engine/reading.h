@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "player/engine/reading_keys.h"
-#include "player/engine/step_record.h"
-#include "player/engine/story_state.h"
-#include "player/engine/title_sink.h"
+#include "engine/reading_keys.h"
+#include "engine/step_record.h"
+#include "engine/story_state.h"
+#include "engine/title_sink.h"
 
 namespace engine {
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "player/engine/story_state.h"
-#include "player/engine/title_sink.h"
+#include "engine/story_state.h"
+#include "engine/title_sink.h"
 
 namespace engine {
 

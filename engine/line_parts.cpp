@@ -1,6 +1,6 @@
-#include "player/engine/line_parts.h"
+#include "engine/line_parts.h"
 
-#include "player/engine/list_item.h"
+#include "engine/list_item.h"
 
 namespace engine {
 namespace {

@@ -1,6 +1,6 @@
-#include "player/engine/reading.h"
+#include "engine/reading.h"
 
-#include "player/engine/stepping.h"
+#include "engine/stepping.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "player/place/place_keeper.h"
+#include "place/place_keeper.h"
 
 #include <utility>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "player/place/place_file.h"
+#include "place/place_file.h"
 
 namespace place {
 

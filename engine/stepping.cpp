@@ -1,4 +1,4 @@
-#include "player/engine/stepping.h"
+#include "engine/stepping.h"
 
 #include <array>
 #include <bit>
@@ -9,8 +9,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "player/engine/line_parts.h"
-#include "player/engine/list_item.h"
+#include "engine/line_parts.h"
+#include "engine/list_item.h"
 
 namespace engine {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "player/engine/story_state.h"
+#include "engine/story_state.h"
 
 namespace engine {
 

@@ -1,11 +1,11 @@
-#include "player/engine/stepping.h"
+#include "engine/stepping.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "player/engine/list_item.h"
+#include "engine/list_item.h"
 #include "tests/support/nine_lines.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "player/engine/reading_keys.h"
+#include "engine/reading_keys.h"
 
 namespace engine {
 

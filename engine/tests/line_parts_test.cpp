@@ -1,4 +1,4 @@
-#include "player/engine/line_parts.h"
+#include "engine/line_parts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "player/engine/step_record.h"
+#include "engine/step_record.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "player/engine/reading.h"
+#include "engine/reading.h"
 
 #include <gtest/gtest.h>
 #include <malloc.h>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "player/engine/reading_keys.h"
+#include "engine/reading_keys.h"
 #include "tests/support/nine_lines.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "player/engine/list_item.h"
+#include "engine/list_item.h"
 
 #include <gtest/gtest.h>
 

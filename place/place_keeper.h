@@ -11,10 +11,10 @@
 #include <string_view>
 #include <thread>
 
-#include "player/engine/reading.h"
-#include "player/engine/story_state.h"
-#include "player/place/place_file.h"
-#include "player/place/place_store.h"
+#include "engine/reading.h"
+#include "engine/story_state.h"
+#include "place/place_file.h"
+#include "place/place_store.h"
 
 namespace place {
 

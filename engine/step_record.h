@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "player/engine/story_state.h"
+#include "engine/story_state.h"
 
 namespace engine {
 

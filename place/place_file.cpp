@@ -1,4 +1,4 @@
-#include "player/place/place_file.h"
+#include "place/place_file.h"
 
 #include <cstring>
 
