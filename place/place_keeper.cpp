@@ -136,15 +136,13 @@ void Restore(const Place& place, engine::StoryState& state) {
   engine::SetFlagsOn(state, place.flags);
 }
 
-void OpenStory(engine::Reading& reading, engine::StoryState& state, Keeper* keeper,
-               const std::string& path, std::u16string_view titleBefore) {
-  const std::optional<Place> kept = keeper ? keeper->Opened(path, state.ScriptText) : std::nullopt;
-  if (kept) {
-    Restore(*kept, state);
-    reading.Resume(kept->title);
-  } else {
-    reading.Open(titleBefore);
-  }
+bool Resume(Keeper& keeper, engine::Reading& reading, engine::StoryState& state,
+            const std::string& path) {
+  const std::optional<Place> kept = keeper.Opened(path, state.ScriptText);
+  if (!kept) return false;
+  Restore(*kept, state);
+  reading.Resume(kept->title);
+  return true;
 }
 
 }  // namespace place

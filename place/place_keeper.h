@@ -79,10 +79,10 @@ class Keeper {
 // Puts the kept place into the story state: position, choice list, flags.
 void Restore(const Place& place, engine::StoryState& state);
 
-// Opens the story now in `state` (ScriptPos 1) from `path` in `reading`: where its reader
-// stopped when `keeper` keeps a place for it, else with its first step (`titleBefore` showing
-// until then). Without a keeper nothing is looked for.
-void OpenStory(engine::Reading& reading, engine::StoryState& state, Keeper* keeper,
-               const std::string& path, std::u16string_view titleBefore);
+// Takes up the story now in `state` (ScriptPos 1), opened from `path`, where its reader stopped,
+// when `keeper` keeps a place for it: false when it keeps none, and the story is to be opened
+// with its first step.
+bool Resume(Keeper& keeper, engine::Reading& reading, engine::StoryState& state,
+            const std::string& path);
 
 }  // namespace place

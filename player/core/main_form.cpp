@@ -115,7 +115,9 @@ void MainForm::ShowLoaded(const std::string& path) {
     m_window.ShowMessage(kOpenFailedText, kOpenFailedTitle);
     return;
   }
-  place::OpenStory(m_reading, m_state, m_keeper, path, kLoadingTitle);
+  if (!m_keeper || !place::Resume(*m_keeper, m_reading, m_state, path)) {
+    m_reading.Open(kLoadingTitle);
+  }
   Moved();
 }
 
