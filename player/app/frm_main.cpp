@@ -58,13 +58,9 @@ frmMain::frmMain(engine::StoryState& state, std::optional<std::u16string> decoy)
   m_mnuHelpVer = new QAction(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&V)"), this);
   m_mnuHelpVer->setObjectName(QStringLiteral("mnuHelpVer"));
 
-  // Each menu command is a handler of the form's, and --auto's timer is set anew after it: a
-  // command may have opened a story, or held a box up while the next step fell due.
+  // Each menu command is a handler of the form's.
   const auto command = [this](void (MainForm::*click)()) {
-    return [this, click] {
-      (m_handlers.*click)();
-      ScheduleAutoStep();
-    };
+    return [this, click] { (m_handlers.*click)(); };
   };
   connect(m_mnuFileOpen, &QAction::triggered, this, command(&MainForm::mnuFileOpen_Click));
   connect(m_mnuFileClose, &QAction::triggered, this, command(&MainForm::mnuFileClose_Click));
@@ -168,7 +164,6 @@ void frmMain::resizeEvent(QResizeEvent* event) {
 void frmMain::keyPressEvent(QKeyEvent* event) {
   m_handlers.Form_KeyDown(VirtualKeyOf(*event, m_system->ScanCodesAreX()));
   event->accept();
-  ScheduleAutoStep();
 }
 
 void frmMain::changeEvent(QEvent* event) {
@@ -183,24 +178,24 @@ void frmMain::HiddenChanged() {
   m_title.SetMinimised(m_system->Hidden());
   ShowTitle();
   m_handlers.WindowHidden(m_system->Hidden());
-  ScheduleAutoStep();
 }
 
 void frmMain::ReadOnByItself(std::chrono::milliseconds interval) {
-  m_handlers.ReadOnByItself(interval, [] { return std::chrono::steady_clock::now(); });
   m_autoTimer = new QTimer(this);
   m_autoTimer->setSingleShot(true);
   m_autoTimer->setTimerType(Qt::PreciseTimer);
-  connect(m_autoTimer, &QTimer::timeout, this, [this] {
-    m_handlers.AutoStep();
-    ScheduleAutoStep();
-  });
-  ScheduleAutoStep();
+  connect(m_autoTimer, &QTimer::timeout, this, [this] { m_handlers.AutoStep(); });
+  // After each of its handlers, the timer's own among them, the form says when to set it for.
+  m_handlers.ReadOnByItself(
+      interval, [] { return std::chrono::steady_clock::now(); },
+      [this](std::optional<SteadyTime> due) { SetAutoTimer(due); });
 }
 
 void frmMain::ScheduleAutoStep() {
-  if (m_autoTimer == nullptr) return;
-  const std::optional<SteadyTime> due = m_handlers.NextAutoStep();
+  if (m_autoTimer != nullptr) SetAutoTimer(m_handlers.NextAutoStep());
+}
+
+void frmMain::SetAutoTimer(std::optional<SteadyTime> due) {
   if (!due) {
     m_autoTimer->stop();
     return;

@@ -52,7 +52,7 @@ class frmMain : public QWidget, public PlayerWindow {
 
   // --auto: a Down by itself every `interval` while the story is being read.
   void ReadOnByItself(std::chrono::milliseconds interval);
-  // After a handler ran outside the window's own events: the next Down by itself is timed anew.
+  // Times the next Down by itself anew; the handlers do so themselves after each of theirs.
   void ScheduleAutoStep();
 
   void SetTitle(std::u16string_view title) override;
@@ -81,6 +81,8 @@ class frmMain : public QWidget, public PlayerWindow {
   void PlaceMenuBar();
   // The window was hidden or shown again: the title (a decoy meanwhile) and --auto follow.
   void HiddenChanged();
+  // --auto's timer set for `due`, stopped for nothing.
+  void SetAutoTimer(std::optional<SteadyTime> due);
   void ShowTitle();
   // Hands what the window asked of the window system to it now: the loading steps run without
   // returning to the event loop, and their title and pointer are meant to be seen meanwhile.

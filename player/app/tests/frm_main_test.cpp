@@ -354,7 +354,6 @@ void FrmMainTest::autoReadsOnAfterTheAboutBox() {
   window.ReadOnByItself(std::chrono::milliseconds(200));
   window.show();
   window.Handlers().OpenNamedFile(path);
-  window.ScheduleAutoStep();
   QCOMPARE(window.windowTitle(), QStringLiteral("雨の朝。"));
   WhenModal<QMessageBox>([](QMessageBox* box) {
     QTimer::singleShot(500, box, [box] { box->button(QMessageBox::Ok)->click(); });
