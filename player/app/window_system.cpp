@@ -8,11 +8,24 @@
 
 namespace player {
 
+WindowSystemKind WindowSystemKindOf(QStringView platformName) {
+  if (platformName.startsWith(u"wayland")) return WindowSystemKind::kWayland;
+  if (platformName == u"xcb") return WindowSystemKind::kX11;
+  return WindowSystemKind::kNull;
+}
+
 std::unique_ptr<WindowSystem> WindowSystem::For(QWidget& window, std::function<void()> changed) {
-  const QString platform = QGuiApplication::platformName();
-  if (platform.startsWith(u"wayland")) return WaylandWindowSystem(window);
-  if (platform == u"xcb") {
-    if (std::unique_ptr<WindowSystem> x11 = X11WindowSystem(window, std::move(changed))) return x11;
+  switch (WindowSystemKindOf(QGuiApplication::platformName())) {
+    case WindowSystemKind::kWayland:
+      return WaylandWindowSystem(window);
+    case WindowSystemKind::kX11:
+      // No X connection behind xcb would be a Qt gone wrong: Qt's own handling then.
+      if (std::unique_ptr<WindowSystem> x11 = X11WindowSystem(window, std::move(changed))) {
+        return x11;
+      }
+      break;
+    case WindowSystemKind::kNull:
+      break;
   }
   return NullWindowSystem(window);
 }

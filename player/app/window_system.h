@@ -48,6 +48,11 @@ class WindowSystem {
   QWidget& m_window;
 };
 
+// The side For takes for Qt's platform `name`: xcb is X11, any of Qt's Wayland platforms
+// (wayland, wayland-egl ...) Wayland, anything else neither.
+enum class WindowSystemKind { kX11, kWayland, kNull };
+WindowSystemKind WindowSystemKindOf(QStringView platformName);
+
 // The backends, each in its own file; For chooses among them.
 std::unique_ptr<WindowSystem> X11WindowSystem(QWidget& window, std::function<void()> changed);
 std::unique_ptr<WindowSystem> WaylandWindowSystem(QWidget& window);
