@@ -1,8 +1,8 @@
 #pragma once
 // Where the window systems differ in what the strip must do: the X side (window_system_x11.cpp),
-// the Wayland side (window_system_wayland.cpp) and the rest, where Qt's own handling is all
-// there is (window_system_null.cpp). frmMain asks one of them and branches on none. What is not
-// overridden is Qt's own handling (window_system.cpp).
+// the Wayland side (window_system_wayland.cpp) and the rest (window_system_null.cpp). frmMain
+// asks the one it is on and branches on none. What a side does not override is Qt's own
+// handling (window_system.cpp), all that the rest has.
 
 #include <QWidget>
 #include <cstddef>

@@ -1,5 +1,6 @@
-// X11: the window manager draws the title from the window's properties and states the frame and
-// the iconic state in them; X11Window reads and writes them.
+// X11: the window manager states the frame and the iconic state in the window's properties, and
+// draws the title from them, so a new title needs no paint of the program's (TitleSet is Qt's
+// nothing). X11Window reads and writes the properties.
 
 #include <QPalette>
 #include <QtMath>
@@ -20,10 +21,11 @@ class X11System final : public WindowSystem {
   }
 
   bool ScanCodesAreX() const override { return true; }
+  // In the screen's pixels, not from Qt's `stripWidth`: at Qt's scale 2, 6750 twips are 900
+  // pixels, frame included, and Qt would round the frame in its own pixels.
   bool FitWidth(int /*stripWidth*/, int clientHeight) override {
     const std::optional<QMargins> extents = m_x11->FrameExtents();
     if (!extents) return false;
-    // In the screen's pixels: at Qt's scale 2, 6750 twips are 900 pixels, frame included.
     const qreal ratio = m_window.devicePixelRatioF();
     const int screenWidth = TwipsToPixels(kStripTwips, qRound(m_window.logicalDpiX() * ratio));
     m_x11->SetClientSize(screenWidth - extents->left() - extents->right(),
@@ -33,7 +35,6 @@ class X11System final : public WindowSystem {
   }
   bool Hidden() const override { return m_x11->Iconic(); }
   std::size_t TitleLimit() const override { return m_x11->TitleLimit(); }
-  // A step paints nothing: the window manager draws the title from the property.
   void Flush() override { m_x11->Flush(); }
 
  private:
