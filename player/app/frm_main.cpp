@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QTimer>
@@ -34,15 +33,12 @@ QString EscapedForQtTitle(const QString& title) {
 frmMain::frmMain(engine::StoryState& state, std::optional<std::u16string> decoy)
     : m_handlers(state, *this),
       m_title(std::move(decoy)),
-      m_x11(X11Window::Of(*this,
-                          [this] {
-                            FitWidthToFrame();
-                            HiddenChanged();
-                          })),
-      m_cover(new QWidget(this)),
-      m_scanCodesAreX(QGuiApplication::platformName() == u"xcb" ||
-                      QGuiApplication::platformName().startsWith(u"wayland")),
-      m_onWayland(QGuiApplication::platformName().startsWith(u"wayland")) {
+      m_system(WindowSystem::For(*this,
+                                 [this] {
+                                   FitWidthToFrame();
+                                   HiddenChanged();
+                                 })),
+      m_cover(new QWidget(this)) {
   setObjectName(QStringLiteral("frmMain"));
   m_cover->setAutoFillBackground(true);
   m_cover->setBackgroundRole(QPalette::Window);
@@ -50,7 +46,6 @@ frmMain::frmMain(engine::StoryState& state, std::optional<std::u16string> decoy)
   // accessibility bridge before the map request, and making the bridge is a D-Bus connection,
   // perhaps a dbus-launch, which held the strip back by 3 ms.
   m_cover->hide();
-  if (m_x11) m_x11->SetBackground(palette().color(QPalette::Window));
   // No control takes the focus: every key comes to Form_KeyDown.
   setFocusPolicy(Qt::StrongFocus);
 
@@ -63,13 +58,9 @@ frmMain::frmMain(engine::StoryState& state, std::optional<std::u16string> decoy)
   m_mnuHelpVer = new QAction(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&V)"), this);
   m_mnuHelpVer->setObjectName(QStringLiteral("mnuHelpVer"));
 
-  // Each menu command is a handler of the form's, and --auto's timer is set anew after it: a
-  // command may have opened a story, or held a box up while the next step fell due.
+  // Each menu command is a handler of the form's.
   const auto command = [this](void (MainForm::*click)()) {
-    return [this, click] {
-      (m_handlers.*click)();
-      ScheduleAutoStep();
-    };
+    return [this, click] { (m_handlers.*click)(); };
   };
   connect(m_mnuFileOpen, &QAction::triggered, this, command(&MainForm::mnuFileOpen_Click));
   connect(m_mnuFileClose, &QAction::triggered, this, command(&MainForm::mnuFileClose_Click));
@@ -91,22 +82,7 @@ void frmMain::Form_Load() {
 
 void frmMain::FitWidthToFrame() {
   if (m_widthFitted || !windowHandle()) return;
-  if (m_x11) {
-    const std::optional<QMargins> extents = m_x11->FrameExtents();
-    if (!extents) return;
-    m_widthFitted = true;
-    // In the screen's pixels: at Qt's scale 2, 6750 twips are 900 pixels, frame included.
-    const qreal ratio = devicePixelRatioF();
-    const int screenWidth = TwipsToPixels(kStripTwips, qRound(logicalDpiX() * ratio));
-    m_x11->SetClientSize(screenWidth - extents->left() - extents->right(),
-                         qRound(kClientHeight * ratio));
-    m_x11->Flush();
-    return;
-  }
-  const QMargins frame = windowHandle()->frameMargins();
-  if (frame.isNull()) return;
-  m_widthFitted = true;
-  resize(std::max(1, m_stripWidth - frame.left() - frame.right()), kClientHeight);
+  m_widthFitted = m_system->FitWidth(m_stripWidth, kClientHeight);
 }
 
 bool frmMain::event(QEvent* event) {
@@ -119,7 +95,7 @@ bool frmMain::event(QEvent* event) {
       break;
     case QEvent::WindowActivate:
       FitWidthToFrame();
-      if (std::exchange(m_hiddenUntilActive, false)) HiddenChanged();
+      if (m_system->Activated()) HiddenChanged();
       break;
     default:
       break;
@@ -186,47 +162,40 @@ void frmMain::resizeEvent(QResizeEvent* event) {
 }
 
 void frmMain::keyPressEvent(QKeyEvent* event) {
-  m_handlers.Form_KeyDown(VirtualKeyOf(*event, m_scanCodesAreX));
+  m_handlers.Form_KeyDown(VirtualKeyOf(*event, m_system->ScanCodesAreX()));
   event->accept();
-  ScheduleAutoStep();
 }
 
 void frmMain::changeEvent(QEvent* event) {
   if (event->type() == QEvent::WindowStateChange) {
-    // The compositor's own minimise button too.
-    if (m_onWayland && isMinimized()) m_hiddenUntilActive = true;
+    m_system->StateChanged();
     HiddenChanged();
   }
   QWidget::changeEvent(event);
 }
 
-bool frmMain::Hidden() const {
-  if (m_x11) return m_x11->Iconic();
-  return m_hiddenUntilActive || isMinimized();
-}
-
 void frmMain::HiddenChanged() {
-  m_title.SetMinimised(Hidden());
+  m_title.SetMinimised(m_system->Hidden());
   ShowTitle();
-  m_handlers.WindowHidden(Hidden());
-  ScheduleAutoStep();
+  m_handlers.WindowHidden(m_system->Hidden());
 }
 
 void frmMain::ReadOnByItself(std::chrono::milliseconds interval) {
-  m_handlers.ReadOnByItself(interval, [] { return std::chrono::steady_clock::now(); });
   m_autoTimer = new QTimer(this);
   m_autoTimer->setSingleShot(true);
   m_autoTimer->setTimerType(Qt::PreciseTimer);
-  connect(m_autoTimer, &QTimer::timeout, this, [this] {
-    m_handlers.AutoStep();
-    ScheduleAutoStep();
-  });
-  ScheduleAutoStep();
+  connect(m_autoTimer, &QTimer::timeout, this, [this] { m_handlers.AutoStep(); });
+  // After each of its handlers, the timer's own among them, the form says when to set it for.
+  m_handlers.ReadOnByItself(
+      interval, [] { return std::chrono::steady_clock::now(); },
+      [this](std::optional<SteadyTime> due) { SetAutoTimer(due); });
 }
 
 void frmMain::ScheduleAutoStep() {
-  if (m_autoTimer == nullptr) return;
-  const std::optional<SteadyTime> due = m_handlers.NextAutoStep();
+  if (m_autoTimer != nullptr) SetAutoTimer(m_handlers.NextAutoStep());
+}
+
+void frmMain::SetAutoTimer(std::optional<SteadyTime> due) {
   if (!due) {
     m_autoTimer->stop();
     return;
@@ -242,20 +211,15 @@ void frmMain::SetTitle(std::u16string_view title) {
 }
 
 void frmMain::ShowTitle() {
-  const std::size_t limit = m_x11 ? m_x11->TitleLimit() : m_title.Shown().size();
-  setWindowTitle(EscapedForQtTitle(Qt16(TitleBarText(m_title.Shown(), limit))));
-  // Qt's own title bar on Wayland is drawn with the window's next frame, not when the title
-  // changes, and the loading steps do not return to the event loop meanwhile: paint a frame now.
-  // The cover is all that shows of the client; the window beneath it would paint nothing. On X
-  // the window manager draws the title from the property, and a step paints nothing.
-  if (m_onWayland && isVisible()) m_cover->repaint();
+  setWindowTitle(EscapedForQtTitle(Qt16(TitleBarText(m_title.Shown(), m_system->TitleLimit()))));
+  m_system->TitleSet(*m_cover);
   Flush();
 }
 
-bool frmMain::IsMinimised() const { return Hidden(); }
+bool frmMain::IsMinimised() const { return m_system->Hidden(); }
 
 void frmMain::Minimise() {
-  if (m_onWayland) m_hiddenUntilActive = true;
+  m_system->Minimising();
   showMinimized();
   HiddenChanged();
 }
@@ -307,8 +271,6 @@ void frmMain::ReportOnStandardError(std::string_view line) {
   std::fprintf(stderr, "tessplay: %.*s\n", static_cast<int>(line.size()), line.data());
 }
 
-void frmMain::Flush() {
-  if (m_x11) m_x11->Flush();
-}
+void frmMain::Flush() { m_system->Flush(); }
 
 }  // namespace player

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "engine/story_state.h"
-#include "player/app/x11_window.h"
+#include "player/app/window_system.h"
 #include "player/core/main_form.h"
 #include "player/core/player_window.h"
 #include "player/core/shown_title.h"
@@ -52,7 +52,7 @@ class frmMain : public QWidget, public PlayerWindow {
 
   // --auto: a Down by itself every `interval` while the story is being read.
   void ReadOnByItself(std::chrono::milliseconds interval);
-  // After a handler ran outside the window's own events: the next Down by itself is timed anew.
+  // Times the next Down by itself anew; the handlers do so themselves after each of theirs.
   void ScheduleAutoStep();
 
   void SetTitle(std::u16string_view title) override;
@@ -79,21 +79,19 @@ class frmMain : public QWidget, public PlayerWindow {
   // The menu bar and the cover, once the strip's map request is on its way.
   void ShowChildren();
   void PlaceMenuBar();
-  // Whether the window is out of the reader's sight: on X as the window manager's WM_STATE says
-  // (Qt counts the window as minimised as soon as it asks, also where the window manager cannot
-  // minimise); on Wayland, whose compositor tells no one, from a minimise until the window is
-  // active again (Qt counts it as restored at once).
-  bool Hidden() const;
+  // The window was hidden or shown again: the title (a decoy meanwhile) and --auto follow.
   void HiddenChanged();
+  // --auto's timer set for `due`, stopped for nothing.
+  void SetAutoTimer(std::optional<SteadyTime> due);
   void ShowTitle();
-  // Hands what the window asked of the X server to it now: the loading steps run without
+  // Hands what the window asked of the window system to it now: the loading steps run without
   // returning to the event loop, and their title and pointer are meant to be seen meanwhile.
   void Flush();
 
   MainForm m_handlers;
   ShownTitle m_title;
-  std::unique_ptr<X11Window> m_x11;  // nothing when not on X
-  QMenuBar* m_menuBar = nullptr;     // made by ShowChildren
+  std::unique_ptr<WindowSystem> m_system;
+  QMenuBar* m_menuBar = nullptr;  // made by ShowChildren
   // Over the client area, in the window's colour: where a window manager holds the client
   // higher than the strip asks (kwin), the reader sees an empty band, not the menu bar.
   QWidget* m_cover;
@@ -108,9 +106,6 @@ class frmMain : public QWidget, public PlayerWindow {
   QTimer* m_autoTimer = nullptr;  // made for --auto only
   int m_stripWidth = 0;
   bool m_widthFitted = false;
-  bool m_hiddenUntilActive = false;
-  const bool m_scanCodesAreX;
-  const bool m_onWayland;
 };
 
 }  // namespace player

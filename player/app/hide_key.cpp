@@ -113,13 +113,92 @@ std::uint32_t KeysymOf(int qtKey) {
   return 0;
 }
 
+namespace {
+
+// The key a name names, as one keysym (0 when it names none) and the modifiers that go with it.
+struct NamedKey {
+  std::uint32_t keysym = 0;
+  Qt::KeyboardModifiers modifiers;
+};
+
+NamedKey KeyNamed(const QString& name) {
+  const QKeySequence sequence = QKeySequence::fromString(name, QKeySequence::PortableText);
+  if (sequence.count() != 1 || sequence[0].key() == Qt::Key_unknown) return {};
+  return {KeysymOf(sequence[0].key()), sequence[0].keyboardModifiers()};
+}
+
+// Qt's modifiers as X's: Alt and Super on the bits that the keyboard's modifier map gives their
+// keys, Mod1 and Mod4 where it gives them none.
+std::uint16_t XModifiersOf(Qt::KeyboardModifiers qtModifiers,
+                           const xcb_get_modifier_mapping_reply_t* modifierMap,
+                           const KeyboardMap& map) {
+  std::uint16_t modifiers = 0;
+  if (qtModifiers.testFlag(Qt::ShiftModifier)) modifiers |= XCB_MOD_MASK_SHIFT;
+  if (qtModifiers.testFlag(Qt::ControlModifier)) modifiers |= XCB_MOD_MASK_CONTROL;
+  if (qtModifiers.testFlag(Qt::AltModifier)) {
+    const std::uint16_t alt = ModifierOf(modifierMap, map, {kAltL, kAltR});
+    modifiers |= alt != 0 ? alt : std::uint16_t{XCB_MOD_MASK_1};
+  }
+  if (qtModifiers.testFlag(Qt::MetaModifier)) {
+    const std::uint16_t super = ModifierOf(modifierMap, map, {kSuperL, kSuperR});
+    modifiers |= super != 0 ? super : std::uint16_t{XCB_MOD_MASK_4};
+  }
+  return modifiers;
+}
+
+// Every keycode that types `keysym`, on its own or with Shift where the key is its shifted
+// character; each with `modifiers`, and with CapsLock and the other `ignored` locks in every
+// state. Each keycode and modifiers once.
+std::vector<HideKey::Grabbed> GrabsOf(const KeyboardMap& map, xcb_keysym_t keysym,
+                                      std::uint16_t modifiers, std::uint16_t ignored) {
+  std::vector<HideKey::Grabbed> grabs;
+  for (std::size_t i = 0; i < map.Keycodes(); ++i) {
+    const auto keycode = static_cast<xcb_keycode_t>(map.first + i);
+    for (int column = 0; column < 2; ++column) {
+      if (map.At(keycode, column) != keysym) continue;
+      const auto shift = static_cast<std::uint16_t>(column == 1 ? XCB_MOD_MASK_SHIFT : 0);
+      for (const std::uint16_t locks :
+           {std::uint16_t{0}, std::uint16_t{XCB_MOD_MASK_LOCK},
+            static_cast<std::uint16_t>(ignored & ~XCB_MOD_MASK_LOCK), ignored}) {
+        const auto grabbed = static_cast<std::uint16_t>(modifiers | shift | locks);
+        if (std::find_if(grabs.begin(), grabs.end(), [&](const HideKey::Grabbed& g) {
+              return g.keycode == keycode && g.modifiers == grabbed;
+            }) == grabs.end()) {
+          grabs.push_back({keycode, grabbed});
+        }
+      }
+      break;
+    }
+  }
+  return grabs;
+}
+
+// Grabs each of `grabs` on the root window, all asked before the first answer is read. False
+// when another program holds any of them.
+bool GrabbedAll(xcb_connection_t* connection, xcb_window_t root,
+                const std::vector<HideKey::Grabbed>& grabs) {
+  std::vector<xcb_void_cookie_t> cookies;
+  for (const HideKey::Grabbed& grab : grabs) {
+    // Not the owner's events: the press comes to the root window even when the strip has the
+    // focus, so that it is never taken for a key of the story.
+    cookies.push_back(xcb_grab_key_checked(connection, 0, root, grab.modifiers, grab.keycode,
+                                           XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+  }
+  bool held = false;
+  for (const xcb_void_cookie_t cookie : cookies) {
+    const ReplyPtr<xcb_generic_error_t> error(xcb_request_check(connection, cookie));
+    held = held || error != nullptr;
+  }
+  return !held;
+}
+
+}  // namespace
+
 std::unique_ptr<HideKey> HideKey::Grab(const QString& name, std::function<void()> pressed,
                                        std::string& problem) {
   const std::string shown = name.toStdString();
-  const QKeySequence sequence = QKeySequence::fromString(name, QKeySequence::PortableText);
-  const int qtKey = sequence.count() == 1 ? sequence[0].key() : Qt::Key_unknown;
-  const std::uint32_t keysym = qtKey == Qt::Key_unknown ? 0 : KeysymOf(qtKey);
-  if (sequence.count() != 1 || keysym == 0) {
+  const NamedKey named = KeyNamed(name);
+  if (named.keysym == 0) {
     problem = "--hide-key " + shown + " is not the name of one key (such as ctrl+alt+h)";
     return nullptr;
   }
@@ -133,62 +212,18 @@ std::unique_ptr<HideKey> HideKey::Grab(const QString& name, std::function<void()
   const KeyboardMap map = MapOf(connection);
   const ReplyPtr<xcb_get_modifier_mapping_reply_t> modifierMap(
       xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), nullptr));
-  const Qt::KeyboardModifiers qtModifiers = sequence[0].keyboardModifiers();
-  std::uint16_t modifiers = 0;
-  if (qtModifiers.testFlag(Qt::ShiftModifier)) modifiers |= XCB_MOD_MASK_SHIFT;
-  if (qtModifiers.testFlag(Qt::ControlModifier)) modifiers |= XCB_MOD_MASK_CONTROL;
-  if (qtModifiers.testFlag(Qt::AltModifier)) {
-    const std::uint16_t alt = ModifierOf(modifierMap.get(), map, {kAltL, kAltR});
-    modifiers |= alt != 0 ? alt : std::uint16_t{XCB_MOD_MASK_1};
-  }
-  if (qtModifiers.testFlag(Qt::MetaModifier)) {
-    const std::uint16_t super = ModifierOf(modifierMap.get(), map, {kSuperL, kSuperR});
-    modifiers |= super != 0 ? super : std::uint16_t{XCB_MOD_MASK_4};
-  }
-
   std::unique_ptr<HideKey> key(new HideKey);
   key->m_pressed = std::move(pressed);
   key->m_ignored = static_cast<std::uint16_t>(XCB_MOD_MASK_LOCK |
                                               ModifierOf(modifierMap.get(), map, {kNumLock}));
   key->m_root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-  // Every keycode that types the key: on its own, or with Shift where the key is its shifted
-  // character.
-  for (std::size_t i = 0; i < map.Keycodes(); ++i) {
-    const auto keycode = static_cast<xcb_keycode_t>(map.first + i);
-    for (int column = 0; column < 2; ++column) {
-      if (map.At(keycode, column) != keysym) continue;
-      const auto shift = static_cast<std::uint16_t>(column == 1 ? XCB_MOD_MASK_SHIFT : 0);
-      for (const std::uint16_t locks :
-           {std::uint16_t{0}, std::uint16_t{XCB_MOD_MASK_LOCK},
-            static_cast<std::uint16_t>(key->m_ignored & ~XCB_MOD_MASK_LOCK), key->m_ignored}) {
-        const auto grabbed = static_cast<std::uint16_t>(modifiers | shift | locks);
-        if (std::find_if(key->m_grabs.begin(), key->m_grabs.end(), [&](const Grabbed& g) {
-              return g.keycode == keycode && g.modifiers == grabbed;
-            }) == key->m_grabs.end()) {
-          key->m_grabs.push_back({keycode, grabbed});
-        }
-      }
-      break;
-    }
-  }
+  key->m_grabs = GrabsOf(map, named.keysym, XModifiersOf(named.modifiers, modifierMap.get(), map),
+                         key->m_ignored);
   if (key->m_grabs.empty()) {
     problem = "--hide-key " + shown + ": no key of this keyboard types it: going on without it";
     return nullptr;
   }
-
-  std::vector<xcb_void_cookie_t> cookies;
-  for (const Grabbed& grab : key->m_grabs) {
-    // Not the owner's events: the press comes to the root window even when the strip has the
-    // focus, so that it is never taken for a key of the story.
-    cookies.push_back(xcb_grab_key_checked(connection, 0, key->m_root, grab.modifiers, grab.keycode,
-                                           XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-  }
-  bool held = false;
-  for (const xcb_void_cookie_t cookie : cookies) {
-    const ReplyPtr<xcb_generic_error_t> error(xcb_request_check(connection, cookie));
-    held = held || error != nullptr;
-  }
-  if (held) {
+  if (!GrabbedAll(connection, key->m_root, key->m_grabs)) {
     problem = "--hide-key " + shown + " is held by another program: going on without it";
     return nullptr;  // the destructor gives back what was grabbed
   }

@@ -25,11 +25,13 @@ class HideKey final : public QAbstractNativeEventFilter {
 
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
- private:
+  // One grab: a keycode with the modifiers that must be down with it.
   struct Grabbed {
     std::uint8_t keycode;
     std::uint16_t modifiers;
   };
+
+ private:
   HideKey() = default;
 
   std::function<void()> m_pressed;

@@ -37,7 +37,25 @@ void MainForm::DropStoryForMemory() noexcept {
   }
 }
 
+// Every handler runs inside one, made first: when the handler ends (its Modal too), whatever it
+// did, a step, an open, a box held up past the time, the window hidden or shown, the window is
+// told when --auto's next Down is due. So no handler, and no kind of step, can leave the timer
+// set for a time gone by or stopped while one is due.
+class MainForm::Handling {
+ public:
+  explicit Handling(MainForm& form) : m_form(form) {}
+  ~Handling() {
+    if (m_form.m_autoDue) m_form.m_autoDue(m_form.NextAutoStep());
+  }
+  Handling(const Handling&) = delete;
+  Handling& operator=(const Handling&) = delete;
+
+ private:
+  MainForm& m_form;
+};
+
 void MainForm::Form_KeyDown(std::uint16_t keyCode) {
+  const Handling handling(*this);
   RunToItsEnd([this, keyCode] {
     const engine::KeyAction key = engine::ActionOf(keyCode, m_state);
     if (m_reading.Apply(key)) {
@@ -64,6 +82,7 @@ class MainForm::Modal {
 };
 
 void MainForm::mnuFileOpen_Click() {
+  const Handling handling(*this);
   const Modal modal(*this);
   RunToItsEnd([this] {
     m_state.ScriptPos = 1;
@@ -91,6 +110,7 @@ void MainForm::ShowScript(const std::string& path) {
 }
 
 void MainForm::OpenNamedFile(const std::string& path) {
+  const Handling handling(*this);
   const Modal modal(*this);
   RunToItsEnd([this, &path] {
     m_state.ScriptPos = 1;
@@ -126,8 +146,11 @@ void MainForm::Moved() {
   if (m_auto) m_auto->Restart(m_now());
 }
 
-void MainForm::ReadOnByItself(std::chrono::milliseconds interval, std::function<SteadyTime()> now) {
+void MainForm::ReadOnByItself(std::chrono::milliseconds interval, std::function<SteadyTime()> now,
+                              std::function<void(std::optional<SteadyTime>)> due) {
+  const Handling handling(*this);
   m_now = std::move(now);
+  m_autoDue = std::move(due);
   m_auto.emplace(interval);
   m_auto->Restart(m_now());
 }
@@ -137,6 +160,7 @@ std::optional<SteadyTime> MainForm::NextAutoStep() const {
 }
 
 void MainForm::AutoStep() {
+  const Handling handling(*this);
   const std::optional<SteadyTime> due = NextAutoStep();
   if (!due || m_now() < *due) return;
   RunToItsEnd([this] {
@@ -146,10 +170,12 @@ void MainForm::AutoStep() {
 }
 
 void MainForm::WindowHidden(bool hidden) {
+  const Handling handling(*this);
   if (m_auto) m_auto->SetHidden(hidden, m_now());
 }
 
 void MainForm::HideKey() {
+  const Handling handling(*this);
   if (m_window.IsMinimised()) {
     m_window.Restore();
   } else {
@@ -157,9 +183,13 @@ void MainForm::HideKey() {
   }
 }
 
-void MainForm::mnuFileClose_Click() { m_window.Exit(); }
+void MainForm::mnuFileClose_Click() {
+  const Handling handling(*this);
+  m_window.Exit();
+}
 
 void MainForm::mnuHelpVer_Click() {
+  const Handling handling(*this);
   const Modal modal(*this);
   m_window.ShowMessage(kAboutText, kProgramName);
 }

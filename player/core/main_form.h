@@ -46,8 +46,11 @@ class MainForm {
   // after every step. Without it nothing is stored.
   void KeepPlaces(place::Keeper& keeper) { m_keeper = &keeper; }
 
-  // --auto: a Down every `interval`, on the clock `now`.
-  void ReadOnByItself(std::chrono::milliseconds interval, std::function<SteadyTime()> now);
+  // --auto: a Down every `interval`, on the clock `now`. `due` is told when the next Down by
+  // itself is due, or that none is, whenever that may have changed: now, and at the end of every
+  // handler (AutoStep's own included), whatever the handler did.
+  void ReadOnByItself(std::chrono::milliseconds interval, std::function<SteadyTime()> now,
+                      std::function<void(std::optional<SteadyTime>)> due = nullptr);
   // When the next Down by itself is due, if one is: the window calls AutoStep then. None while a
   // dialog or box of a handler is up.
   std::optional<SteadyTime> NextAutoStep() const;
@@ -60,6 +63,7 @@ class MainForm {
   void HideKey();
 
  private:
+  class Handling;
   class Modal;
   // The story shown until now is gone, and its memory with it, before the next is read.
   void ForgetStory();
@@ -79,6 +83,7 @@ class MainForm {
   place::Keeper* m_keeper = nullptr;
   std::optional<AutoReading> m_auto;
   std::function<SteadyTime()> m_now;
+  std::function<void(std::optional<SteadyTime>)> m_autoDue;
   int m_modal = 0;  // handlers showing a modal dialog or box now
 };
 

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "player/app/virtual_key.h"
+#include "player/app/window_system.h"
 #include "player/core/strip_size.h"
 #include "player/core/tests/story_files.h"
 
@@ -91,6 +92,9 @@ class FrmMainTest : public QObject {
   void autoReadsOnAfterTheAboutBox();
   void spaceMinimisesAndTheDecoyShowsMeanwhile();
   void exitEndsTheEventLoop();
+  void choosesTheWindowSystemByQtsPlatform_data();
+  void choosesTheWindowSystemByQtsPlatform();
+  void onWaylandTheStripIsHiddenUntilActiveAgain();
 };
 
 void FrmMainTest::mapsKeysToVirtualKeys_data() {
@@ -354,7 +358,6 @@ void FrmMainTest::autoReadsOnAfterTheAboutBox() {
   window.ReadOnByItself(std::chrono::milliseconds(200));
   window.show();
   window.Handlers().OpenNamedFile(path);
-  window.ScheduleAutoStep();
   QCOMPARE(window.windowTitle(), QStringLiteral("雨の朝。"));
   WhenModal<QMessageBox>([](QMessageBox* box) {
     QTimer::singleShot(500, box, [box] { box->button(QMessageBox::Ok)->click(); });
@@ -390,6 +393,43 @@ void FrmMainTest::exitEndsTheEventLoop() {
   QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });  // a guard, not the result
   QCOMPARE(QCoreApplication::exec(), 0);
   QVERIFY(!ranAfterwards);
+}
+
+void FrmMainTest::choosesTheWindowSystemByQtsPlatform_data() {
+  using player::WindowSystemKind;
+  QTest::addColumn<QString>("platform");
+  QTest::addColumn<WindowSystemKind>("kind");
+  QTest::newRow("xcb") << QStringLiteral("xcb") << WindowSystemKind::kX11;
+  QTest::newRow("wayland") << QStringLiteral("wayland") << WindowSystemKind::kWayland;
+  QTest::newRow("wayland-egl") << QStringLiteral("wayland-egl") << WindowSystemKind::kWayland;
+  QTest::newRow("offscreen") << QStringLiteral("offscreen") << WindowSystemKind::kNull;
+}
+
+void FrmMainTest::choosesTheWindowSystemByQtsPlatform() {
+  QFETCH(QString, platform);
+  QFETCH(player::WindowSystemKind, kind);
+  QCOMPARE(player::WindowSystemKindOf(platform), kind);
+}
+
+// Wayland's compositor tells no one whether it minimised the strip, and Qt counts it as restored
+// at once: it is hidden from a minimise, the program's or the compositor's button's, until it is
+// the active window again.
+void FrmMainTest::onWaylandTheStripIsHiddenUntilActiveAgain() {
+  QWidget window;
+  const std::unique_ptr<player::WindowSystem> wayland = player::WaylandWindowSystem(window);
+  QVERIFY(!wayland->Hidden());
+  QVERIFY(!wayland->Activated());  // nothing to bring back
+  wayland->Minimising();
+  QVERIFY(wayland->Hidden());
+  QVERIFY(wayland->Activated());
+  QVERIFY(!wayland->Hidden());
+  window.setWindowState(Qt::WindowMinimized);  // the compositor's button
+  wayland->StateChanged();
+  window.setWindowState(Qt::WindowNoState);  // as Qt has it at once
+  wayland->StateChanged();
+  QVERIFY(wayland->Hidden());
+  QVERIFY(wayland->Activated());
+  QVERIFY(!wayland->Hidden());
 }
 
 QTEST_MAIN(FrmMainTest)

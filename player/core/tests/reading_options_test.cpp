@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -169,6 +170,63 @@ TEST(AutoReading, NeverStepsWhileADialogOrBoxIsUp) {
   EXPECT_EQ(dueMeanwhile, (std::vector<std::optional<SteadyTime>>{std::nullopt, std::nullopt}));
   EXPECT_EQ(window.title, "Other.");
   EXPECT_NE(form.NextAutoStep(), std::nullopt);
+}
+
+// The window's timer is set from what the form tells it, so every handler must tell it once it
+// ends, its box closed: the step that fell due while the About box was up (and was told "none
+// due" from inside the box) is told again after it, and so is every other kind of handler.
+TEST(AutoReading, EveryHandlerTellsTheWindowWhenTheNextStepIsDue) {
+  const testing::TempFolder folder;
+  const std::string story = folder.Write("story.tvn", kStory);
+  FakeWindow window;
+  engine::StoryState state;
+  MainForm form(state, window);
+  TestClock clock;
+  std::vector<std::optional<SteadyTime>> told;
+  form.ReadOnByItself(500ms, clock.Function(),
+                      [&told](std::optional<SteadyTime> due) { told.push_back(due); });
+  EXPECT_EQ(told, std::vector<std::optional<SteadyTime>>{std::nullopt});
+  form.OpenNamedFile(story);
+  // While a box is up the step falls due, and the timer fires inside the box's own loop.
+  window.whileModal = [&] {
+    clock.now += 1s;
+    form.AutoStep();
+  };
+  struct Case {
+    const char* handler;
+    std::function<void()> run;
+    bool stepDue;  // afterwards
+  };
+  const Case cases[] = {
+      {"the About box", [&] { form.mnuHelpVer_Click(); }, true},
+      {"the open dialog",
+       [&] {
+         window.answers.push_back(story);
+         form.mnuFileOpen_Click();
+       },
+       true},
+      {"a story named beforehand", [&] { form.OpenNamedFile(story); }, true},
+      {"the window hidden", [&] { form.WindowHidden(true); }, false},
+      {"the window shown again", [&] { form.WindowHidden(false); }, true},
+      {"the hide key", [&] { form.HideKey(); }, true},
+      {"a key of no use", [&] { form.Form_KeyDown(0); }, true},
+      {"the close command", [&] { form.mnuFileClose_Click(); }, true},
+      {"the reader's Down", [&] { form.Form_KeyDown(kVkDown); }, true},
+      {"the Down by itself, to a choice",
+       [&] {
+         clock.now += 1s;
+         form.AutoStep();
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.handler);
+    told.clear();
+    c.run();
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back(), form.NextAutoStep());
+    EXPECT_EQ(told.back().has_value(), c.stepDue);
+  }
 }
 
 TEST(AutoReading, TakesSecondsAsADecimalFromHalfASecondToADay) {

@@ -1,0 +1,61 @@
+#pragma once
+// Where the window systems differ in what the strip must do: the X side (window_system_x11.cpp),
+// the Wayland side (window_system_wayland.cpp) and the rest (window_system_null.cpp). frmMain
+// asks the one it is on and branches on none. What a side does not override is Qt's own
+// handling (window_system.cpp), all that the rest has.
+
+#include <QWidget>
+#include <cstddef>
+#include <functional>
+#include <memory>
+
+namespace player {
+
+class WindowSystem {
+ public:
+  // The side of the window system the program is on, chosen once by Qt's platform: xcb, Wayland
+  // or anything else (offscreen). `changed` runs whenever the window manager changes the frame or
+  // whether the window is hidden, where Qt's own events do not tell.
+  static std::unique_ptr<WindowSystem> For(QWidget& window, std::function<void()> changed);
+  virtual ~WindowSystem() = default;
+
+  // The platform reports X keycodes as native scan codes (xcb and Wayland do).
+  virtual bool ScanCodesAreX() const = 0;
+  // Sizes the client so that the strip, frame included, is its 6750 twips wide (`stripWidth` in
+  // Qt's pixels) and the client `clientHeight` high. False while the frame is not known yet.
+  virtual bool FitWidth(int stripWidth, int clientHeight);
+  // Whether the window is out of the reader's sight: on X as the window manager's WM_STATE says
+  // (Qt counts the window as minimised as soon as it asks, also where the window manager cannot
+  // minimise); on Wayland, whose compositor tells no one, from a minimise until the window is
+  // active again (Qt counts it as restored at once).
+  virtual bool Hidden() const;
+  // The program is about to minimise the window.
+  virtual void Minimising() {}
+  // Qt's window state changed, by the program or by the window system's own buttons.
+  virtual void StateChanged() {}
+  // The window became the active one: true when that brings it back into sight.
+  virtual bool Activated() { return false; }
+  // The longest title, in UTF-16 units, that the window system takes in one request.
+  virtual std::size_t TitleLimit() const;
+  // The title has just been set; `shown` is what shows of the client.
+  virtual void TitleSet(QWidget& /*shown*/) {}
+  // Hands what the window asked of the window system to it now.
+  virtual void Flush() {}
+
+ protected:
+  explicit WindowSystem(QWidget& window) : m_window(window) {}
+
+  QWidget& m_window;
+};
+
+// The side For takes for Qt's platform `name`: xcb is X11, any of Qt's Wayland platforms
+// (wayland, wayland-egl ...) Wayland, anything else neither.
+enum class WindowSystemKind { kX11, kWayland, kNull };
+WindowSystemKind WindowSystemKindOf(QStringView platformName);
+
+// The backends, each in its own file; For chooses among them.
+std::unique_ptr<WindowSystem> X11WindowSystem(QWidget& window, std::function<void()> changed);
+std::unique_ptr<WindowSystem> WaylandWindowSystem(QWidget& window);
+std::unique_ptr<WindowSystem> NullWindowSystem(QWidget& window);
+
+}  // namespace player
