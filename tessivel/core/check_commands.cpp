@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "terminaltext/terminal_text.h"
 #include "tessivel/core/check_core.h"
 #include "tessivel/core/translation.h"
+#include "utf8/utf8.h"
 
 namespace tessivel::check {
 namespace {
@@ -80,9 +80,9 @@ std::string Suggestions(View words) {
   });
   std::string text;
   for (const View word : near) {
-    text = text.empty() ? terminaltext::Utf8Of(word)
-                        : Fill(Tr("{words} or {word}"),
-                               {{"words", text}, {"word", terminaltext::Utf8Of(word)}});
+    text = text.empty()
+               ? utf8::Utf8Of(word)
+               : Fill(Tr("{words} or {word}"), {{"words", text}, {"word", utf8::Utf8Of(word)}});
   }
   return text.empty() ? text : Fill(Tr("{words}?"), {{"words", text}});
 }
