@@ -22,8 +22,8 @@
 #include "terminaltext/terminal_text.h"
 #include "tessivel/app/commands.h"
 #include "tessivel/app/options.h"
-#include "tessivel/core/story_check.h"
-#include "tessivel/core/translation.h"
+#include "tessivel/check/story_check.h"
+#include "tessivel/translation/translation.h"
 
 namespace tessivel {
 namespace {

@@ -12,10 +12,10 @@
 #include "storyfiles/story_input.h"
 #include "tessivel/app/commands.h"
 #include "tessivel/app/options.h"
-#include "tessivel/core/translation.h"
 #include "tessivel/map/map_dot.h"
 #include "tessivel/map/map_render.h"
 #include "tessivel/map/story_map.h"
+#include "tessivel/translation/translation.h"
 
 namespace tessivel {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "terminaltext/terminal_text.h"
-#include "tessivel/core/translation.h"
+#include "tessivel/translation/translation.h"
 #include "utf8/utf8.h"
 
 namespace tessivel {

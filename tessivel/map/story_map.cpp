@@ -7,8 +7,8 @@
 
 #include "engine/line_parts.h"
 #include "engine/list_item.h"
-#include "tessivel/core/reachability.h"
-#include "tessivel/core/script_map.h"
+#include "tessivel/check/reachability.h"
+#include "tessivel/check/script_map.h"
 
 namespace tessivel {
 namespace {

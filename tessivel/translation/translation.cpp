@@ -1,4 +1,4 @@
-#include "tessivel/core/translation.h"
+#include "tessivel/translation/translation.h"
 
 #include <libintl.h>
 

@@ -12,8 +12,8 @@
 
 #include "engine/line_parts.h"
 #include "engine/list_item.h"
-#include "tessivel/core/script_map.h"
-#include "tessivel/core/story_check.h"
+#include "tessivel/check/script_map.h"
+#include "tessivel/check/story_check.h"
 
 namespace tessivel::check {
 

@@ -1,8 +1,8 @@
 // Lines that no reader is ever shown, whatever the choices and flags: a run of them is reported
 // once, at its first line that is not blank.
 
-#include "tessivel/core/check_core.h"
-#include "tessivel/core/translation.h"
+#include "tessivel/check/check_core.h"
+#include "tessivel/translation/translation.h"
 
 namespace tessivel::check {
 

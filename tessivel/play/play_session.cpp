@@ -1,4 +1,4 @@
-#include "tessivel/core/play_session.h"
+#include "tessivel/play/play_session.h"
 
 #include <cstdint>
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "tessivel/core/check_core.h"
-#include "tessivel/core/translation.h"
+#include "tessivel/check/check_core.h"
+#include "tessivel/translation/translation.h"
 #include "utf8/utf8.h"
 
 namespace tessivel::check {

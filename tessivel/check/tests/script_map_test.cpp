@@ -1,4 +1,4 @@
-#include "tessivel/core/script_map.h"
+#include "tessivel/check/script_map.h"
 
 #include <gtest/gtest.h>
 

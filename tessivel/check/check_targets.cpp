@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "tessivel/core/check_core.h"
-#include "tessivel/core/translation.h"
+#include "tessivel/check/check_core.h"
+#include "tessivel/translation/translation.h"
 
 namespace tessivel::check {
 namespace {

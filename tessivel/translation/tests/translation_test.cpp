@@ -1,7 +1,7 @@
 // Fill puts a message's parts in by name: story text quoted in a message may hold braces of its
 // own, and must come out as written, never read as a part.
 
-#include "tessivel/core/translation.h"
+#include "tessivel/translation/translation.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 #include "scriptfile/codepage932.h"
 #include "scriptfile/scriptcodec.h"
 #include "terminaltext/terminal_text.h"
-#include "tessivel/core/check_core.h"
-#include "tessivel/core/translation.h"
+#include "tessivel/check/check_core.h"
+#include "tessivel/translation/translation.h"
 
 namespace tessivel::check {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tessivel/core/play_session.h"
+#include "tessivel/play/play_session.h"
 
 namespace tessivel {
 

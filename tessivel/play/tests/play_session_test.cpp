@@ -1,11 +1,11 @@
-#include "tessivel/core/play_session.h"
+#include "tessivel/play/play_session.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "tessivel/core/terminal_keys.h"
+#include "tessivel/play/terminal_keys.h"
 #include "tests/support/nine_lines.h"
 
 namespace {

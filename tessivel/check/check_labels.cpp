@@ -1,7 +1,7 @@
 // A label that no jump or choice can find: on the first line, or behind spaces.
 
-#include "tessivel/core/check_core.h"
-#include "tessivel/core/translation.h"
+#include "tessivel/check/check_core.h"
+#include "tessivel/translation/translation.h"
 
 namespace tessivel::check {
 

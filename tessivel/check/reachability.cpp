@@ -1,4 +1,4 @@
-#include "tessivel/core/reachability.h"
+#include "tessivel/check/reachability.h"
 
 #include <cstdint>
 #include <utility>

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "tessivel/core/check_core.h"
-#include "tessivel/core/translation.h"
+#include "tessivel/check/check_core.h"
+#include "tessivel/translation/translation.h"
 
 namespace tessivel::check {
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <array>
 
-#include "tessivel/core/check_core.h"
-#include "tessivel/core/translation.h"
+#include "tessivel/check/check_core.h"
+#include "tessivel/translation/translation.h"
 
 namespace tessivel::check {
 

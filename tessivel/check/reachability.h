@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "tessivel/core/script_map.h"
+#include "tessivel/check/script_map.h"
 
 namespace tessivel {
 

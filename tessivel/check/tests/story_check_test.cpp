@@ -1,4 +1,4 @@
-#include "tessivel/core/story_check.h"
+#include "tessivel/check/story_check.h"
 
 #include <gtest/gtest.h>
 

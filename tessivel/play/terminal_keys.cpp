@@ -1,4 +1,4 @@
-#include "tessivel/core/terminal_keys.h"
+#include "tessivel/play/terminal_keys.h"
 
 namespace tessivel {
 namespace {

@@ -1,4 +1,4 @@
-#include "tessivel/core/check_core.h"
+#include "tessivel/check/check_core.h"
 
 #include "terminaltext/terminal_text.h"
 

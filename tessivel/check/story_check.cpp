@@ -1,13 +1,13 @@
-#include "tessivel/core/story_check.h"
+#include "tessivel/check/story_check.h"
 
 #include <algorithm>
 #include <utility>
 
 #include "storyfiles/story_text.h"
 #include "terminaltext/terminal_text.h"
-#include "tessivel/core/check_core.h"
-#include "tessivel/core/reachability.h"
-#include "tessivel/core/translation.h"
+#include "tessivel/check/check_core.h"
+#include "tessivel/check/reachability.h"
+#include "tessivel/translation/translation.h"
 
 namespace tessivel {
 namespace {
