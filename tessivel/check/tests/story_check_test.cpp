@@ -21,6 +21,7 @@ using tessivel::Severity;
 
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in.is_open()) << path;  // a fixture that is not there must not read as empty
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
@@ -112,7 +113,8 @@ TEST(CheckStory, TheNineLineStoryIsClean) {
 // twin: the nine-line story is as clean either way. (A lone LF inside a story that holds CR is
 // still a finding: lone_line_feed.txt.)
 TEST(CheckStory, TheNineLineStoryWithLfLineEndsIsClean) {
-  std::string bytes = ReadFile(std::filesystem::path(TESSIVEL_TEST_DATA_DIR) / "clean.txt");
+  std::string bytes = nine_lines::Text();
+  ASSERT_NE(bytes.find("\r\n"), std::string::npos);
   for (std::size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at)) {
     bytes.erase(at, 1);
   }
