@@ -4,14 +4,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "converter/core/convert_file.h"
-#include "scriptfile/codepage932.h"
 #include "scriptfile/scriptcodec.h"
 #include "storyfiles/descriptor.h"
 #include "storyfiles/output_file.h"
@@ -103,24 +101,6 @@ std::string DecodeHelp() {
           "  -o, --output=FILE    write to FILE (replaced whole) instead of standard output\n"
           "  -h, --help           show this help and exit\n"),
        Tr("On a terminal the text is shown with its control characters made visible instead.\n")});
-}
-
-// The story text in code page 932 bytes: every character by its code, as the converter reads
-// such a file back.
-std::string CodePage932Bytes(std::u16string_view text) {
-  std::string bytes;
-  bytes.reserve(text.size() * 2);
-  for (const char16_t ch : text) {
-    const std::int16_t code = scriptfile::CodeOf(ch);
-    if (code >= 0) {
-      bytes += static_cast<char>(code);
-    } else {
-      const auto both = static_cast<std::uint16_t>(code);
-      bytes += static_cast<char>(both >> 8);
-      bytes += static_cast<char>(both & 0xFF);
-    }
-  }
-  return bytes;
 }
 
 // The text for a terminal: each line made safe and ended by a plain line feed.
@@ -238,7 +218,7 @@ int RunDecode(int argc, char** argv) {
     Complain(ReadFailure(path, error));
     return kExitFailure;
   }
-  if (cp932 && storyfiles::ReadsAsUtf8(CodePage932Bytes(text))) WarnReadsAsUtf8(path);
+  if (cp932 && storyfiles::ReadsAsUtf8(scriptfile::CodePage932Bytes(text))) WarnReadsAsUtf8(path);
   return WriteResult(output, ForTerminal(text), {}, path);
 }
 
