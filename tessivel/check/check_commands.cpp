@@ -104,53 +104,61 @@ void CheckNoCommandWord(const Line& line, View words, LineFindings& out) {
   out.Add(line.At(parts.commandPart), Severity::kWarning, message);
 }
 
-}  // namespace
+// No two command words begin alike, so at most one begins at each place of a command part (in
+// upper case): the word found there, and whether a word covers each character.
+struct CommandWordsAt {
+  static constexpr std::int8_t kNone = -1;
+  static constexpr auto kEnd = static_cast<std::int8_t>(engine::kFlagWords.size());
 
-void CheckCommand(const Line& line, LineFindings& out) {
-  const engine::LineParts& parts = line.parts;
-  if (!parts.HasCommand()) return;
-  const std::u16string words = engine::UpperCased(parts.commandPart);
-  const std::size_t base = line.At(parts.commandPart);
-  CheckNoCommandWord(line, words, out);
+  explicit CommandWordsAt(View words) : wordAt(words.size(), kNone), covered(words.size(), false) {
+    for (std::size_t i = 0; i < engine::kFlagWords.size(); ++i) {
+      Collect(words, engine::kFlagWords[i].word, static_cast<std::int8_t>(i));
+    }
+    Collect(words, engine::kEndWord, kEnd);
+  }
 
-  // No two command words begin alike, so at most one begins at each place: the word found there
-  // (its index in kFlagWords, or kEnd), and whether a word covers each character.
-  constexpr std::int8_t kNone = -1;
-  const auto kEnd = static_cast<std::int8_t>(engine::kFlagWords.size());
-  std::vector<std::int8_t> wordAt(words.size(), kNone);
-  std::vector<bool> covered(words.size(), false);
-  const auto collect = [&](View word, std::int8_t index) {
+  static std::size_t LengthOf(std::int8_t index) {
+    return index == kEnd ? engine::kEndWord.size()
+                         : engine::kFlagWords[static_cast<std::size_t>(index)].word.size();
+  }
+
+  std::vector<std::int8_t> wordAt;  // its index in kFlagWords, kEnd or kNone
+  std::vector<bool> covered;
+
+ private:
+  void Collect(View words, View word, std::int8_t index) {
     for (std::size_t at = words.find(word); at != npos; at = words.find(word, at + 1)) {
       wordAt[at] = index;
       std::fill_n(covered.begin() + static_cast<std::ptrdiff_t>(at), word.size(), true);
     }
-  };
-  for (std::size_t i = 0; i < engine::kFlagWords.size(); ++i) {
-    collect(engine::kFlagWords[i].word, static_cast<std::int8_t>(i));
   }
-  collect(engine::kEndWord, kEnd);
-  const auto lengthOf = [&](std::int8_t index) {
-    return index == kEnd ? engine::kEndWord.size()
-                         : engine::kFlagWords[static_cast<std::size_t>(index)].word.size();
-  };
+};
 
-  // A command word inside a longer word: the letters around it are no command word.
+// A command word inside a longer word: the letters around it are no command word.
+void CheckWordsInsideWords(const Line& line, View words, const CommandWordsAt& found,
+                           LineFindings& out) {
+  const engine::LineParts& parts = line.parts;
+  const std::size_t base = line.At(parts.commandPart);
   ForEachWord(words, [&](std::size_t start, std::size_t end) {
-    const bool whole =
-        std::all_of(covered.begin() + static_cast<std::ptrdiff_t>(start),
-                    covered.begin() + static_cast<std::ptrdiff_t>(end), [](bool c) { return c; });
+    const bool whole = std::all_of(found.covered.begin() + static_cast<std::ptrdiff_t>(start),
+                                   found.covered.begin() + static_cast<std::ptrdiff_t>(end),
+                                   [](bool c) { return c; });
     if (whole) return;
     std::size_t at = start;
-    while (at < end && (wordAt[at] == kNone || at + lengthOf(wordAt[at]) > end)) ++at;
+    while (at < end && (found.wordAt[at] == CommandWordsAt::kNone ||
+                        at + CommandWordsAt::LengthOf(found.wordAt[at]) > end)) {
+      ++at;
+    }
     if (at == end) return;
     const View written = parts.commandPart.substr(start, end - start);
-    if (wordAt[at] == kEnd) {
+    if (found.wordAt[at] == CommandWordsAt::kEnd) {
       out.Add(base + start, Severity::kWarning,
               Fill(Tr("{written} holds the end word \"END\": the story ends here"),
                    {{"written", Quote(written)}}));
       return;
     }
-    const engine::CommandWord& word = engine::kFlagWords[static_cast<std::size_t>(wordAt[at])];
+    const engine::CommandWord& word =
+        engine::kFlagWords[static_cast<std::size_t>(found.wordAt[at])];
     out.Add(base + start, Severity::kWarning,
             Fill(word.value == engine::kFlagOn
                      ? Tr("{written} holds the command word {word}: it switches flag {flag} on")
@@ -159,13 +167,17 @@ void CheckCommand(const Line& line, LineFindings& out) {
                   {"word", Quote(word.word)},
                   {"flag", FlagName(word.flag)}}));
   });
+}
 
-  // A flag switched both ways: the off words are applied last.
+// A flag switched both ways: the off words are applied last.
+void CheckFlagsBothWays(const Line& line, const CommandWordsAt& found, LineFindings& out) {
+  const std::size_t base = line.At(line.parts.commandPart);
   std::size_t firstOn[5] = {npos, npos, npos, npos, npos};
   std::size_t firstOff[5] = {npos, npos, npos, npos, npos};
-  for (std::size_t at = words.size(); at-- > 0;) {
-    if (wordAt[at] == kNone || wordAt[at] == kEnd) continue;
-    const engine::CommandWord& word = engine::kFlagWords[static_cast<std::size_t>(wordAt[at])];
+  for (std::size_t at = found.wordAt.size(); at-- > 0;) {
+    const std::int8_t index = found.wordAt[at];
+    if (index == CommandWordsAt::kNone || index == CommandWordsAt::kEnd) continue;
+    const engine::CommandWord& word = engine::kFlagWords[static_cast<std::size_t>(index)];
     (word.value == engine::kFlagOn ? firstOn : firstOff)[word.flag] = at;
   }
   for (int flag = 0; flag < 5; ++flag) {
@@ -174,15 +186,30 @@ void CheckCommand(const Line& line, LineFindings& out) {
             Fill(Tr("flag {flag} is switched both on and off in one command part: it ends off"),
                  {{"flag", FlagName(flag)}}));
   }
+}
 
-  if (line.commands.ends && parts.HasJump()) {
-    const std::size_t jump = line.At(parts.jumpMarker);
-    out.Add(jump, Severity::kWarning,
-            Fill(Tr("the jump {jump} is never taken: the end word behind \"::\" stops the story "
-                    "first, and the title shows {title}"),
-                 {{"jump", Quote(parts.beforeCommand.substr(jump - line.At(parts.beforeCommand)))},
-                  {"title", Quote(parts.beforeCommand)}}));
-  }
+// A jump on a line whose command part ends the story.
+void CheckJumpBehindEnd(const Line& line, LineFindings& out) {
+  const engine::LineParts& parts = line.parts;
+  if (!line.commands.ends || !parts.HasJump()) return;
+  const std::size_t jump = line.At(parts.jumpMarker);
+  out.Add(jump, Severity::kWarning,
+          Fill(Tr("the jump {jump} is never taken: the end word behind \"::\" stops the story "
+                  "first, and the title shows {title}"),
+               {{"jump", Quote(parts.beforeCommand.substr(jump - line.At(parts.beforeCommand)))},
+                {"title", Quote(parts.beforeCommand)}}));
+}
+
+}  // namespace
+
+void CheckCommand(const Line& line, LineFindings& out) {
+  if (!line.parts.HasCommand()) return;
+  const std::u16string words = engine::UpperCased(line.parts.commandPart);
+  CheckNoCommandWord(line, words, out);
+  const CommandWordsAt found(words);
+  CheckWordsInsideWords(line, words, found, out);
+  CheckFlagsBothWays(line, found, out);
+  CheckJumpBehindEnd(line, out);
 }
 
 }  // namespace tessivel::check

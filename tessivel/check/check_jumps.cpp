@@ -10,31 +10,57 @@
 
 namespace tessivel::check {
 
-void CheckJump(const Line& line, Story& story, LineFindings& out) {
+namespace {
+
+// A plain jump: its target, and a flag letter that was meant to make it conditional.
+void CheckPlainJump(const Line& line, Story& story, LineFindings& out) {
   const engine::LineParts& parts = line.parts;
-  if (!parts.HasJump() || line.commands.ends) return;
+  if (parts.jumpTargets.empty()) return;  // the story reads on with the next line
   const View text = line.text;
   const std::size_t marker = line.At(parts.jumpMarker);
-  if (parts.jumpFlag < 0) {
-    if (parts.jumpTargets.empty()) return;  // the story reads on with the next line
-    Suspect suspect;
-    const std::size_t letter = marker + 2;
-    if (letter < text.size() && text[letter] >= u'a' && text[letter] <= u'e' &&
-        (letter + 1 >= text.size() || !IsAsciiLetter(text[letter + 1]))) {
-      suspect = {Suspect::Kind::kLowerCaseLetter, letter, parts.jumpTargets};
-    } else if (const View targets = parts.jumpTargets;
-               targets.size() > 1 && line.At(targets) > marker + 2 &&
-               engine::kJumpFlagLetters.find(targets[0]) != npos && !IsAsciiLetter(targets[1])) {
-      suspect = {Suspect::Kind::kSpacedLetter, line.At(targets), targets};
-    }
-    CheckTarget(line, parts.jumpTargets, {TargetUse::Kind::kJump, 0, parts.display}, suspect, story,
-                out);
-    return;
+  Suspect suspect;
+  const std::size_t letter = marker + 2;
+  if (letter < text.size() && text[letter] >= u'a' && text[letter] <= u'e' &&
+      (letter + 1 >= text.size() || !IsAsciiLetter(text[letter + 1]))) {
+    suspect = {Suspect::Kind::kLowerCaseLetter, letter, parts.jumpTargets};
+  } else if (const View targets = parts.jumpTargets;
+             targets.size() > 1 && line.At(targets) > marker + 2 &&
+             engine::kJumpFlagLetters.find(targets[0]) != npos && !IsAsciiLetter(targets[1])) {
+    suspect = {Suspect::Kind::kSpacedLetter, line.At(targets), targets};
   }
+  CheckTarget(line, parts.jumpTargets, {TargetUse::Kind::kJump, 0, parts.display}, suspect, story,
+              out);
+}
+
+// A jump on a flag that nothing in the story switches on: at `letter`, its flag letter.
+void CheckNeverSwitchedOn(const Line& line, std::size_t letter, std::size_t items,
+                          LineFindings& out) {
+  const engine::LineParts& parts = line.parts;
+  const View otherwise = items > 1 ? engine::ListItemView(parts.jumpTargets, 1) : View();
+  // Flags A to C are switched off whenever a story is opened; D and E keep their values.
+  const bool keptFromBefore = parts.jumpFlag >= 3;
+  const char* message =
+      otherwise.empty()
+          ? (keptFromBefore ? Tr("nothing in this story switches flag {flag} on: the story reads "
+                                 "on with the next line unless a story read before left flag "
+                                 "{flag} on")
+                            : Tr("nothing in this story switches flag {flag} on: the story reads "
+                                 "on with the next line every time"))
+          : (keptFromBefore ? Tr("nothing in this story switches flag {flag} on: the jump goes "
+                                 "to {target} unless a story read before left flag {flag} on")
+                            : Tr("nothing in this story switches flag {flag} on: the jump goes "
+                                 "to {target} every time"));
+  out.Add(letter, Severity::kWarning,
+          Fill(message, {{"flag", FlagName(parts.jumpFlag)}, {"target", Quote(otherwise)}}));
+}
+
+// A jump on a flag: its two targets, the ones it never uses, and a flag never switched on.
+void CheckConditionalJump(const Line& line, Story& story, LineFindings& out) {
+  const engine::LineParts& parts = line.parts;
   const char16_t conditional[] = {
       u'>', u'>', engine::kJumpFlagLetters[static_cast<std::size_t>(parts.jumpFlag)]};
   // The first ">>" comes first, so the marker that decided lies at or behind it.
-  const std::size_t letter = text.find(View(conditional, 3), marker) + 2;
+  const std::size_t letter = line.text.find(View(conditional, 3), line.At(parts.jumpMarker)) + 2;
   const View list = parts.jumpTargets;
   const std::size_t items =
       static_cast<std::size_t>(std::count(list.begin(), list.end(), u',')) + 1;
@@ -56,22 +82,18 @@ void CheckJump(const Line& line, Story& story, LineFindings& out) {
                  {{"flag", FlagName(parts.jumpFlag)}}));
   }
   if ((story.switchedOn & (1u << parts.jumpFlag)) == 0) {
-    const View otherwise = items > 1 ? engine::ListItemView(list, 1) : View();
-    // Flags A to C are switched off whenever a story is opened; D and E keep their values.
-    const bool keptFromBefore = parts.jumpFlag >= 3;
-    const char* message =
-        otherwise.empty()
-            ? (keptFromBefore ? Tr("nothing in this story switches flag {flag} on: the story reads "
-                                   "on with the next line unless a story read before left flag "
-                                   "{flag} on")
-                              : Tr("nothing in this story switches flag {flag} on: the story reads "
-                                   "on with the next line every time"))
-            : (keptFromBefore ? Tr("nothing in this story switches flag {flag} on: the jump goes "
-                                   "to {target} unless a story read before left flag {flag} on")
-                              : Tr("nothing in this story switches flag {flag} on: the jump goes "
-                                   "to {target} every time"));
-    out.Add(letter, Severity::kWarning,
-            Fill(message, {{"flag", FlagName(parts.jumpFlag)}, {"target", Quote(otherwise)}}));
+    CheckNeverSwitchedOn(line, letter, items, out);
+  }
+}
+
+}  // namespace
+
+void CheckJump(const Line& line, Story& story, LineFindings& out) {
+  if (!line.parts.HasJump() || line.commands.ends) return;
+  if (line.parts.jumpFlag < 0) {
+    CheckPlainJump(line, story, out);
+  } else {
+    CheckConditionalJump(line, story, out);
   }
 }
 

@@ -105,67 +105,71 @@ class Places {
   std::vector<Pending> m_pendingLine;
 };
 
-}  // namespace
+// The search itself: each place taken from the pending ones is read once for the flag values it
+// was newly reached with, and the places that reading goes on to are reached in turn.
+class Search {
+ public:
+  explicit Search(ScriptMap& map) : m_map(map), m_count(map.LineCount()), m_places(m_count) {}
 
-std::vector<bool> ReachedLines(ScriptMap& map) {
-  const std::size_t count = map.LineCount();
-  const View script = map.Script();
-  std::vector<bool> reached(count, false);
-  if (count == 0) return reached;
-  Places places(count);
-  // Flags A to C start off; D and E keep what an earlier story left, either way.
-  constexpr std::uint32_t kStart = (1u << 0) | (1u << 8) | (1u << 16) | (1u << 24);
-  places.Reach(1, 0, true, kStart);
+  std::vector<bool> Run() {
+    std::vector<bool> reached(m_count, false);
+    if (m_count == 0) return reached;
+    // Flags A to C start off; D and E keep what an earlier story left, either way.
+    constexpr std::uint32_t kStart = (1u << 0) | (1u << 8) | (1u << 16) | (1u << 24);
+    m_places.Reach(1, 0, true, kStart);
+    Places::Pending step{};
+    while (m_places.Next(step)) {
+      if (const std::size_t line = Read(step); line != 0) reached[line - 1] = true;
+    }
+    return reached;
+  }
 
-  // Where a step goes on with `flags`: behind the line break in front of the line a target
-  // begins (the step after a jump reads the empty stretch at the CR first), or nowhere.
-  const auto jump = [&](View target, std::uint32_t flags) {
-    if (flags == 0) return;
-    const TargetLines lines = map.LinesFoundBy(target);
-    if (!lines.empty()) places.Reach(lines.front(), map.StartOf(lines.front()), true, flags);
-  };
-  Places::Pending step{};
-  while (places.Next(step)) {
-    std::size_t line = step.line;
-    std::size_t pos = step.pos == kNoPlace ? map.StartOf(line) : step.pos;
+ private:
+  // Reads the stretch a step reads from `step`, reaching where it goes on; the line it counts as
+  // reading, 0 when it reads none.
+  std::size_t Read(const Places::Pending& step) {
+    const std::size_t line = step.line;
+    const std::size_t pos = step.pos == kNoPlace ? m_map.StartOf(line) : step.pos;
     // A choice may go on at the LF of a line's own line end: the step then reads from there to
     // the next line's end, and counts as reading the line of that LF.
-    std::size_t end = map.EndOf(line);
+    std::size_t end = m_map.EndOf(line);
     if (pos > end) {
-      if (line == count) continue;  // no line end behind it: nothing is read
-      end = map.EndOf(line + 1);
+      if (line == m_count) return 0;  // no line end behind it: nothing is read
+      end = m_map.EndOf(line + 1);
     }
-    reached[line - 1] = true;
-    const engine::LineParts parts = engine::SplitLine(script.substr(pos, end - pos));
+    const engine::LineParts parts = engine::SplitLine(m_map.Script().substr(pos, end - pos));
     const engine::CommandEffect commands = engine::ReadCommands(parts.commandPart);
     const std::uint32_t after = After(step.flags, commands);
-    const std::size_t nextLine = pos > map.EndOf(line) ? line + 2 : line + 1;
-
     if (!parts.choiceList.empty()) {
-      // While a choice is pending only the digits move the story on, the end word or not: each
-      // goes on behind its target's text, inside the line it begins.
-      for (int digit = 0; digit < kChoiceDigits; ++digit) {
-        const View item = engine::ListItemView(parts.choiceList, digit);
-        if (item.empty()) continue;
-        const TargetLines lines = map.LinesFoundBy(item);
-        if (lines.empty()) continue;
-        const std::size_t entry = map.StartOf(lines.front()) + item.size();
-        places.Reach(lines.front(), entry, entry == map.StartOf(lines.front()), after);
-      }
-      continue;
+      Choose(parts, after);
+    } else if (!commands.ends) {
+      GoOn(parts, after, pos > m_map.EndOf(line) ? line + 2 : line + 1);
     }
-    if (commands.ends) continue;
-    const auto readOn = [&](std::uint32_t flags) {
-      if (flags != 0 && nextLine <= count)
-        places.Reach(nextLine, map.StartOf(nextLine), true, flags);
-    };
+    return line;
+  }
+
+  // While a choice is pending only the digits move the story on, the end word or not: each goes
+  // on behind its target's text, inside the line it begins.
+  void Choose(const engine::LineParts& parts, std::uint32_t after) {
+    for (int digit = 0; digit < kChoiceDigits; ++digit) {
+      const View item = engine::ListItemView(parts.choiceList, digit);
+      if (item.empty()) continue;
+      const TargetLines lines = m_map.LinesFoundBy(item);
+      if (lines.empty()) continue;
+      const std::size_t entry = m_map.StartOf(lines.front()) + item.size();
+      m_places.Reach(lines.front(), entry, entry == m_map.StartOf(lines.front()), after);
+    }
+  }
+
+  // A line that decides no choice: it reads on, or jumps, on a flag or not.
+  void GoOn(const engine::LineParts& parts, std::uint32_t after, std::size_t nextLine) {
     if (!parts.HasJump()) {
-      readOn(after);
+      ReadOn(nextLine, after);
     } else if (parts.jumpFlag < 0) {
       if (parts.jumpTargets.empty()) {
-        readOn(after);
+        ReadOn(nextLine, after);
       } else {
-        jump(parts.jumpTargets, after);
+        Jump(parts.jumpTargets, after);
       }
     } else {
       const std::uint32_t on = WithFlagOn(after, parts.jumpFlag);
@@ -173,14 +177,35 @@ std::vector<bool> ReachedLines(ScriptMap& map) {
       for (const auto& [index, flags] : {std::pair{0, on}, std::pair{1, off}}) {
         const View item = engine::ListItemView(parts.jumpTargets, index);
         if (item.empty()) {
-          readOn(flags);
+          ReadOn(nextLine, flags);
         } else {
-          jump(item, flags);
+          Jump(item, flags);
         }
       }
     }
   }
-  return reached;
-}
+
+  void ReadOn(std::size_t nextLine, std::uint32_t flags) {
+    if (flags != 0 && nextLine <= m_count) {
+      m_places.Reach(nextLine, m_map.StartOf(nextLine), true, flags);
+    }
+  }
+
+  // Where a step goes on with `flags`: behind the line break in front of the line a target
+  // begins (the step after a jump reads the empty stretch at the CR first), or nowhere.
+  void Jump(View target, std::uint32_t flags) {
+    if (flags == 0) return;
+    const TargetLines lines = m_map.LinesFoundBy(target);
+    if (!lines.empty()) m_places.Reach(lines.front(), m_map.StartOf(lines.front()), true, flags);
+  }
+
+  ScriptMap& m_map;
+  const std::size_t m_count;
+  Places m_places;
+};
+
+}  // namespace
+
+std::vector<bool> ReachedLines(ScriptMap& map) { return Search(map).Run(); }
 
 }  // namespace tessivel

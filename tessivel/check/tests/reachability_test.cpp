@@ -23,81 +23,105 @@ struct NoTitle : engine::TitleSink {
 // The lines that the real engine shows, found by driving StepScript and ChooseItem through every
 // state the keys can reach (the window's rule: digits only while a choice is pending, Down only
 // while none is), from flags A to C off and D and E either way.
-std::vector<bool> LinesTheEngineShows(const std::u16string& script) {
-  tessivel::ScriptMap map(script);
-  std::vector<bool> shown(map.LineCount(), false);
+class EngineWalk {
+ public:
+  explicit EngineWalk(const std::u16string& script)
+      : m_script(script), m_map(script), m_shown(m_map.LineCount(), false) {
+    m_story.ScriptText = script;
+  }
+
+  std::vector<bool> Run() {
+    for (const int carried : {0, 8, 16, 24}) {
+      Mark(1, false);
+      Load({1, u"", carried, false});
+      m_story.ScriptPos = engine::StepScript(m_story, m_title);
+      Add(Save(Jumped(1, m_story.ScriptPos)));
+    }
+    while (!m_todo.empty()) {
+      const State state = m_todo.back();
+      m_todo.pop_back();
+      if (!std::get<1>(state).empty()) {
+        for (int digit = 0; digit < 5; ++digit) Choose(state, digit);
+        continue;
+      }
+      if (std::get<0>(state) <= 0) continue;
+      Load(state);
+      Mark(std::get<0>(state), std::get<3>(state));
+      m_story.ScriptPos = engine::StepScript(m_story, m_title);
+      Add(Save(Jumped(std::get<0>(state), m_story.ScriptPos)));
+    }
+    return m_shown;
+  }
+
+ private:
   // Position, choices, flags, and whether a jump led to the position.
   using State = std::tuple<std::int32_t, std::u16string, int, bool>;
-  std::set<State> seen;
-  std::vector<State> todo;
-  engine::StoryState story;
-  story.ScriptText = script;
-  NoTitle title;
-  const auto load = [&](const State& state) {
-    story.ScriptPos = std::get<0>(state);
-    story.ChoiceList = std::get<1>(state);
+
+  void Choose(const State& state, int digit) {
+    Load(state);
+    const std::u16string item = engine::ListItem(m_story.ChoiceList, digit);
+    const std::int32_t found = item.empty() ? 0 : engine::FindTarget(m_script, item);
+    if (found == 0) return;
+    const std::int32_t entry = found + 2 + static_cast<std::int32_t>(item.size());
+    Mark(entry, false);
+    engine::ChooseItem(m_story, m_title, digit);
+    Add(Save(Jumped(entry, m_story.ScriptPos)));
+  }
+
+  void Load(const State& state) {
+    m_story.ScriptPos = std::get<0>(state);
+    m_story.ChoiceList = std::get<1>(state);
     const int flags = std::get<2>(state);
-    std::int16_t* all[] = {&story.FlagA, &story.FlagB, &story.FlagC, &story.FlagD, &story.FlagE};
+    std::int16_t* all[] = {&m_story.FlagA, &m_story.FlagB, &m_story.FlagC, &m_story.FlagD,
+                           &m_story.FlagE};
     for (int f = 0; f < 5; ++f) *all[f] = (flags >> f) & 1 ? engine::kFlagOn : engine::kFlagOff;
-  };
-  const auto save = [&](bool jumped) {
-    const std::int16_t all[] = {story.FlagA, story.FlagB, story.FlagC, story.FlagD, story.FlagE};
+  }
+
+  State Save(bool jumped) const {
+    const std::int16_t all[] = {m_story.FlagA, m_story.FlagB, m_story.FlagC, m_story.FlagD,
+                                m_story.FlagE};
     int flags = 0;
     for (int f = 0; f < 5; ++f) flags |= all[f] == engine::kFlagOn ? 1 << f : 0;
-    return State{story.ScriptPos, story.ChoiceList, flags, jumped};
-  };
+    return State{m_story.ScriptPos, m_story.ChoiceList, flags, jumped};
+  }
+
   // Whether a step from `from` that returned `next` jumped: it went elsewhere than the next line.
-  const auto jumped = [&](std::int32_t from, std::int32_t next) {
-    const std::size_t end = script.find(u"\r\n", static_cast<std::size_t>(from - 1));
+  bool Jumped(std::int32_t from, std::int32_t next) const {
+    const std::size_t end = m_script.find(u"\r\n", static_cast<std::size_t>(from - 1));
     return next != 0 && end != std::u16string::npos && next != static_cast<std::int32_t>(end + 3);
-  };
+  }
+
   // Marks the line a step reads from `pos` (1-based), unless the step only reads the empty
   // stretch at the CR in front of a jump's target (which may be an empty line's own CR).
-  const auto mark = [&](std::int32_t pos, bool afterJump) {
+  void Mark(std::int32_t pos, bool afterJump) {
     if (pos <= 0) return;
     const auto at = static_cast<std::size_t>(pos - 1);
-    const std::size_t line = map.LineAt(at);
-    if (line == 0 || at >= script.size() || script.find(u"\r\n", at) == std::u16string::npos)
+    const std::size_t line = m_map.LineAt(at);
+    if (line == 0 || at >= m_script.size() || m_script.find(u"\r\n", at) == std::u16string::npos)
       return;
     if (afterJump) return;  // the empty stretch in front of the target, an empty line's or not
-    shown[line - 1] = true;
-  };
-  const auto add = [&](State state) {
+    m_shown[line - 1] = true;
+  }
+
+  void Add(State state) {
     if (!std::get<1>(state).empty()) {  // the digits decide where it goes
       std::get<0>(state) = 0;
       std::get<3>(state) = false;
     }
-    if (seen.insert(state).second) todo.push_back(state);
-  };
-  for (const int carried : {0, 8, 16, 24}) {
-    mark(1, false);
-    load({1, u"", carried, false});
-    story.ScriptPos = engine::StepScript(story, title);
-    add(save(jumped(1, story.ScriptPos)));
+    if (m_seen.insert(state).second) m_todo.push_back(state);
   }
-  while (!todo.empty()) {
-    const State state = todo.back();
-    todo.pop_back();
-    if (!std::get<1>(state).empty()) {
-      for (int digit = 0; digit < 5; ++digit) {
-        load(state);
-        const std::u16string item = engine::ListItem(story.ChoiceList, digit);
-        const std::int32_t found = item.empty() ? 0 : engine::FindTarget(script, item);
-        if (found == 0) continue;
-        const std::int32_t entry = found + 2 + static_cast<std::int32_t>(item.size());
-        mark(entry, false);
-        engine::ChooseItem(story, title, digit);
-        add(save(jumped(entry, story.ScriptPos)));
-      }
-      continue;
-    }
-    if (std::get<0>(state) <= 0) continue;
-    load(state);
-    mark(std::get<0>(state), std::get<3>(state));
-    story.ScriptPos = engine::StepScript(story, title);
-    add(save(jumped(std::get<0>(state), story.ScriptPos)));
-  }
-  return shown;
+
+  const std::u16string& m_script;
+  tessivel::ScriptMap m_map;
+  std::vector<bool> m_shown;
+  std::set<State> m_seen;
+  std::vector<State> m_todo;
+  engine::StoryState m_story;
+  NoTitle m_title;
+};
+
+std::vector<bool> LinesTheEngineShows(const std::u16string& script) {
+  return EngineWalk(script).Run();
 }
 
 // Random stories built from the markers that decide where a story goes.
