@@ -237,7 +237,7 @@ std::string EncodeHelp() {
 }
 
 // The conversion's questions answered from the command line, its reports in the tool's words.
-class CommandLinePrompts final : public storyconvert::ConvertPrompts {
+class CommandLinePrompts final : public converter::ConvertPrompts {
  public:
   CommandLinePrompts(std::string path, bool force) : m_path(std::move(path)), m_force(force) {}
 
@@ -249,8 +249,8 @@ class CommandLinePrompts final : public storyconvert::ConvertPrompts {
     }
     return m_force;
   }
-  void ReportFailure(const storyconvert::ConvertFailure& failure) override {
-    using Kind = storyconvert::ConvertFailure::Kind;
+  void ReportFailure(const converter::ConvertFailure& failure) override {
+    using Kind = converter::ConvertFailure::Kind;
     switch (failure.kind) {
       case Kind::ReadFailed:
         Complain(ReadFailure(failure.path, failure.error));
@@ -293,7 +293,7 @@ int RunEncode(int argc, char** argv) {
       continue;
     }
     CommandLinePrompts prompts(path, force);
-    if (!storyconvert::ConvertFile(path, prompts)) status = kExitFailure;
+    if (!converter::ConvertFile(path, prompts)) status = kExitFailure;
   }
   return status;
 }
