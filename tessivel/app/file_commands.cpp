@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -163,45 +164,67 @@ int DecodeAsRead(const std::string& path, const std::string& output, bool cp932)
   return kExitOk;
 }
 
-}  // namespace
+// What the command line asks the decode command for.
+struct DecodeRequest {
+  std::vector<std::string> files;
+  std::string output;
+  bool cp932 = false;  // code page 932 bytes, not UTF-8
+};
 
-int RunDecode(int argc, char** argv) {
+// Whether an encoding's name names code page 932; nothing when it names no encoding known.
+std::optional<bool> IsCodePage932(const std::string& typed) {
+  const std::string name = LowerCase(typed);
+  if (name == "utf-8" || name == "utf8") return false;
+  if (name == "cp932" || name == "shift_jis" || name == "sjis" || name == "windows-31j") {
+    return true;
+  }
+  return std::nullopt;
+}
+
+// Reads the options into `request`; the exit status when the command ends there (help, wrong
+// usage), nothing when it goes on.
+std::optional<int> ReadDecodeOptions(int argc, char** argv, DecodeRequest& request) {
   static const option kOptions[] = {{"encoding", required_argument, nullptr, 'e'},
                                     {"output", required_argument, nullptr, 'o'},
                                     {"help", no_argument, nullptr, kHelp},
                                     {}};
-  std::vector<std::string> files;
-  bool cp932 = false;
-  std::string output;
-  for (const ParsedOption& option : ParseOptions("decode", argc, argv, "e:o:h", kOptions, files)) {
+  for (const ParsedOption& option :
+       ParseOptions("decode", argc, argv, "e:o:h", kOptions, request.files)) {
     switch (option.id) {
       case '?':
         return kExitUsage;
       case kHelp:
         return ShowHelp(DecodeHelp());
       case 'o':
-        output = option.value;
+        request.output = option.value;
         break;
-      case 'e': {
-        const std::string name = LowerCase(option.value);
-        if (name == "utf-8" || name == "utf8") {
-          cp932 = false;
-        } else if (name == "cp932" || name == "shift_jis" || name == "sjis" ||
-                   name == "windows-31j") {
-          cp932 = true;
+      case 'e':
+        if (const std::optional<bool> cp932 = IsCodePage932(option.value)) {
+          request.cp932 = *cp932;
         } else {
           return UsageError("decode", Fill(Tr("unknown encoding '{encoding}'"),
                                            {{"encoding", Safe(option.value)}}));
         }
         break;
-      }
       default:
         break;
     }
   }
-  if (files.size() != 1)
-    return UsageError("decode", files.empty() ? Tr("no .tvn named") : Tr("one .tvn at a time"));
-  const std::string& path = files.front();
+  if (request.files.size() != 1) {
+    return UsageError("decode",
+                      request.files.empty() ? Tr("no .tvn named") : Tr("one .tvn at a time"));
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+int RunDecode(int argc, char** argv) {
+  DecodeRequest request;
+  if (const std::optional<int> ended = ReadDecodeOptions(argc, argv, request)) return *ended;
+  const std::string& path = request.files.front();
+  const std::string& output = request.output;
+  const bool cp932 = request.cp932;
   // What would refuse the output is told before the story is read.
   if (!output.empty()) {
     if (const storyfiles::FileResult allowed =

@@ -8,28 +8,59 @@
 
 namespace tessivel::check {
 
+namespace {
+
+// A "::" behind "??" is no command part: it is read as part of a choice target. The suspect it
+// makes, and in `item` the index of the target that holds it (npos when there is none).
+Suspect SwallowedCommand(const Line& line, View list, std::size_t& item) {
+  Suspect swallowed;
+  item = npos;
+  if (const std::size_t colons = list.find(u"::"); colons != npos) {
+    swallowed.kind = Suspect::Kind::kSwallowedCommand;
+    swallowed.at = line.At(list) + colons;
+    swallowed.text = list.substr(colons);
+    item = static_cast<std::size_t>(
+        std::count(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(colons), u','));
+  }
+  return swallowed;
+}
+
+// One of the five targets that a digit chooses, `index` 0 for the digit 1.
+void CheckChoiceTarget(const Line& line, std::size_t index, const Suspect& swallowed,
+                       bool holdsSwallowed, Story& story, LineFindings& out) {
+  const View item = engine::ListItemView(line.parts.choiceList, static_cast<int>(index));
+  const int digit = static_cast<int>(index) + 1;
+  if (item.empty()) {
+    const std::size_t at = line.At(item);
+    out.Add(index == 0 ? at : at - 1, Severity::kWarning,
+            Fill(Tr("choice {digit} is empty: the digit {digit} does nothing"),
+                 {{"digit", std::to_string(digit)}}));
+    return;
+  }
+  Suspect suspect;
+  if (holdsSwallowed) {
+    suspect = swallowed;
+  } else if (item.front() == u' ') {
+    suspect = {Suspect::Kind::kCommaSpace, line.At(item), {}};
+  }
+  CheckTarget(line, item, {TargetUse::Kind::kChoice, digit, {}}, suspect, story, out);
+}
+
+}  // namespace
+
 void CheckChoice(const Line& line, Story& story, LineFindings& out) {
   const engine::LineParts& parts = line.parts;
   if (!parts.HasChoice()) return;
-  const std::size_t marker = line.At(parts.choiceMarker);
   const View list = parts.choiceList;
   if (list.empty()) {
-    out.Add(marker, Severity::kWarning,
+    out.Add(line.At(parts.choiceMarker), Severity::kWarning,
             Tr("nothing behind \"??\": no choice is offered, and the story reads on"));
     return;
   }
   const std::size_t items =
       static_cast<std::size_t>(std::count(list.begin(), list.end(), u',')) + 1;
-  // A "::" behind "??" is no command part: it is read as part of a choice target.
   std::size_t swallowedItem = npos;
-  Suspect swallowed;
-  if (const std::size_t colons = list.find(u"::"); colons != npos) {
-    swallowed.kind = Suspect::Kind::kSwallowedCommand;
-    swallowed.at = line.At(list) + colons;
-    swallowed.text = list.substr(colons);
-    swallowedItem = static_cast<std::size_t>(
-        std::count(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(colons), u','));
-  }
+  const Suspect swallowed = SwallowedCommand(line, list, swallowedItem);
   const auto digits = static_cast<std::size_t>(kChoiceDigits);
   if (items > digits) {
     const View sixth = engine::ListItemView(list, kChoiceDigits);
@@ -39,22 +70,7 @@ void CheckChoice(const Line& line, Story& story, LineFindings& out) {
                  {{"count", std::to_string(items)}}));
   }
   for (std::size_t index = 0; index < items && index < digits; ++index) {
-    const View item = engine::ListItemView(list, static_cast<int>(index));
-    const int digit = static_cast<int>(index) + 1;
-    if (item.empty()) {
-      const std::size_t at = line.At(item);
-      out.Add(index == 0 ? at : at - 1, Severity::kWarning,
-              Fill(Tr("choice {digit} is empty: the digit {digit} does nothing"),
-                   {{"digit", std::to_string(digit)}}));
-      continue;
-    }
-    Suspect suspect;
-    if (index == swallowedItem) {
-      suspect = swallowed;
-    } else if (item.front() == u' ') {
-      suspect = {Suspect::Kind::kCommaSpace, line.At(item), {}};
-    }
-    CheckTarget(line, item, {TargetUse::Kind::kChoice, digit, {}}, suspect, story, out);
+    CheckChoiceTarget(line, index, swallowed, index == swallowedItem, story, out);
   }
   if (swallowedItem != npos && swallowedItem >= digits) {
     out.Add(swallowed.at, Severity::kWarning,
