@@ -16,7 +16,7 @@
 #include <string>
 
 #include "bench/bench_stories.h"
-#include "tessivel/core/story_check.h"
+#include "tessivel/check/story_check.h"
 
 // The heap in use and its peak, counted by the program's own operator new (the containers of the
 // checker allocate through it). GCC takes the free of a block that operator new got from malloc

@@ -18,9 +18,9 @@
 #include "engine/title_sink.h"
 #include "fuzz/fuzz_check.h"
 #include "storyfiles/story_input.h"
-#include "tessivel/core/reachability.h"
-#include "tessivel/core/script_map.h"
-#include "tessivel/core/story_check.h"
+#include "tessivel/check/reachability.h"
+#include "tessivel/check/script_map.h"
+#include "tessivel/check/story_check.h"
 
 namespace {
 

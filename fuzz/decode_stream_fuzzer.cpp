@@ -12,8 +12,8 @@
 #include "scriptfile/script_stream.h"
 #include "scriptfile/scriptcodec.h"
 #include "storyfiles/story_text.h"
-#include "terminaltext/terminal_text.h"
 #include "tests/support/code_page_bytes.h"
+#include "utf8/utf8.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 return true;
               },
               pieceBytes) == scriptfile::StreamEnd::kDecoded);
-    CHECK(bytes == (form == scriptfile::TextForm::kUtf8 ? terminaltext::Utf8Of(whole)
+    CHECK(bytes == (form == scriptfile::TextForm::kUtf8 ? utf8::Utf8Of(whole)
                                                         : testsupport::CodePage932BytesOf(whole)));
     CHECK(readsAsUtf8.Result() == storyfiles::ReadsAsUtf8(bytes));
   }

@@ -18,7 +18,7 @@
 #include "engine/story_state.h"
 #include "engine/title_sink.h"
 #include "fuzz/fuzz_check.h"
-#include "tessivel/core/script_map.h"
+#include "tessivel/check/script_map.h"
 #include "tessivel/map/map_dot.h"
 #include "tessivel/map/story_map.h"
 

@@ -15,7 +15,7 @@
 #include "engine/line_parts.h"
 #include "engine/stepping.h"
 #include "fuzz/fuzz_check.h"
-#include "tessivel/core/script_map.h"
+#include "tessivel/check/script_map.h"
 
 namespace {
 

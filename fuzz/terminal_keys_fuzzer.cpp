@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "tessivel/core/terminal_keys.h"
+#include "tessivel/play/terminal_keys.h"
 
 namespace {
 

@@ -383,4 +383,13 @@ char* DecodeScriptInto(std::string_view encoded, TextForm form, char* out) {
   return to.at();
 }
 
+std::string CodePage932Bytes(std::u16string_view text) {
+  // Two bytes a unit at most, and room for the four that each copy writes.
+  std::string bytes(text.size() * 2 + 4, '\0');
+  TableOut to(TableOf(TextForm::kCodePage932), bytes.data());
+  for (const char16_t ch : text) to.Put(ch);
+  bytes.resize(static_cast<std::size_t>(to.at() - bytes.data()));
+  return bytes;
+}
+
 }  // namespace scriptfile

@@ -30,6 +30,10 @@ std::u16string DecodeScript(std::string_view encoded);
 // as the converter reads such a file back).
 enum class TextForm { kUtf8, kCodePage932 };
 
+// `text` in code page 932 bytes, each UTF-16 unit by its code as DecodeScriptInto writes the
+// kCodePage932 form: what a decoded story text holds as a file in that form.
+std::string CodePage932Bytes(std::u16string_view text);
+
 // The most that decoding `encodedBytes` bytes gives: UTF-16 units, and bytes of either form (a
 // few bytes of room past the end included, which DecodeScriptInto may write over).
 std::size_t DecodedUnitsAtMost(std::size_t encodedBytes);

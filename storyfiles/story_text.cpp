@@ -8,7 +8,7 @@
 
 #include "scriptfile/codepage932.h"
 #include "scriptfile/scriptcodec.h"
-#include "terminaltext/terminal_text.h"
+#include "utf8/utf8.h"
 
 namespace storyfiles {
 namespace {
@@ -148,12 +148,12 @@ void EncodeCodePage932Line(std::string_view line, std::string& out) {
 }
 
 std::u16string DecodeStoryText(std::string_view bytes) {
-  if (StartsWithByteOrderMark(bytes)) return terminaltext::Utf16Of(bytes.substr(3));
+  if (StartsWithByteOrderMark(bytes)) return utf8::Utf16Of(bytes.substr(3));
   // Valid UTF-8: with a non-ASCII character it is UTF-8, and pure ASCII reads the same either way.
   // Checked before anything is allocated, since a code page 932 file fails at its first
   // double-byte code.
-  if (terminaltext::IsWellFormedUtf8(bytes)) {
-    std::u16string text = terminaltext::Utf16Of(bytes);
+  if (utf8::IsWellFormedUtf8(bytes)) {
+    std::u16string text = utf8::Utf16Of(bytes);
     text.shrink_to_fit();  // Japanese takes three bytes a character: a third of the room is used
     return text;
   }
@@ -161,12 +161,11 @@ std::u16string DecodeStoryText(std::string_view bytes) {
 }
 
 std::u16string DecodeStoryBytes(std::string_view bytes, StoryEncoding encoding) {
-  return encoding == StoryEncoding::kUtf8 ? terminaltext::Utf16Of(bytes) : DecodeCodePage932(bytes);
+  return encoding == StoryEncoding::kUtf8 ? utf8::Utf16Of(bytes) : DecodeCodePage932(bytes);
 }
 
 bool ReadsAsUtf8(std::string_view bytes) {
-  return StartsWithByteOrderMark(bytes) ||
-         (HoldsNonAscii(bytes) && terminaltext::IsWellFormedUtf8(bytes));
+  return StartsWithByteOrderMark(bytes) || (HoldsNonAscii(bytes) && utf8::IsWellFormedUtf8(bytes));
 }
 
 void ReadsAsUtf8Pieces::Add(std::string_view bytes) {

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "terminaltext/terminal_text.h"
+#include "utf8/utf8.h"
 
 namespace storyfiles {
 
@@ -42,7 +42,7 @@ class ReadsAsUtf8Pieces {
  private:
   std::string m_head;  // the first bytes, as far as a byte-order mark goes
   bool m_nonAscii = false;
-  terminaltext::Utf8Pieces m_utf8;
+  utf8::Utf8Pieces m_utf8;
 };
 
 // How a story's lines end, the one line-end rule of every reader of a story text. A text that

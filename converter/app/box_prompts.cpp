@@ -4,7 +4,7 @@
 
 #include "messagebox/plain_message_box.h"
 
-namespace tessconv {
+namespace converter {
 namespace {
 
 QString FromUtf8(std::string_view text) {
@@ -13,8 +13,7 @@ QString FromUtf8(std::string_view text) {
 
 int ShowBox(QWidget* parent, std::string_view text, QMessageBox::StandardButtons buttons,
             QMessageBox::StandardButton defaultButton) {
-  QMessageBox box(QMessageBox::NoIcon, FromUtf8(storyconvert::kBoxTitle), FromUtf8(text), buttons,
-                  parent);
+  QMessageBox box(QMessageBox::NoIcon, FromUtf8(kBoxTitle), FromUtf8(text), buttons, parent);
   messagebox::MakePlain(box);
   box.setDefaultButton(defaultButton);
   return box.exec();
@@ -31,8 +30,8 @@ bool BoxPrompts::AskYesNo(std::string_view question) {
          QMessageBox::Yes;
 }
 
-void BoxPrompts::ReportFailure(const storyconvert::ConvertFailure& failure) {
-  ShowMessage(storyconvert::FailureMessage(failure));
+void BoxPrompts::ReportFailure(const ConvertFailure& failure) {
+  ShowMessage(FailureMessage(failure));
 }
 
-}  // namespace tessconv
+}  // namespace converter

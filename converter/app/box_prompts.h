@@ -5,19 +5,19 @@
 
 #include "converter/core/convert_file.h"
 
-namespace tessconv {
+namespace converter {
 
-class BoxPrompts final : public storyconvert::ConvertPrompts {
+class BoxPrompts final : public ConvertPrompts {
  public:
   // Boxes are modal over `parent`, or stand on their own when it is null (the command line).
   explicit BoxPrompts(QWidget* parent) : m_parent(parent) {}
 
   void ShowMessage(std::string_view text) override;
   bool AskYesNo(std::string_view question) override;
-  void ReportFailure(const storyconvert::ConvertFailure& failure) override;
+  void ReportFailure(const ConvertFailure& failure) override;
 
  private:
   QWidget* m_parent;
 };
 
-}  // namespace tessconv
+}  // namespace converter

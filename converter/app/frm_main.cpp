@@ -12,7 +12,7 @@
 #include "converter/core/convert_file.h"
 #include "twips/twips.h"
 
-namespace tessconv {
+namespace converter {
 namespace {
 
 using twips::TwipsToPixels;
@@ -82,7 +82,7 @@ void frmMain::OnFilesDropped(const QList<QUrl>& urls) {
 
 void frmMain::ConvertDropped(const QString& path) {
   BoxPrompts prompts(this);
-  storyconvert::ConvertFile(QFile::encodeName(path).toStdString(), prompts);
+  converter::ConvertFile(QFile::encodeName(path).toStdString(), prompts);
   SetConverting(false);
 }
 
@@ -94,4 +94,4 @@ void frmMain::SetConverting(bool converting) {
   setAcceptDrops(!converting);
 }
 
-}  // namespace tessconv
+}  // namespace converter

@@ -8,7 +8,7 @@
 
 class QLabel;
 
-namespace tessconv {
+namespace converter {
 
 class frmMain final : public QWidget {
   Q_OBJECT
@@ -31,4 +31,4 @@ class frmMain final : public QWidget {
   bool m_converting = false;
 };
 
-}  // namespace tessconv
+}  // namespace converter

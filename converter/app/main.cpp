@@ -37,15 +37,15 @@ int main(int argc, char* argv[]) {
   mallopt(M_ARENA_MAX, 1);
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   // Answered before anything else: no display is needed, and no box is shown.
-  switch (storyconvert::RequestOf(arguments)) {
-    case storyconvert::CommandLineRequest::kHelp:
-      return PrintAndEnd(storyconvert::HelpText());
-    case storyconvert::CommandLineRequest::kVersion:
-      return PrintAndEnd(storyconvert::VersionText());
-    case storyconvert::CommandLineRequest::kConvert:
+  switch (converter::RequestOf(arguments)) {
+    case converter::CommandLineRequest::kHelp:
+      return PrintAndEnd(converter::HelpText());
+    case converter::CommandLineRequest::kVersion:
+      return PrintAndEnd(converter::VersionText());
+    case converter::CommandLineRequest::kConvert:
       break;
   }
-  const std::optional<std::string> path = storyconvert::CommandLinePath(arguments);
+  const std::optional<std::string> path = converter::CommandLinePath(arguments);
 
   // No display to show a box on, or too little memory to start the toolkit: the conversion talks
   // on the terminal, and Qt is never started; without a file there is nothing to do but say so.
@@ -61,8 +61,8 @@ int main(int argc, char* argv[]) {
       std::fputs(noWindow->c_str(), stderr);
       return 1;
     }
-    storyconvert::TerminalPrompts prompts;
-    return storyconvert::ConvertFile(*path, prompts) ? 0 : 1;
+    converter::TerminalPrompts prompts;
+    return converter::ConvertFile(*path, prompts) ? 0 : 1;
   }
   displayprobe::EndOnUncaughtMemoryFailure("tessconv");
 
@@ -83,10 +83,10 @@ int main(int argc, char* argv[]) {
   }
 
   if (path) {
-    tessconv::BoxPrompts prompts(nullptr);
-    return storyconvert::ConvertFile(*path, prompts) ? 0 : 1;
+    converter::BoxPrompts prompts(nullptr);
+    return converter::ConvertFile(*path, prompts) ? 0 : 1;
   }
-  tessconv::frmMain window;
+  converter::frmMain window;
   window.show();
   return QApplication::exec();
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace storyconvert {
+namespace converter {
 
 std::optional<std::string> CommandLinePath(std::span<const std::string_view> arguments) {
   std::string text;
@@ -41,4 +41,4 @@ std::string HelpText() {
 
 std::string VersionText() { return "tessconv (Tessivel) " TESSIVEL_VERSION "\n"; }
 
-}  // namespace storyconvert
+}  // namespace converter

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace storyconvert {
+namespace converter {
 
 // The arguments after the program's name joined with single blanks, every double quote then
 // removed and nothing else changed (no trimming, no splitting into names). Nothing when that
@@ -29,4 +29,4 @@ std::string HelpText();
 // What --version prints: "tessconv (Tessivel) VERSION" and a line end.
 std::string VersionText();
 
-}  // namespace storyconvert
+}  // namespace converter

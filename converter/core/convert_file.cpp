@@ -12,7 +12,7 @@
 #include "storyfiles/story_stream.h"
 #include "storyfiles/story_text.h"
 
-namespace storyconvert {
+namespace converter {
 namespace {
 
 using storyfiles::FileResult;
@@ -140,4 +140,4 @@ bool ConvertFile(const std::string& path, ConvertPrompts& prompts) {
   return true;
 }
 
-}  // namespace storyconvert
+}  // namespace converter

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace storyconvert {
+namespace converter {
 
 inline constexpr std::string_view kNotTextMessage =
     "このファイルはテキストファイルではありません。";
@@ -46,4 +46,4 @@ class ConvertPrompts {
 // .tvn was written; every other outcome has already been told to the user, or was the user's No.
 bool ConvertFile(const std::string& path, ConvertPrompts& prompts);
 
-}  // namespace storyconvert
+}  // namespace converter

@@ -6,7 +6,7 @@
 
 #include "terminaltext/terminal_text.h"
 
-namespace storyconvert {
+namespace converter {
 
 TerminalPrompts::TerminalPrompts(std::FILE* in, std::FILE* out, bool interactive)
     : m_in(in), m_out(out), m_interactive(interactive) {}
@@ -44,4 +44,4 @@ void TerminalPrompts::ReportFailure(const ConvertFailure& failure) {
   ShowMessage(FailureMessage(shown));
 }
 
-}  // namespace storyconvert
+}  // namespace converter

@@ -7,7 +7,7 @@
 
 #include "converter/core/convert_file.h"
 
-namespace storyconvert {
+namespace converter {
 
 class TerminalPrompts final : public ConvertPrompts {
  public:
@@ -28,4 +28,4 @@ class TerminalPrompts final : public ConvertPrompts {
   bool m_interactive;
 };
 
-}  // namespace storyconvert
+}  // namespace converter

@@ -10,13 +10,6 @@
 
 namespace player {
 
-std::string ReadScriptFile(PlayerWindow& window, engine::StoryState& state, std::string* chosen) {
-  const std::optional<std::string> path = window.AskOpenFileName(kOpenStoryDialog);
-  if (!path) return {};
-  if (chosen != nullptr) *chosen = *path;
-  return ReadScriptFileNamed(*path, window, state);
-}
-
 namespace {
 
 // What a complete read does beside giving the text.
@@ -28,16 +21,6 @@ void EndRead(PlayerWindow& window, engine::StoryState& state) {
 }
 
 }  // namespace
-
-std::string ReadScriptFileNamed(const std::string& path, PlayerWindow& window,
-                                engine::StoryState& state) {
-  window.SetPointer(Pointer::kBusy);
-  window.SetTitle(kLoadingTitle);
-  std::string lines;
-  if (storyfiles::ReadScriptLines(path, lines) != storyfiles::ReadOutcome::kRead) return lines;
-  EndRead(window, state);
-  return lines;
-}
 
 std::u16string ReadScriptFileDecoded(const std::string& path, PlayerWindow& window,
                                      engine::StoryState& state) {

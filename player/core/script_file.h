@@ -1,6 +1,6 @@
 #pragma once
-// ReadScriptFile: asking for a story and reading it, with the window's feedback; the file's
-// lines are read by storyfiles::ReadScriptLines.
+// Reading a story (a .tvn, or a story text named on the command line) with the window's
+// feedback; a .tvn's lines are read by storyfiles::ReadScriptLines.
 
 #include <string>
 #include <string_view>
@@ -10,22 +10,11 @@
 
 namespace player {
 
-// Asks for a story with the open-file dialog and reads it (ReadScriptFileNamed). Empty when the
-// dialog was cancelled; the pointer, the title and the flags are then untouched. The path chosen
-// goes to `chosen` when given.
-std::string ReadScriptFile(PlayerWindow& window, engine::StoryState& state,
-                           std::string* chosen = nullptr);
-
-// Reads the story at `path` under the busy pointer and the title "Now Loading...". A complete
-// read puts the default pointer back and switches FlagA to FlagC off; a failed one leaves the
-// busy pointer and the flags as they were. Returns what was read, empty when nothing was.
-std::string ReadScriptFileNamed(const std::string& path, PlayerWindow& window,
-                                engine::StoryState& state);
-
-// ReadScriptFileNamed and the decoding of what it reads in one pass, a piece at a time, so that
-// the file's bytes are never held whole: the same pointer, title and flags, and the text that
-// DecodeScript gives of what ReadScriptFileNamed returns. The caller's decode step then only
-// shows its feedback.
+// Reads the story at `path` under the busy pointer and the title "Now Loading...", decoding it
+// in one pass, a piece at a time, so that the file's bytes are never held whole. A complete read
+// puts the default pointer back and switches FlagA to FlagC off; a failed one leaves the busy
+// pointer and the flags as they were. Returns the text that DecodeScript gives of the lines
+// read, empty when nothing was. The caller's decode step then only shows its feedback.
 std::u16string ReadScriptFileDecoded(const std::string& path, PlayerWindow& window,
                                      engine::StoryState& state);
 

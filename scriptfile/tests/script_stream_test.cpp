@@ -12,8 +12,8 @@
 
 #include "scriptfile/ordered_pieces.h"
 #include "scriptfile/scriptcodec.h"
-#include "terminaltext/terminal_text.h"
 #include "tests/support/code_page_bytes.h"
+#include "utf8/utf8.h"
 
 namespace {
 
@@ -25,8 +25,7 @@ using scriptfile::TextForm;
 // that tessivel decode has always written, and the code page 932 bytes of every character.
 std::string WholeBytes(std::string_view encoded, TextForm form) {
   const std::u16string text = scriptfile::DecodeScript(encoded);
-  return form == TextForm::kUtf8 ? terminaltext::Utf8Of(text)
-                                 : testsupport::CodePage932BytesOf(text);
+  return form == TextForm::kUtf8 ? utf8::Utf8Of(text) : testsupport::CodePage932BytesOf(text);
 }
 
 // Reads `encoded` at most `most` bytes a call, as a pipe would hand it over.

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "tests/support/code_page_bytes.h"
+
 namespace {
 
 using scriptfile::DecodeScript;
@@ -102,6 +104,24 @@ TEST(DecodeScript, EveryTokenOnALineOfItsOwn) {
       for (std::size_t i = 0; i < tokens; ++i) encoded += "65" + lineEnd;
       EXPECT_EQ(DecodeScript(encoded), std::u16string(tokens, u'A')) << tokens << " tokens";
     }
+  }
+}
+
+// A decoded text's code page 932 bytes: one byte for ASCII and half-width katakana, lead and
+// trail byte for the rest, the code page's best fit or "?" for what it lacks, each unit of a pair
+// on its own: byte for byte what the plain character-by-character writing gives.
+TEST(CodePage932Bytes, EachUnitByItsCode) {
+  const struct {
+    std::u16string text;
+    std::string bytes;
+  } cases[] = {
+      {u"", ""},           {u"A\r\n", "A\r\n"},
+      {u"\uFF71", "\xB1"}, {u"\u3042\u9AD9", "\x82\xA0\xFB\xFC"},
+      {u"\u00E9", "e"},    {u"\U0001F600", "??"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(scriptfile::CodePage932Bytes(c.text), c.bytes);
+    EXPECT_EQ(scriptfile::CodePage932Bytes(c.text), testsupport::CodePage932BytesOf(c.text));
   }
 }
 

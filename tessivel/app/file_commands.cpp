@@ -4,14 +4,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "converter/core/convert_file.h"
-#include "scriptfile/codepage932.h"
 #include "scriptfile/scriptcodec.h"
 #include "storyfiles/descriptor.h"
 #include "storyfiles/output_file.h"
@@ -22,8 +21,8 @@
 #include "terminaltext/terminal_text.h"
 #include "tessivel/app/commands.h"
 #include "tessivel/app/options.h"
-#include "tessivel/core/story_check.h"
-#include "tessivel/core/translation.h"
+#include "tessivel/check/story_check.h"
+#include "tessivel/translation/translation.h"
 
 namespace tessivel {
 namespace {
@@ -105,24 +104,6 @@ std::string DecodeHelp() {
        Tr("On a terminal the text is shown with its control characters made visible instead.\n")});
 }
 
-// The story text in code page 932 bytes: every character by its code, as the converter reads
-// such a file back.
-std::string CodePage932Bytes(std::u16string_view text) {
-  std::string bytes;
-  bytes.reserve(text.size() * 2);
-  for (const char16_t ch : text) {
-    const std::int16_t code = scriptfile::CodeOf(ch);
-    if (code >= 0) {
-      bytes += static_cast<char>(code);
-    } else {
-      const auto both = static_cast<std::uint16_t>(code);
-      bytes += static_cast<char>(both >> 8);
-      bytes += static_cast<char>(both & 0xFF);
-    }
-  }
-  return bytes;
-}
-
 // The text for a terminal: each line made safe and ended by a plain line feed.
 std::string ForTerminal(std::u16string_view text) {
   std::string shown;
@@ -183,45 +164,67 @@ int DecodeAsRead(const std::string& path, const std::string& output, bool cp932)
   return kExitOk;
 }
 
-}  // namespace
+// What the command line asks the decode command for.
+struct DecodeRequest {
+  std::vector<std::string> files;
+  std::string output;
+  bool cp932 = false;  // code page 932 bytes, not UTF-8
+};
 
-int RunDecode(int argc, char** argv) {
+// Whether an encoding's name names code page 932; nothing when it names no encoding known.
+std::optional<bool> IsCodePage932(const std::string& typed) {
+  const std::string name = LowerCase(typed);
+  if (name == "utf-8" || name == "utf8") return false;
+  if (name == "cp932" || name == "shift_jis" || name == "sjis" || name == "windows-31j") {
+    return true;
+  }
+  return std::nullopt;
+}
+
+// Reads the options into `request`; the exit status when the command ends there (help, wrong
+// usage), nothing when it goes on.
+std::optional<int> ReadDecodeOptions(int argc, char** argv, DecodeRequest& request) {
   static const option kOptions[] = {{"encoding", required_argument, nullptr, 'e'},
                                     {"output", required_argument, nullptr, 'o'},
                                     {"help", no_argument, nullptr, kHelp},
                                     {}};
-  std::vector<std::string> files;
-  bool cp932 = false;
-  std::string output;
-  for (const ParsedOption& option : ParseOptions("decode", argc, argv, "e:o:h", kOptions, files)) {
+  for (const ParsedOption& option :
+       ParseOptions("decode", argc, argv, "e:o:h", kOptions, request.files)) {
     switch (option.id) {
       case '?':
         return kExitUsage;
       case kHelp:
         return ShowHelp(DecodeHelp());
       case 'o':
-        output = option.value;
+        request.output = option.value;
         break;
-      case 'e': {
-        const std::string name = LowerCase(option.value);
-        if (name == "utf-8" || name == "utf8") {
-          cp932 = false;
-        } else if (name == "cp932" || name == "shift_jis" || name == "sjis" ||
-                   name == "windows-31j") {
-          cp932 = true;
+      case 'e':
+        if (const std::optional<bool> cp932 = IsCodePage932(option.value)) {
+          request.cp932 = *cp932;
         } else {
           return UsageError("decode", Fill(Tr("unknown encoding '{encoding}'"),
                                            {{"encoding", Safe(option.value)}}));
         }
         break;
-      }
       default:
         break;
     }
   }
-  if (files.size() != 1)
-    return UsageError("decode", files.empty() ? Tr("no .tvn named") : Tr("one .tvn at a time"));
-  const std::string& path = files.front();
+  if (request.files.size() != 1) {
+    return UsageError("decode",
+                      request.files.empty() ? Tr("no .tvn named") : Tr("one .tvn at a time"));
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+int RunDecode(int argc, char** argv) {
+  DecodeRequest request;
+  if (const std::optional<int> ended = ReadDecodeOptions(argc, argv, request)) return *ended;
+  const std::string& path = request.files.front();
+  const std::string& output = request.output;
+  const bool cp932 = request.cp932;
   // What would refuse the output is told before the story is read.
   if (!output.empty()) {
     if (const storyfiles::FileResult allowed =
@@ -238,7 +241,7 @@ int RunDecode(int argc, char** argv) {
     Complain(ReadFailure(path, error));
     return kExitFailure;
   }
-  if (cp932 && storyfiles::ReadsAsUtf8(CodePage932Bytes(text))) WarnReadsAsUtf8(path);
+  if (cp932 && storyfiles::ReadsAsUtf8(scriptfile::CodePage932Bytes(text))) WarnReadsAsUtf8(path);
   return WriteResult(output, ForTerminal(text), {}, path);
 }
 
@@ -257,7 +260,7 @@ std::string EncodeHelp() {
 }
 
 // The conversion's questions answered from the command line, its reports in the tool's words.
-class CommandLinePrompts final : public storyconvert::ConvertPrompts {
+class CommandLinePrompts final : public converter::ConvertPrompts {
  public:
   CommandLinePrompts(std::string path, bool force) : m_path(std::move(path)), m_force(force) {}
 
@@ -269,8 +272,8 @@ class CommandLinePrompts final : public storyconvert::ConvertPrompts {
     }
     return m_force;
   }
-  void ReportFailure(const storyconvert::ConvertFailure& failure) override {
-    using Kind = storyconvert::ConvertFailure::Kind;
+  void ReportFailure(const converter::ConvertFailure& failure) override {
+    using Kind = converter::ConvertFailure::Kind;
     switch (failure.kind) {
       case Kind::ReadFailed:
         Complain(ReadFailure(failure.path, failure.error));
@@ -313,7 +316,7 @@ int RunEncode(int argc, char** argv) {
       continue;
     }
     CommandLinePrompts prompts(path, force);
-    if (!storyconvert::ConvertFile(path, prompts)) status = kExitFailure;
+    if (!converter::ConvertFile(path, prompts)) status = kExitFailure;
   }
   return status;
 }

@@ -5,7 +5,7 @@
 #include <clocale>
 #include <system_error>
 
-#include "tessivel/core/translation.h"
+#include "tessivel/translation/translation.h"
 
 namespace tessivel {
 

@@ -13,7 +13,7 @@
 #include "tessivel/app/commands.h"
 #include "tessivel/app/language.h"
 #include "tessivel/app/options.h"
-#include "tessivel/core/translation.h"
+#include "tessivel/translation/translation.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,10 +13,10 @@
 #include "storyfiles/story_input.h"
 #include "tessivel/app/commands.h"
 #include "tessivel/app/options.h"
-#include "tessivel/core/translation.h"
 #include "tessivel/map/map_dot.h"
 #include "tessivel/map/map_render.h"
 #include "tessivel/map/story_map.h"
+#include "tessivel/translation/translation.h"
 
 namespace tessivel {
 namespace {
@@ -75,30 +76,49 @@ bool IsLayout(std::string_view name) {
   return false;
 }
 
-}  // namespace
+// What the command line asks the map command for.
+struct MapRequest {
+  std::vector<std::string> files;
+  std::string output;
+  std::string layout;  // empty: chosen by the map's size
+  MapFormat format = MapFormat::kDot;
+};
 
-int RunMap(int argc, char** argv) {
+// The exit status of a wrong usage that the options alone do not show; nothing when the request
+// can be carried out.
+std::optional<int> RefusedUsage(const MapRequest& request) {
+  if (request.files.size() != 1) {
+    return UsageError("map",
+                      request.files.empty() ? Tr("no story named") : Tr("one story at a time"));
+  }
+  // A picture's bytes would only garble the terminal.
+  if (request.format == MapFormat::kPng && request.output.empty() && isatty(STDOUT_FILENO)) {
+    return UsageError("map", Tr("a PNG is not written to a terminal; give -o FILE"));
+  }
+  return std::nullopt;
+}
+
+// Reads the options into `request`; the exit status when the command ends there (help, wrong
+// usage), nothing when it goes on.
+std::optional<int> ReadMapOptions(int argc, char** argv, MapRequest& request) {
   static const option kOptions[] = {{"output", required_argument, nullptr, 'o'},
                                     {"format", required_argument, nullptr, 'f'},
                                     {"layout", required_argument, nullptr, kLayout},
                                     {"help", no_argument, nullptr, kHelp},
                                     {}};
-  std::vector<std::string> files;
-  std::string output;
-  std::string layout;
-  MapFormat format = MapFormat::kDot;
   bool formatGiven = false;
-  for (const ParsedOption& option : ParseOptions("map", argc, argv, "o:f:h", kOptions, files)) {
+  for (const ParsedOption& option :
+       ParseOptions("map", argc, argv, "o:f:h", kOptions, request.files)) {
     switch (option.id) {
       case '?':
         return kExitUsage;
       case kHelp:
         return ShowHelp(MapHelp());
       case 'o':
-        output = option.value;
+        request.output = option.value;
         break;
       case 'f':
-        if (!ParseFormat(option.value, format)) {
+        if (!ParseFormat(option.value, request.format)) {
           return UsageError(
               "map", Fill(Tr("unknown format '{format}'"), {{"format", Safe(option.value)}}));
         }
@@ -109,21 +129,45 @@ int RunMap(int argc, char** argv) {
           return UsageError(
               "map", Fill(Tr("unknown layout '{layout}'"), {{"layout", Safe(option.value)}}));
         }
-        layout = option.value;
+        request.layout = option.value;
         break;
       default:
         break;
     }
   }
-  if (files.size() != 1)
-    return UsageError("map", files.empty() ? Tr("no story named") : Tr("one story at a time"));
-  if (!formatGiven && !output.empty()) format = FormatOfName(output);
-  // A picture's bytes would only garble the terminal.
-  if (format == MapFormat::kPng && output.empty() && isatty(STDOUT_FILENO)) {
-    return UsageError("map", Tr("a PNG is not written to a terminal; give -o FILE"));
-  }
+  if (!formatGiven && !request.output.empty()) request.format = FormatOfName(request.output);
+  return RefusedUsage(request);
+}
 
-  const std::string& path = files.front();
+// `bytes`, the map's DOT text, drawn as the request asks; false, with the reason told, when the
+// map is too large to draw unasked or Graphviz cannot draw it.
+bool Draw(const StoryMap& map, const std::string& path, MapRequest& request, std::string& bytes) {
+  if (request.layout.empty() && map.nodes.size() > kLargestDrawnMap) {
+    Complain(Safe(path) + ": " +
+             Fill(Tr("the map has {nodes} nodes, more than are drawn by default ({largest}): "
+                     "give --layout=sfdp to draw it all the same, or -f dot for its text"),
+                  {{"nodes", std::to_string(map.nodes.size())},
+                   {"largest", std::to_string(kLargestDrawnMap)}}));
+    return false;
+  }
+  if (request.layout.empty()) request.layout = LayoutFor(map.nodes.size());
+  RenderedMap rendered = RenderMap(bytes, request.format, request.layout);
+  if (!rendered.ok) {
+    Complain(Safe(path) + ": " +
+             Fill(Tr("cannot draw the map: {cause}"), {{"cause", Safe(rendered.error)}}));
+    return false;
+  }
+  bytes = std::move(rendered.bytes);
+  return true;
+}
+
+}  // namespace
+
+int RunMap(int argc, char** argv) {
+  MapRequest request;
+  if (const std::optional<int> ended = ReadMapOptions(argc, argv, request)) return *ended;
+  const std::string& path = request.files.front();
+  const std::string& output = request.output;
   // What would refuse the output is told before the story is read and drawn.
   const storyfiles::FileIdentity input = storyfiles::IdentityOf(path);
   if (!output.empty()) {
@@ -139,24 +183,7 @@ int RunMap(int argc, char** argv) {
   }
   const StoryMap map = MapStory(story.script, story.characters);
   std::string bytes = MapDot(map, path);
-  if (format != MapFormat::kDot) {
-    if (layout.empty() && map.nodes.size() > kLargestDrawnMap) {
-      Complain(Safe(path) + ": " +
-               Fill(Tr("the map has {nodes} nodes, more than are drawn by default ({largest}): "
-                       "give --layout=sfdp to draw it all the same, or -f dot for its text"),
-                    {{"nodes", std::to_string(map.nodes.size())},
-                     {"largest", std::to_string(kLargestDrawnMap)}}));
-      return kExitFailure;
-    }
-    if (layout.empty()) layout = LayoutFor(map.nodes.size());
-    RenderedMap rendered = RenderMap(bytes, format, layout);
-    if (!rendered.ok) {
-      Complain(Safe(path) + ": " +
-               Fill(Tr("cannot draw the map: {cause}"), {{"cause", Safe(rendered.error)}}));
-      return kExitFailure;
-    }
-    bytes = std::move(rendered.bytes);
-  }
+  if (request.format != MapFormat::kDot && !Draw(map, path, request, bytes)) return kExitFailure;
   return WriteResult(output, bytes, input, path);
 }
 

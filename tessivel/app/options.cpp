@@ -9,7 +9,7 @@
 #include "storyfiles/story_files.h"
 #include "terminaltext/terminal_text.h"
 #include "tessivel/app/commands.h"
-#include "tessivel/core/translation.h"
+#include "tessivel/translation/translation.h"
 
 namespace tessivel {
 namespace {

@@ -19,9 +19,9 @@
 #include "terminaltext/terminal_text.h"
 #include "tessivel/app/commands.h"
 #include "tessivel/app/options.h"
-#include "tessivel/core/play_session.h"
-#include "tessivel/core/terminal_keys.h"
-#include "tessivel/core/translation.h"
+#include "tessivel/play/play_session.h"
+#include "tessivel/play/terminal_keys.h"
+#include "tessivel/translation/translation.h"
 
 namespace tessivel {
 namespace {

@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "terminaltext/terminal_text.h"
-#include "tessivel/core/translation.h"
+#include "tessivel/translation/translation.h"
+#include "utf8/utf8.h"
 
 namespace tessivel {
 namespace {
@@ -40,7 +41,7 @@ std::string Quoted(std::u16string_view text, int columns) {
 // `text` cut into lines of at most `columns` columns, at a space where there is one (Japanese
 // text has none, and is cut anywhere).
 std::vector<std::string> Wrapped(std::string_view utf8, int columns) {
-  const std::u16string text = terminaltext::Utf16Of(utf8);
+  const std::u16string text = utf8::Utf16Of(utf8);
   std::vector<std::string> lines;
   std::size_t start = 0;
   while (start < text.size()) {
@@ -49,7 +50,7 @@ std::vector<std::string> Wrapped(std::string_view utf8, int columns) {
     std::size_t lastSpace = std::u16string::npos;
     while (end < text.size()) {
       std::size_t next = end;
-      const char32_t ch = terminaltext::NextCodePoint(text, next);
+      const char32_t ch = utf8::NextCodePoint(text, next);
       const int w = terminaltext::DisplayWidth(ch);
       if (width + w > columns && end > start) break;
       if (ch == u' ') lastSpace = end;
@@ -59,7 +60,7 @@ std::vector<std::string> Wrapped(std::string_view utf8, int columns) {
     if (end < text.size() && lastSpace != std::u16string::npos && lastSpace > start) {
       end = lastSpace;
     }
-    lines.push_back(terminaltext::Utf8Of(std::u16string_view(text).substr(start, end - start)));
+    lines.push_back(utf8::Utf8Of(std::u16string_view(text).substr(start, end - start)));
     start = end;
     while (start < text.size() && text[start] == u' ') ++start;
   }

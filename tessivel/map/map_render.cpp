@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "tessivel/core/translation.h"
+#include "tessivel/translation/translation.h"
 
 namespace tessivel {
 namespace {

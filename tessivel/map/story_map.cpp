@@ -7,8 +7,8 @@
 
 #include "engine/line_parts.h"
 #include "engine/list_item.h"
-#include "tessivel/core/reachability.h"
-#include "tessivel/core/script_map.h"
+#include "tessivel/check/reachability.h"
+#include "tessivel/check/script_map.h"
 
 namespace tessivel {
 namespace {
@@ -41,11 +41,27 @@ class Mapper {
     if (count > 0) m_entry[1] = true;
     for (std::size_t line = 1; line <= count; ++line) ReadExits(line);
 
-    const std::vector<bool> reached = ReachedLines(m_map);
-    StoryMap story;
-    std::vector<std::size_t> nodeOfLine(count + 1, 0);
-    // The stretches, in line order: one begins at each entry and runs to the line before the
-    // next one.
+    std::vector<bool> reached = ReachedLines(m_map);
+    m_nodeOfLine.assign(count + 1, 0);
+    MakeStretches(reached);
+    MakeEdges();
+    // A story with no line at all runs off at once.
+    if (count == 0) {
+      MapNode begin;
+      begin.kind = MapNode::Kind::kBeginning;
+      m_story.nodes.push_back(std::move(begin));
+      m_story.edges.push_back(
+          {0, NodeFor({Destination::Kind::kNoMoreLines, 0, {}}, true), MapEdge::Kind::kReadOn, 0});
+    }
+    PlaceFindings(std::move(reached));
+    return std::move(m_story);
+  }
+
+ private:
+  // The stretches, in line order: one begins at each entry and runs to the line before the next
+  // one.
+  void MakeStretches(const std::vector<bool>& reached) {
+    const std::size_t count = m_map.LineCount();
     for (std::size_t line = 1; line <= count;) {
       MapNode node;
       node.kind = line == 1 ? MapNode::Kind::kBeginning : MapNode::Kind::kStretch;
@@ -58,98 +74,95 @@ class Mapper {
       node.reached = false;
       std::size_t last = line;
       for (;; ++last) {
-        nodeOfLine[last] = story.nodes.size();
+        m_nodeOfLine[last] = m_story.nodes.size();
         node.reached = node.reached || reached[last - 1];
         if (node.shown.empty()) node.shown = engine::SplitLine(m_map.TextOf(last)).display;
         if (last == count || m_entry[last + 1]) break;
       }
       node.lastLine = last;
-      story.nodes.push_back(std::move(node));
+      m_story.nodes.push_back(std::move(node));
       line = last + 1;
     }
+  }
 
-    // The ends, each made once, where first named.
-    std::map<std::u16string, std::size_t> missing;
-    std::optional<std::size_t> noMore;
-    const auto nodeFor = [&](const Destination& to, bool fromReached) -> std::size_t {
-      std::size_t index = 0;
-      switch (to.kind) {
-        case Destination::Kind::kLine:
-          return nodeOfLine[to.line];
-        case Destination::Kind::kEnd: {
-          MapNode end;
-          end.kind = MapNode::Kind::kEnd;
-          end.firstLine = end.lastLine = to.line;
-          end.reached = false;
-          story.nodes.push_back(std::move(end));
-          index = story.nodes.size() - 1;
-          break;
-        }
-        case Destination::Kind::kMissing: {
-          auto [at, made] = missing.try_emplace(to.target, story.nodes.size());
-          if (made) {
-            MapNode lost;
-            lost.kind = MapNode::Kind::kMissing;
-            lost.names.push_back(to.target);
-            lost.reached = false;
-            story.nodes.push_back(std::move(lost));
-          }
-          index = at->second;
-          break;
-        }
-        case Destination::Kind::kNoMoreLines:
-          if (!noMore) {
-            MapNode off;
-            off.kind = MapNode::Kind::kNoMoreLines;
-            off.reached = false;
-            story.nodes.push_back(std::move(off));
-            noMore = story.nodes.size() - 1;
-          }
-          index = *noMore;
-          break;
-      }
-      story.nodes[index].reached = story.nodes[index].reached || fromReached;
-      return index;
-    };
-
-    const std::size_t stretches = story.nodes.size();
+  // The ways on from each stretch: those its last line writes, or reading on into the next one.
+  void MakeEdges() {
+    const std::size_t count = m_map.LineCount();
+    const std::size_t stretches = m_story.nodes.size();
     for (std::size_t from = 0; from < stretches; ++from) {
-      const std::size_t last = story.nodes[from].lastLine;
-      const bool fromReached = story.nodes[from].reached;
+      const std::size_t last = m_story.nodes[from].lastLine;
+      const bool fromReached = m_story.nodes[from].reached;
       if (m_decides[last]) {
         for (const Exit& exit : m_exits[last]) {
-          story.edges.push_back({from, nodeFor(exit.to, fromReached), exit.kind, exit.number});
+          m_story.edges.push_back({from, NodeFor(exit.to, fromReached), exit.kind, exit.number});
         }
         continue;
       }
       // The stretch ends because the next line begins another one, or the story runs out.
       const Destination next = last == count ? Destination{Destination::Kind::kNoMoreLines, 0, {}}
                                              : Destination{Destination::Kind::kLine, last + 1, {}};
-      story.edges.push_back({from, nodeFor(next, fromReached), MapEdge::Kind::kReadOn, 0});
+      m_story.edges.push_back({from, NodeFor(next, fromReached), MapEdge::Kind::kReadOn, 0});
     }
-    // A story with no line at all runs off at once.
-    if (count == 0) {
-      MapNode begin;
-      begin.kind = MapNode::Kind::kBeginning;
-      story.nodes.push_back(std::move(begin));
-      story.edges.push_back(
-          {0, nodeFor({Destination::Kind::kNoMoreLines, 0, {}}, true), MapEdge::Kind::kReadOn, 0});
-    }
-
-    CheckStory(m_map, std::move(reached), m_authorText,
-               [&story](const Finding& finding) { story.findings.push_back(finding); });
-    for (std::size_t i = 0; i < story.findings.size(); ++i) {
-      const std::size_t line = story.findings[i].line;
-      if (line >= 1 && line <= count) {
-        story.nodes[nodeOfLine[line]].findings.push_back(i);
-      } else {
-        story.unplaced.push_back(i);
-      }
-    }
-    return story;
   }
 
- private:
+  // The node a way on leads to; the ends are made here, each once, where first named.
+  std::size_t NodeFor(const Destination& to, bool fromReached) {
+    std::size_t index = 0;
+    switch (to.kind) {
+      case Destination::Kind::kLine:
+        return m_nodeOfLine[to.line];
+      case Destination::Kind::kEnd: {
+        MapNode end;
+        end.kind = MapNode::Kind::kEnd;
+        end.firstLine = end.lastLine = to.line;
+        index = AddEnd(std::move(end));
+        break;
+      }
+      case Destination::Kind::kMissing: {
+        auto [at, made] = m_missing.try_emplace(to.target, m_story.nodes.size());
+        if (made) {
+          MapNode lost;
+          lost.kind = MapNode::Kind::kMissing;
+          lost.names.push_back(to.target);
+          AddEnd(std::move(lost));
+        }
+        index = at->second;
+        break;
+      }
+      case Destination::Kind::kNoMoreLines:
+        if (!m_noMore) {
+          MapNode off;
+          off.kind = MapNode::Kind::kNoMoreLines;
+          m_noMore = AddEnd(std::move(off));
+        }
+        index = *m_noMore;
+        break;
+    }
+    m_story.nodes[index].reached = m_story.nodes[index].reached || fromReached;
+    return index;
+  }
+
+  // Adds an end that no reader reaches until a reached stretch leads to it; gives its index.
+  std::size_t AddEnd(MapNode end) {
+    end.reached = false;
+    m_story.nodes.push_back(std::move(end));
+    return m_story.nodes.size() - 1;
+  }
+
+  // The checker's findings, each on the node of its line or among the unplaced.
+  void PlaceFindings(std::vector<bool> reached) {
+    CheckStory(m_map, std::move(reached), m_authorText,
+               [this](const Finding& finding) { m_story.findings.push_back(finding); });
+    for (std::size_t i = 0; i < m_story.findings.size(); ++i) {
+      const std::size_t line = m_story.findings[i].line;
+      if (line >= 1 && line <= m_map.LineCount()) {
+        m_story.nodes[m_nodeOfLine[line]].findings.push_back(i);
+      } else {
+        m_story.unplaced.push_back(i);
+      }
+    }
+  }
+
   // Where a jump or choice target leads: `pos` is the 0-based place the story reads on from.
   Destination Lead(std::u16string target, std::int32_t found, std::size_t pos) {
     if (found == 0) return {Destination::Kind::kMissing, 0, std::move(target)};
@@ -216,6 +229,10 @@ class Mapper {
   std::vector<std::vector<std::u16string>> m_names;  // the targets that lead to the line
   std::vector<std::vector<Exit>> m_exits;            // the ways on the line writes
   std::vector<bool> m_decides;                       // the line ends its stretch with them
+  StoryMap m_story;
+  std::vector<std::size_t> m_nodeOfLine;            // the stretch that holds the line
+  std::map<std::u16string, std::size_t> m_missing;  // the node of each missing target
+  std::optional<std::size_t> m_noMore;              // the node where the story runs off
 };
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tessivel/core/story_check.h"
+#include "tessivel/check/story_check.h"
 
 namespace tessivel {
 

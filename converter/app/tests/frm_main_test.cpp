@@ -15,7 +15,7 @@ class FrmMainTest : public QObject {
 
  private slots:
   void LooksAsDrawn() {
-    tessconv::frmMain window;
+    converter::frmMain window;
     QCOMPARE(window.objectName(), QStringLiteral("frmMain"));
     QCOMPARE(window.windowTitle(), QStringLiteral("TSファイル変換"));
     QCOMPARE(window.size(), QSize(168, 142));
@@ -49,7 +49,7 @@ class FrmMainTest : public QObject {
     WriteFile(dir.filePath(QStringLiteral("first.txt")), "A");
     WriteFile(dir.filePath(QStringLiteral("second.txt")), "B");
 
-    tessconv::frmMain window;
+    converter::frmMain window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QWidget* target = onLabel ? window.findChild<QLabel*>(QStringLiteral("Label1"))
@@ -73,7 +73,7 @@ class FrmMainTest : public QObject {
   }
 
   void DraggedTextIsRefused() {
-    tessconv::frmMain window;
+    converter::frmMain window;
     QMimeData data;
     data.setText(QStringLiteral("/tmp/story.txt"));
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);

@@ -22,7 +22,7 @@
 #include "storyfiles/story_files.h"
 #include "tests/support/temp_folder.h"
 
-namespace storyconvert {
+namespace converter {
 namespace {
 
 namespace fs = std::filesystem;
@@ -141,7 +141,7 @@ TEST_F(ConvertFileTest, CommandLineTextIsOnePathWithoutQuotes) {
 // Only "--help" or "--version" alone, exactly so, is an option: every other command line stays
 // the one path it always was, so a story text named like an option is still reached.
 TEST(CommandLine, HelpAndVersionOnlyWhenAlone) {
-  using storyconvert::CommandLineRequest;
+  using converter::CommandLineRequest;
   const struct {
     std::vector<std::string_view> arguments;
     CommandLineRequest request;
@@ -162,7 +162,7 @@ TEST(CommandLine, HelpAndVersionOnlyWhenAlone) {
   for (const auto& c : cases) {
     std::string shown;
     for (const std::string_view a : c.arguments) shown += "[" + std::string(a) + "]";
-    EXPECT_EQ(storyconvert::RequestOf(c.arguments), c.request) << shown;
+    EXPECT_EQ(converter::RequestOf(c.arguments), c.request) << shown;
   }
 }
 
@@ -443,4 +443,4 @@ TEST(WriteOutput, ParentThatIsAFileFails) {
 }
 
 }  // namespace
-}  // namespace storyconvert
+}  // namespace converter

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-namespace storyconvert {
+namespace converter {
 namespace {
 
 struct AnswerCase {
@@ -71,4 +71,4 @@ TEST(TerminalPrompts, FailureNamesTheFileHarmlessly) {
 }
 
 }  // namespace
-}  // namespace storyconvert
+}  // namespace converter

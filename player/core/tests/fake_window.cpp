@@ -1,10 +1,10 @@
 #include "player/core/tests/fake_window.h"
 
-#include "terminaltext/terminal_text.h"
+#include "utf8/utf8.h"
 
 namespace player::testing {
 
-std::string Utf8(std::u16string_view text) { return terminaltext::Utf8Of(text); }
+std::string Utf8(std::u16string_view text) { return utf8::Utf8Of(text); }
 
 void FakeWindow::SetTitle(std::u16string_view text) {
   title = Utf8(text);

@@ -84,6 +84,18 @@ TEST(MainForm, OpensAStoryWithTheFeedbackInOrder) {
                                       "default pointer", "title あの日。"}));
 }
 
+TEST(MainForm, OpensWithTheStoryDialog) {
+  Player p;
+  p.Open(kStory);
+  ASSERT_TRUE(p.window.lastDialog);
+  const OpenDialogSettings& asked = *p.window.lastDialog;
+  EXPECT_EQ(Utf8(asked.title), "ファイルを開く");
+  EXPECT_EQ(Utf8(asked.filterDescription), "Tessivelファイル(*.tvn)");
+  EXPECT_EQ(Utf8(asked.filterPattern), "*.tvn");
+  EXPECT_EQ(asked.fileName, u"");
+  EXPECT_FALSE(asked.fileMustExist);
+}
+
 // Every way the open command ends with nothing to show, from a story being read.
 TEST(MainForm, ReportsAStoryThatDoesNotLoadAndForgetsTheOldOne) {
   struct Case {

@@ -10,6 +10,7 @@
 #include "player/core/tests/fake_window.h"
 #include "player/core/tests/story_files.h"
 #include "scriptfile/scriptcodec.h"
+#include "storyfiles/script_lines.h"
 
 namespace player {
 namespace {
@@ -34,24 +35,23 @@ engine::StoryState AllFlagsOn() {
 
 constexpr std::int16_t on = engine::kFlagOn;
 
-TEST(ReadScriptFile, AsksWithTheStoryDialog) {
-  FakeWindow window;
-  engine::StoryState state;
-  ReadScriptFile(window, state);
-  ASSERT_TRUE(window.lastDialog);
-  const OpenDialogSettings& asked = *window.lastDialog;
-  EXPECT_EQ(testing::Utf8(asked.title), "ファイルを開く");
-  EXPECT_EQ(testing::Utf8(asked.filterDescription), "Tessivelファイル(*.tvn)");
-  EXPECT_EQ(testing::Utf8(asked.filterPattern), "*.tvn");
-  EXPECT_EQ(asked.fileName, u"");
-  EXPECT_FALSE(asked.fileMustExist);
+// The plain way to what ReadScriptFileDecoded gives: the file's lines read whole, with the same
+// feedback, and decoded afterwards (the caller's DecodeScript).
+std::string LinesRead(const std::string& path, PlayerWindow& window, engine::StoryState& state) {
+  window.SetPointer(Pointer::kBusy);
+  window.SetTitle(kLoadingTitle);
+  std::string lines;
+  if (storyfiles::ReadScriptLines(path, lines) != storyfiles::ReadOutcome::kRead) return lines;
+  window.SetPointer(Pointer::kDefault);
+  state.FlagA = state.FlagB = state.FlagC = engine::kFlagOff;
+  return lines;
 }
 
 // The four ways a read ends, each from a state with every flag on.
 struct ReadCase {
   const char* what;
-  std::optional<std::string> answer;  // a name in the temporary folder, or a cancelled dialog
-  std::string result;
+  std::string path;    // a name in the temporary folder, or an absolute path
+  std::string result;  // the lines read, before they are decoded
   std::vector<std::string> events;
   Flags flags;
   Pointer pointer;
@@ -66,11 +66,9 @@ TEST_P(ReadScriptFileEnds, AsTheOutcomeSays) {
   folder.Write("story.tvn", "65 \r\n66 ");
   folder.Write("empty.tvn", "");
   FakeWindow window;
-  if (c.answer) {
-    window.answers = {c.answer->starts_with("/") ? *c.answer : folder.PathOf(*c.answer)};
-  }
+  const std::string path = c.path.starts_with("/") ? c.path : folder.PathOf(c.path);
   engine::StoryState state = AllFlagsOn();
-  EXPECT_EQ(ReadScriptFile(window, state), c.result);
+  EXPECT_EQ(ReadScriptFileDecoded(path, window, state), scriptfile::DecodeScript(c.result));
   EXPECT_EQ(window.events, c.events);
   EXPECT_EQ(FlagsOf(state), c.flags);
   EXPECT_EQ(window.pointer, c.pointer);
@@ -80,14 +78,13 @@ TEST_P(ReadScriptFileEnds, AsTheOutcomeSays) {
 // with the same pointer, title and flags.
 TEST_P(ReadScriptFileEnds, DecodedInOnePassAsTheTextReadDecodes) {
   const ReadCase& c = GetParam();
-  if (!c.answer) return;  // no file: the dialog is the open command's
   const TempFolder folder;
   folder.Write("story.tvn", "65 \r\n66 ");
   folder.Write("empty.tvn", "");
-  const std::string path = c.answer->starts_with("/") ? *c.answer : folder.PathOf(*c.answer);
+  const std::string path = c.path.starts_with("/") ? c.path : folder.PathOf(c.path);
   FakeWindow read, decoded;
   engine::StoryState readState = AllFlagsOn(), decodedState = AllFlagsOn();
-  const std::string text = ReadScriptFileNamed(path, read, readState);
+  const std::string text = LinesRead(path, read, readState);
   EXPECT_EQ(ReadScriptFileDecoded(path, decoded, decodedState), scriptfile::DecodeScript(text));
   EXPECT_EQ(decoded.events, read.events);
   EXPECT_EQ(FlagsOf(decodedState), FlagsOf(readState));
@@ -105,13 +102,13 @@ TEST(ReadScriptFileDecoded, AStoryOfManyPiecesAsWhole) {
   FakeWindow window, other;
   engine::StoryState state, otherState;
   const std::u16string decoded = ReadScriptFileDecoded(path, window, state);
-  EXPECT_EQ(decoded, scriptfile::DecodeScript(ReadScriptFileNamed(path, other, otherState)));
+  EXPECT_EQ(decoded, scriptfile::DecodeScript(LinesRead(path, other, otherState)));
   EXPECT_GT(decoded.size(), std::size_t{500000});
 }
 
-const std::vector<std::string> kReadToTheEnd = {"dialog", "busy pointer", "title Now Loading...",
+const std::vector<std::string> kReadToTheEnd = {"busy pointer", "title Now Loading...",
                                                 "default pointer"};
-const std::vector<std::string> kFailed = {"dialog", "busy pointer", "title Now Loading..."};
+const std::vector<std::string> kFailed = {"busy pointer", "title Now Loading..."};
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, ReadScriptFileEnds,
@@ -128,12 +125,6 @@ INSTANTIATE_TEST_SUITE_P(
                  kReadToTheEnd,
                  {0, 0, 0, on, on},
                  Pointer::kDefault},
-        ReadCase{"dialog cancelled",
-                 std::nullopt,
-                 "",
-                 {"dialog"},
-                 {on, on, on, on, on},
-                 Pointer::kDefault},
         ReadCase{"typed name that does not exist",
                  "typed.tvn",
                  "",
@@ -143,16 +134,6 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"a folder", "/tmp", "", kFailed, {on, on, on, on, on}, Pointer::kBusy},
         ReadCase{
             "failed midway", "/proc/self/mem", "", kFailed, {on, on, on, on, on}, Pointer::kBusy}));
-
-TEST(ReadScriptFileNamed, ReadsWithoutTheDialog) {
-  const TempFolder folder;
-  FakeWindow window;
-  engine::StoryState state = AllFlagsOn();
-  EXPECT_EQ(ReadScriptFileNamed(folder.Write("s.tvn", "65 "), window, state), "65 \r\n");
-  EXPECT_EQ(window.events,
-            (std::vector<std::string>{"busy pointer", "title Now Loading...", "default pointer"}));
-  EXPECT_EQ(FlagsOf(state), (Flags{0, 0, 0, on, on}));
-}
 
 }  // namespace
 }  // namespace player
