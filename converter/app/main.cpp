@@ -17,7 +17,7 @@
 #include "converter/core/command_line.h"
 #include "converter/core/convert_file.h"
 #include "converter/core/terminal_prompts.h"
-#include "displayprobe/display_probe.h"
+#include "windowkit/core/display_probe.h"
 
 namespace {
 

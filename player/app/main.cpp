@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "displayprobe/display_probe.h"
 #include "engine/story_state.h"
 #include "place/place_keeper.h"
 #include "place/place_store.h"
 #include "player/app/frm_main.h"
 #include "player/app/hide_key.h"
 #include "player/core/command_line.h"
+#include "windowkit/core/display_probe.h"
 
 namespace {
 
