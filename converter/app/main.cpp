@@ -5,9 +5,7 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,16 +16,11 @@
 #include "converter/core/convert_file.h"
 #include "converter/core/terminal_prompts.h"
 #include "windowkit/core/display_probe.h"
+#include "windowkit/start_up.h"
 
 namespace {
 
-// The help or the version on standard output: 0 once it is there, 1 when it could not be
-// written (a full disk), said on standard error.
-int PrintAndEnd(const std::string& text) {
-  if (std::fputs(text.c_str(), stdout) != EOF && std::fflush(stdout) == 0) return 0;
-  std::fprintf(stderr, "tessconv: standard output: cannot write: %s\n", std::strerror(errno));
-  return 1;
-}
+constexpr const char* kProgram = "tessconv";
 
 }  // namespace
 
@@ -39,9 +32,9 @@ int main(int argc, char* argv[]) {
   // Answered before anything else: no display is needed, and no box is shown.
   switch (storyconvert::RequestOf(arguments)) {
     case storyconvert::CommandLineRequest::kHelp:
-      return PrintAndEnd(storyconvert::HelpText());
+      return windowkit::PrintAndEnd(kProgram, storyconvert::HelpText());
     case storyconvert::CommandLineRequest::kVersion:
-      return PrintAndEnd(storyconvert::VersionText());
+      return windowkit::PrintAndEnd(kProgram, storyconvert::VersionText());
     case storyconvert::CommandLineRequest::kConvert:
       break;
   }

@@ -9,9 +9,7 @@
 #include <QLocale>
 #include <QPixmap>
 #include <QTranslator>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,16 +22,11 @@
 #include "player/app/hide_key.h"
 #include "player/core/command_line.h"
 #include "windowkit/core/display_probe.h"
+#include "windowkit/start_up.h"
 
 namespace {
 
-// The help or the version on standard output: 0 once it is there, 1 when it could not be
-// written (a full disk), said on standard error.
-int PrintAndEnd(const std::string& text) {
-  if (std::fputs(text.c_str(), stdout) != EOF && std::fflush(stdout) == 0) return 0;
-  std::fprintf(stderr, "tessplay: standard output: cannot write: %s\n", std::strerror(errno));
-  return 1;
-}
+constexpr const char* kProgram = "tessplay";
 
 std::vector<std::string> ArgumentsOf(int argc, char** argv) {
   return std::vector<std::string>(argv + 1, argv + argc);
@@ -61,8 +54,10 @@ int main(int argc, char** argv) {
   // Help and version need no display. Anything else is read again once Qt has taken its own
   // options (-platform, -display ...) out of the arguments.
   const CommandLine early = player::ParseCommandLine(ArgumentsOf(argc, argv));
-  if (early.action == CommandLine::Action::kHelp) return PrintAndEnd(player::HelpText());
-  if (early.action == CommandLine::Action::kVersion) return PrintAndEnd(player::VersionText());
+  if (early.action == CommandLine::Action::kHelp)
+    return windowkit::PrintAndEnd(kProgram, player::HelpText());
+  if (early.action == CommandLine::Action::kVersion)
+    return windowkit::PrintAndEnd(kProgram, player::VersionText());
 
   // Without a display Qt would end the process with a core dump and its plugin's text: one line
   // says so instead.
@@ -85,8 +80,10 @@ int main(int argc, char** argv) {
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.tessivel.Player"));
   const CommandLine command = player::ParseCommandLine(ArgumentsOf(argc, argv));
   // Asked for behind Qt's own options (-platform offscreen --version).
-  if (command.action == CommandLine::Action::kHelp) return PrintAndEnd(player::HelpText());
-  if (command.action == CommandLine::Action::kVersion) return PrintAndEnd(player::VersionText());
+  if (command.action == CommandLine::Action::kHelp)
+    return windowkit::PrintAndEnd(kProgram, player::HelpText());
+  if (command.action == CommandLine::Action::kVersion)
+    return windowkit::PrintAndEnd(kProgram, player::VersionText());
   if (command.action != CommandLine::Action::kRun) {
     std::fprintf(stderr, "tessplay: %s\n%s", command.error.c_str(), player::HelpText().c_str());
     return 2;
