@@ -4,8 +4,8 @@
 #include <QApplication>
 #include <QIcon>
 #include <QLibraryInfo>
-#include <QTranslator>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,11 +69,7 @@ int main(int argc, char* argv[]) {
   for (const int size : {16, 32, 48})
     icon.addFile(QStringLiteral(":/icons/tessconv-%1.png").arg(size));
   QApplication::setWindowIcon(icon);
-  QTranslator qtJapanese;
-  if (qtJapanese.load(QStringLiteral("qtbase_ja"),
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    QApplication::installTranslator(&qtJapanese);
-  }
+  const std::unique_ptr<QTranslator> qtJapanese = windowkit::InstallQtJapanese();
 
   if (path) {
     tessconv::BoxPrompts prompts(nullptr);

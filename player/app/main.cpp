@@ -8,7 +8,6 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPixmap>
-#include <QTranslator>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -91,11 +90,7 @@ int main(int argc, char** argv) {
 
   // The interface is Japanese: Qt's own dialog and buttons too, where Qt's translation is there.
   QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
-  QTranslator qtTranslation;
-  if (qtTranslation.load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    QApplication::installTranslator(&qtTranslation);
-  }
+  const std::unique_ptr<QTranslator> qtJapanese = windowkit::InstallQtJapanese();
 
   // Made before the window and ended after it, so that quitting waits for the last place.
   std::optional<place::Keeper> keeper;
