@@ -15,6 +15,16 @@ int PrintAndEnd(const char* program, const std::string& text) {
   return 1;
 }
 
+std::optional<std::string> NoWindowLine(std::string_view program,
+                                        const displayprobe::QtDisplayOptions& options) {
+  const bool waylandPlatform =
+      displayprobe::WaylandPlatformIn(QLibraryInfo::path(QLibraryInfo::PluginsPath).toStdString());
+  if (!displayprobe::DisplayAvailable(waylandPlatform, options)) {
+    return displayprobe::NoDisplayLine(program, options);
+  }
+  return displayprobe::TooLittleMemoryLine(program);
+}
+
 std::unique_ptr<QTranslator> InstallQtJapanese() {
   auto translator = std::make_unique<QTranslator>();
   if (!translator->load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),

@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QLibraryInfo>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -42,14 +41,7 @@ int main(int argc, char* argv[]) {
 
   // No display to show a box on, or too little memory to start the toolkit: the conversion talks
   // on the terminal, and Qt is never started; without a file there is nothing to do but say so.
-  std::optional<std::string> noWindow;
-  if (!displayprobe::DisplayAvailable(displayprobe::WaylandPlatformIn(
-          QLibraryInfo::path(QLibraryInfo::PluginsPath).toStdString()))) {
-    noWindow = displayprobe::NoDisplayLine("tessconv");
-  } else {
-    noWindow = displayprobe::TooLittleMemoryLine("tessconv");
-  }
-  if (noWindow) {
+  if (const std::optional<std::string> noWindow = windowkit::NoWindowLine(kProgram)) {
     if (!path) {
       std::fputs(noWindow->c_str(), stderr);
       return 1;
@@ -57,7 +49,7 @@ int main(int argc, char* argv[]) {
     storyconvert::TerminalPrompts prompts;
     return storyconvert::ConvertFile(*path, prompts) ? 0 : 1;
   }
-  displayprobe::EndOnUncaughtMemoryFailure("tessconv");
+  displayprobe::EndOnUncaughtMemoryFailure(kProgram);
 
   // Every argument belongs to the path, so Qt is given none to take options from.
   int qtArgc = 1;

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QIcon>
 #include <QImageReader>
-#include <QLibraryInfo>
 #include <QLocale>
 #include <QPixmap>
 #include <cstdio>
@@ -60,19 +59,12 @@ int main(int argc, char** argv) {
 
   // Without a display Qt would end the process with a core dump and its plugin's text: one line
   // says so instead.
-  const displayprobe::QtDisplayOptions where = displayprobe::QtDisplayOptionsOf(argc, argv);
-  if (!displayprobe::DisplayAvailable(
-          displayprobe::WaylandPlatformIn(
-              QLibraryInfo::path(QLibraryInfo::PluginsPath).toStdString()),
-          where)) {
-    std::fputs(displayprobe::NoDisplayLine("tessplay", where).c_str(), stderr);
-    return 1;
-  }
-  if (const std::optional<std::string> line = displayprobe::TooLittleMemoryLine("tessplay")) {
+  if (const std::optional<std::string> line =
+          windowkit::NoWindowLine(kProgram, displayprobe::QtDisplayOptionsOf(argc, argv))) {
     std::fputs(line->c_str(), stderr);
     return 1;
   }
-  displayprobe::EndOnUncaughtMemoryFailure("tessplay");
+  displayprobe::EndOnUncaughtMemoryFailure(kProgram);
 
   QApplication app(argc, argv);
   // Lets a Wayland desktop match the window to its desktop entry and icon.
