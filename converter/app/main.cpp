@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,14 +22,9 @@ namespace {
 
 constexpr const char* kProgram = "tessconv";
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
-  // One malloc arena for every thread, so that what a memory limit lets through does not depend
-  // on which thread asked first.
-  mallopt(M_ARENA_MAX, 1);
-  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  // Answered before anything else: no display is needed, and no box is shown.
+// The help or the version when the command line asks for one: the status to end with, else
+// nothing.
+std::optional<int> AnswerAsked(const std::vector<std::string_view>& arguments) {
   switch (storyconvert::RequestOf(arguments)) {
     case storyconvert::CommandLineRequest::kHelp:
       return windowkit::PrintAndEnd(kProgram, storyconvert::HelpText());
@@ -37,23 +33,24 @@ int main(int argc, char* argv[]) {
     case storyconvert::CommandLineRequest::kConvert:
       break;
   }
-  const std::optional<std::string> path = storyconvert::CommandLinePath(arguments);
+  return std::nullopt;
+}
 
-  // No display to show a box on, or too little memory to start the toolkit: the conversion talks
-  // on the terminal, and Qt is never started; without a file there is nothing to do but say so.
-  if (const std::optional<std::string> noWindow = windowkit::NoWindowLine(kProgram)) {
-    if (!path) {
-      std::fputs(noWindow->c_str(), stderr);
-      return 1;
-    }
-    storyconvert::TerminalPrompts prompts;
-    return storyconvert::ConvertFile(*path, prompts) ? 0 : 1;
+int StatusOf(bool converted) { return converted ? 0 : 1; }
+
+// With no window to show: the story text at `path` converted on the terminal, or, without one,
+// `noWindow` said. The status to end with.
+int ConvertOnTerminal(const std::optional<std::string>& path, const std::string& noWindow) {
+  if (!path) {
+    std::fputs(noWindow.c_str(), stderr);
+    return 1;
   }
-  displayprobe::EndOnUncaughtMemoryFailure(kProgram);
+  storyconvert::TerminalPrompts prompts;
+  return StatusOf(storyconvert::ConvertFile(*path, prompts));
+}
 
-  // Every argument belongs to the path, so Qt is given none to take options from.
-  int qtArgc = 1;
-  QApplication app(qtArgc, argv);
+// The name and icon by which the desktop shows the program's windows.
+void NameTheApplication() {
   QApplication::setApplicationName(QStringLiteral("tessconv"));
   // Lets a Wayland desktop match the window to its desktop entry and icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.tessivel.Converter"));
@@ -61,13 +58,42 @@ int main(int argc, char* argv[]) {
   for (const int size : {16, 32, 48})
     icon.addFile(QStringLiteral(":/icons/tessconv-%1.png").arg(size));
   QApplication::setWindowIcon(icon);
-  const std::unique_ptr<QTranslator> qtJapanese = windowkit::InstallQtJapanese();
+}
 
+// The story text at `path` converted with its questions in boxes, or, without one, the window
+// that converts each file dropped on it, until it is closed. The status to end with.
+int ConvertInWindows(const std::optional<std::string>& path) {
   if (path) {
     tessconv::BoxPrompts prompts(nullptr);
-    return storyconvert::ConvertFile(*path, prompts) ? 0 : 1;
+    return StatusOf(storyconvert::ConvertFile(*path, prompts));
   }
   tessconv::frmMain window;
   window.show();
   return QApplication::exec();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  // One malloc arena for every thread, so that what a memory limit lets through does not depend
+  // on which thread asked first.
+  mallopt(M_ARENA_MAX, 1);
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  // Answered before anything else: no display is needed, and no box is shown.
+  if (const std::optional<int> status = AnswerAsked(arguments)) return *status;
+  const std::optional<std::string> path = storyconvert::CommandLinePath(arguments);
+
+  // No display to show a box on, or too little memory to start the toolkit: the conversion talks
+  // on the terminal, and Qt is never started; without a file there is nothing to do but say so.
+  if (const std::optional<std::string> noWindow = windowkit::NoWindowLine(kProgram)) {
+    return ConvertOnTerminal(path, *noWindow);
+  }
+  displayprobe::EndOnUncaughtMemoryFailure(kProgram);
+
+  // Every argument belongs to the path, so Qt is given none to take options from.
+  int qtArgc = 1;
+  QApplication app(qtArgc, argv);
+  NameTheApplication();
+  const std::unique_ptr<QTranslator> qtJapanese = windowkit::InstallQtJapanese();
+  return ConvertInWindows(path);
 }
