@@ -2,7 +2,7 @@
 
 #include <QMessageBox>
 
-#include "messagebox/plain_message_box.h"
+#include "windowkit/plain_message_box.h"
 
 namespace converter {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "converter/app/box_prompts.h"
 #include "converter/core/convert_file.h"
-#include "twips/twips.h"
+#include "windowkit/core/twips.h"
 
 namespace converter {
 namespace {

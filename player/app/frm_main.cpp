@@ -10,11 +10,11 @@
 #include <cstdio>
 #include <utility>
 
-#include "messagebox/plain_message_box.h"
 #include "player/app/open_dialog.h"
 #include "player/app/qt_text.h"
 #include "player/app/virtual_key.h"
 #include "player/core/strip_size.h"
+#include "windowkit/plain_message_box.h"
 
 namespace player {
 namespace {

@@ -5,35 +5,26 @@
 #include <QApplication>
 #include <QIcon>
 #include <QImageReader>
-#include <QLibraryInfo>
 #include <QLocale>
 #include <QPixmap>
-#include <QTranslator>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "displayprobe/display_probe.h"
 #include "engine/story_state.h"
 #include "place/place_keeper.h"
 #include "place/place_store.h"
 #include "player/app/frm_main.h"
 #include "player/app/hide_key.h"
 #include "player/core/command_line.h"
+#include "windowkit/core/display_probe.h"
+#include "windowkit/start_up.h"
 
 namespace {
 
-// The help or the version on standard output: 0 once it is there, 1 when it could not be
-// written (a full disk), said on standard error.
-int PrintAndEnd(const std::string& text) {
-  if (std::fputs(text.c_str(), stdout) != EOF && std::fflush(stdout) == 0) return 0;
-  std::fprintf(stderr, "tessplay: standard output: cannot write: %s\n", std::strerror(errno));
-  return 1;
-}
+constexpr const char* kProgram = "tessplay";
 
 std::vector<std::string> ArgumentsOf(int argc, char** argv) {
   return std::vector<std::string>(argv + 1, argv + argc);
@@ -51,83 +42,88 @@ QIcon ProgramIcon() {
   return icon;
 }
 
-}  // namespace
+using player::CommandLine;
 
-int main(int argc, char** argv) {
-  // One malloc arena for every thread: with one for each (64 MB of address space apiece), whether
-  // a story fits under a memory limit would depend on which thread asked first.
-  mallopt(M_ARENA_MAX, 1);
-  using player::CommandLine;
+// The help or the version when `command` asks for one: the status to end with, else nothing.
+std::optional<int> AnswerAsked(const CommandLine& command) {
+  if (command.action == CommandLine::Action::kHelp) {
+    return windowkit::PrintAndEnd(kProgram, player::HelpText());
+  }
+  if (command.action == CommandLine::Action::kVersion) {
+    return windowkit::PrintAndEnd(kProgram, player::VersionText());
+  }
+  return std::nullopt;
+}
+
+// What ends the program before Qt starts: the status to end with, else nothing.
+std::optional<int> EndBeforeQt(int argc, char** argv) {
   // Help and version need no display. Anything else is read again once Qt has taken its own
   // options (-platform, -display ...) out of the arguments.
-  const CommandLine early = player::ParseCommandLine(ArgumentsOf(argc, argv));
-  if (early.action == CommandLine::Action::kHelp) return PrintAndEnd(player::HelpText());
-  if (early.action == CommandLine::Action::kVersion) return PrintAndEnd(player::VersionText());
-
+  if (const std::optional<int> status =
+          AnswerAsked(player::ParseCommandLine(ArgumentsOf(argc, argv)))) {
+    return status;
+  }
   // Without a display Qt would end the process with a core dump and its plugin's text: one line
   // says so instead.
-  const displayprobe::QtDisplayOptions where = displayprobe::QtDisplayOptionsOf(argc, argv);
-  if (!displayprobe::DisplayAvailable(
-          displayprobe::WaylandPlatformIn(
-              QLibraryInfo::path(QLibraryInfo::PluginsPath).toStdString()),
-          where)) {
-    std::fputs(displayprobe::NoDisplayLine("tessplay", where).c_str(), stderr);
-    return 1;
-  }
-  if (const std::optional<std::string> line = displayprobe::TooLittleMemoryLine("tessplay")) {
+  if (const std::optional<std::string> line =
+          windowkit::NoWindowLine(kProgram, displayprobe::QtDisplayOptionsOf(argc, argv))) {
     std::fputs(line->c_str(), stderr);
     return 1;
   }
-  displayprobe::EndOnUncaughtMemoryFailure("tessplay");
+  return std::nullopt;
+}
 
-  QApplication app(argc, argv);
-  // Lets a Wayland desktop match the window to its desktop entry and icon.
-  QGuiApplication::setDesktopFileName(QStringLiteral("io.github.tessivel.Player"));
-  const CommandLine command = player::ParseCommandLine(ArgumentsOf(argc, argv));
+// The command line as read once Qt has taken its options: the status to end with when it asks
+// for no window, else nothing.
+std::optional<int> EndWithoutWindow(const CommandLine& command) {
   // Asked for behind Qt's own options (-platform offscreen --version).
-  if (command.action == CommandLine::Action::kHelp) return PrintAndEnd(player::HelpText());
-  if (command.action == CommandLine::Action::kVersion) return PrintAndEnd(player::VersionText());
-  if (command.action != CommandLine::Action::kRun) {
-    std::fprintf(stderr, "tessplay: %s\n%s", command.error.c_str(), player::HelpText().c_str());
-    return 2;
-  }
+  if (const std::optional<int> status = AnswerAsked(command)) return status;
+  if (command.action == CommandLine::Action::kRun) return std::nullopt;
+  std::fprintf(stderr, "tessplay: %s\n%s", command.error.c_str(), player::HelpText().c_str());
+  return 2;
+}
 
-  // The interface is Japanese: Qt's own dialog and buttons too, where Qt's translation is there.
-  QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
-  QTranslator qtTranslation;
-  if (qtTranslation.load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    QApplication::installTranslator(&qtTranslation);
-  }
+void SayPlaceProblem(const place::Problem& problem) {
+  std::fprintf(stderr, "tessplay: %s\n", place::EnglishOf(problem).c_str());
+}
 
+// The story to open at the start: the one named, else with --resume (`keeper`) the last one read.
+std::optional<std::string> StoryToOpen(const CommandLine& command, const place::Keeper* keeper) {
+  if (command.file || !keeper) return command.file;
+  std::optional<std::string> last = keeper->LastStory();
+  if (!last) std::fputs("tessplay: no story has been read with --resume yet\n", stderr);
+  return last;
+}
+
+std::optional<std::u16string> DecoyOf(const CommandLine& command) {
+  if (!command.decoy) return std::nullopt;
+  return QString::fromLocal8Bit(*command.decoy).toStdU16String();
+}
+
+// The key of --hide-key, grabbed for `window`; nothing, said on standard error, when it cannot be.
+std::unique_ptr<player::HideKey> GrabHideKey(const CommandLine& command, player::frmMain& window) {
+  if (!command.hideKey) return nullptr;
+  std::string problem;
+  std::unique_ptr<player::HideKey> hideKey = player::HideKey::Grab(
+      QString::fromLocal8Bit(*command.hideKey), [&window] { window.Handlers().HideKey(); },
+      problem);
+  if (!hideKey) std::fprintf(stderr, "tessplay: %s\n", problem.c_str());
+  return hideKey;
+}
+
+// The window as the command line asks for it, on screen until the reader quits.
+int Read(const CommandLine& command) {
   // Made before the window and ended after it, so that quitting waits for the last place.
   std::optional<place::Keeper> keeper;
-  std::optional<std::string> file = command.file;
-  if (command.resume) {
-    keeper.emplace(place::PlaceStore(place::DefaultFolder()), [](const place::Problem& problem) {
-      std::fprintf(stderr, "tessplay: %s\n", place::EnglishOf(problem).c_str());
-    });
-    if (!file) {
-      file = keeper->LastStory();
-      if (!file) std::fputs("tessplay: no story has been read with --resume yet\n", stderr);
-    }
-  }
+  if (command.resume) keeper.emplace(place::PlaceStore(place::DefaultFolder()), SayPlaceProblem);
+  const std::optional<std::string> file = StoryToOpen(command, keeper ? &*keeper : nullptr);
 
-  std::optional<std::u16string> decoy;
-  if (command.decoy) decoy = QString::fromLocal8Bit(*command.decoy).toStdU16String();
   engine::StoryState state;
-  player::frmMain window(state, std::move(decoy));
+  player::frmMain window(state, DecoyOf(command));
   if (keeper) window.Handlers().KeepPlaces(*keeper);
   if (command.autoInterval) window.ReadOnByItself(*command.autoInterval);
   if (command.onTop) window.setWindowFlag(Qt::WindowStaysOnTopHint);
-  std::unique_ptr<player::HideKey> hideKey;
-  if (command.hideKey) {
-    std::string problem;
-    hideKey = player::HideKey::Grab(
-        QString::fromLocal8Bit(*command.hideKey), [&window] { window.Handlers().HideKey(); },
-        problem);
-    if (!hideKey) std::fprintf(stderr, "tessplay: %s\n", problem.c_str());
-  }
+  const std::unique_ptr<player::HideKey> hideKey = GrabHideKey(command, window);
   if (file) {
     // Once the window is up, as if the reader had chosen the file in the dialog.
     window.WhenOnScreen([&window, file = *file] {
@@ -140,4 +136,25 @@ int main(int argc, char** argv) {
   // that has one, which held the strip back by 0.7 ms; a new icon is taken up at once.
   QApplication::setWindowIcon(ProgramIcon());
   return QApplication::exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // One malloc arena for every thread: with one for each (64 MB of address space apiece), whether
+  // a story fits under a memory limit would depend on which thread asked first.
+  mallopt(M_ARENA_MAX, 1);
+  if (const std::optional<int> status = EndBeforeQt(argc, argv)) return *status;
+  displayprobe::EndOnUncaughtMemoryFailure(kProgram);
+
+  QApplication app(argc, argv);
+  // Lets a Wayland desktop match the window to its desktop entry and icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("io.github.tessivel.Player"));
+  const CommandLine command = player::ParseCommandLine(ArgumentsOf(argc, argv));
+  if (const std::optional<int> status = EndWithoutWindow(command)) return *status;
+
+  // The interface is Japanese: Qt's own dialog and buttons too, where Qt's translation is there.
+  QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+  const std::unique_ptr<QTranslator> qtJapanese = windowkit::InstallQtJapanese();
+  return Read(command);
 }

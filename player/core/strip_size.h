@@ -1,7 +1,7 @@
 #pragma once
 // The window is a strip 6750 twips wide, frame included, and as low as the window system allows.
 
-#include "twips/twips.h"
+#include "windowkit/core/twips.h"
 
 namespace player {
 

@@ -1,4 +1,4 @@
-#include "displayprobe/display_probe.h"
+#include "windowkit/core/display_probe.h"
 
 #include <netdb.h>
 #include <sys/resource.h>

@@ -1,4 +1,4 @@
-#include "twips/twips.h"
+#include "windowkit/core/twips.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "messagebox/plain_message_box.h"
+#include "windowkit/plain_message_box.h"
 
 #include <QAbstractButton>
 #include <QClipboard>

@@ -1,6 +1,6 @@
 // The plain box on the offscreen platform: what it shows and what Ctrl+C copies.
 
-#include "messagebox/plain_message_box.h"
+#include "windowkit/plain_message_box.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,5 +1,5 @@
 // Telling a display that answers from one that does not, before Qt would end the process.
-#include "displayprobe/display_probe.h"
+#include "windowkit/core/display_probe.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
