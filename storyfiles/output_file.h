@@ -31,6 +31,8 @@
 
 namespace storyfiles {
 
+class Flusher;
+
 class OutputFile {
  public:
   OutputFile();
@@ -56,7 +58,6 @@ class OutputFile {
   void Abandon() noexcept;
 
  private:
-  class Flusher;
   // Ends the flushing of the temporary, when one is under way.
   void StopFlushing() noexcept;
 
