@@ -62,53 +62,70 @@ void OutputFile::StopFlushing() noexcept {
 
 FileResult OutputFile::Open(const std::string& path, const FileIdentity& input) {
   Abandon();
-  Target target = Resolve(path);
+  const Target target = Resolve(path);
   if (target.error != 0) return {target.error};
-
-  if (target.descriptor >= 0) {
-    m_file = Descriptor(::fcntl(target.descriptor, F_DUPFD_CLOEXEC, 0));
-    if (!m_file) return {errno};
-    struct stat info {};
-    if (::fstat(m_file.get(), &info) != 0 || SameFile(info, input)) {
-      const int error = SameFile(info, input) ? kSameFile : errno;
-      m_file.Close();
-      return {error};
-    }
-    m_direct = true;
-    WidenPipe(m_file.get());
-    return {};
-  }
+  if (target.descriptor >= 0) return OpenDuplicate(target.descriptor, input);
   if (target.exists && SameFile(target.info, input)) return {kSameFile};
   if (target.exists && S_ISDIR(target.info.st_mode)) return {EISDIR};
+  // A device or a FIFO: straight through, as a shell's redirect writes it.
+  if (target.exists && !S_ISREG(target.info.st_mode)) return OpenStraightThrough(target.path);
 
-  if (target.exists && !S_ISREG(target.info.st_mode)) {
-    // A device or a FIFO: straight through, as a shell's redirect writes it. A FIFO waits here
-    // for its reader, as it does for the shell.
-    int fd = -1;
-    do {
-      fd = ::open(target.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return {errno};
-    m_file = Descriptor(fd);
-    m_direct = true;
-    WidenPipe(fd);
-    return {};
+  if (const FileResult opened = OpenFolder(target); !opened) return opened;
+  if (const FileResult made = MakeTemporary(); !made) {
+    m_folder.Close();
+    return made;
   }
+  if (target.exists) {
+    if (const FileResult kept = KeepOwnerAndMode(target.info); !kept) {
+      Abandon();
+      return kept;
+    }
+  }
+  return {};
+}
 
+FileResult OutputFile::OpenDuplicate(int descriptor, const FileIdentity& input) {
+  m_file = Descriptor(::fcntl(descriptor, F_DUPFD_CLOEXEC, 0));
+  if (!m_file) return {errno};
+  struct stat info {};
+  if (::fstat(m_file.get(), &info) != 0 || SameFile(info, input)) {
+    const int error = SameFile(info, input) ? kSameFile : errno;
+    m_file.Close();
+    return {error};
+  }
+  m_direct = true;
+  WidenPipe(m_file.get());
+  return {};
+}
+
+FileResult OutputFile::OpenStraightThrough(const std::string& path) {
+  // A FIFO waits here for its reader, as it does for the shell.
+  int fd = -1;
+  do {
+    fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return {errno};
+  m_file = Descriptor(fd);
+  m_direct = true;
+  WidenPipe(fd);
+  return {};
+}
+
+FileResult OutputFile::OpenFolder(const Target& target) {
   m_folder = Descriptor(::open(FolderOf(target.path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!m_folder) return {errno};
   m_name = NameOf(target.path);
+  int error = 0;
   if (m_name.empty() || m_name == "." || m_name == "..") {
-    m_folder.Close();
-    return {EISDIR};
+    error = EISDIR;
+  } else if (target.exists) {
+    error = MayReplace(target, m_folder.get());
   }
-  if (target.exists) {
-    if (const int error = MayReplace(target, m_folder.get()); error != 0) {
-      m_folder.Close();
-      return {error};
-    }
-  }
+  if (error != 0) m_folder.Close();
+  return {error};
+}
 
+FileResult OutputFile::MakeTemporary() {
   std::random_device seed;
   std::mt19937 random(seed());
   int error = EEXIST;
@@ -126,23 +143,17 @@ FileResult OutputFile::Open(const std::string& path, const FileIdentity& input) 
     Arm(m_folder.get(), m_temporary);
     error = 0;
   }
-  if (error != 0) {
-    m_folder.Close();
-    return {error};
+  return {error};
+}
+
+FileResult OutputFile::KeepOwnerAndMode(const struct stat& replaced) {
+  // The owner and group where the process may give them (root may; another user keeps the group
+  // when it is one of theirs), then the permission bits, which a change of owner clears of
+  // set-user-ID.
+  if (::fchown(m_file.get(), replaced.st_uid, replaced.st_gid) != 0) {
+    (void)::fchown(m_file.get(), static_cast<uid_t>(-1), replaced.st_gid);
   }
-  if (target.exists) {
-    // The owner and group where the process may give them (root may; another user keeps the
-    // group when it is one of theirs), then the permission bits, which a change of owner clears
-    // of set-user-ID.
-    if (::fchown(m_file.get(), target.info.st_uid, target.info.st_gid) != 0) {
-      (void)::fchown(m_file.get(), static_cast<uid_t>(-1), target.info.st_gid);
-    }
-    if (::fchmod(m_file.get(), target.info.st_mode & 07777) != 0) {
-      const int chmodError = errno;
-      Abandon();
-      return {chmodError};
-    }
-  }
+  if (::fchmod(m_file.get(), replaced.st_mode & 07777) != 0) return {errno};
   return {};
 }
 

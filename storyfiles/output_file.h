@@ -20,6 +20,8 @@
 // - The temporary's name fits wherever the output's own name fits: it is at most NAME_MAX bytes
 //   and is opened relative to its folder.
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -32,6 +34,7 @@
 namespace storyfiles {
 
 class Flusher;
+struct Target;
 
 class OutputFile {
  public:
@@ -58,6 +61,14 @@ class OutputFile {
   void Abandon() noexcept;
 
  private:
+  // The phases of Open: a duplicate of one of the process's own descriptors, a device or a FIFO
+  // opened straight through, or the folder opened (and the file there checked), the temporary
+  // made in it, and the replaced file's owner and permission bits given to it.
+  FileResult OpenDuplicate(int descriptor, const FileIdentity& input);
+  FileResult OpenStraightThrough(const std::string& path);
+  FileResult OpenFolder(const Target& target);
+  FileResult MakeTemporary();
+  FileResult KeepOwnerAndMode(const struct stat& replaced);
   // Ends the flushing of the temporary, when one is under way.
   void StopFlushing() noexcept;
 
