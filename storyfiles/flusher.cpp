@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "storyfiles/system_calls.h"
+
 namespace storyfiles {
 
 Flusher::Flusher(int fd) : m_fd(fd) {
@@ -45,7 +47,7 @@ void Flusher::Run() {
     m_asked = false;
     lock.unlock();
     // A failure here is found again by the flush on Commit, which reports it.
-    ::fdatasync(m_fd);
+    Sys().fdatasync(m_fd);
     lock.lock();
   }
 }

@@ -13,6 +13,7 @@
 #include "storyfiles/flusher.h"
 #include "storyfiles/output_target.h"
 #include "storyfiles/signal_cleanup.h"
+#include "storyfiles/system_calls.h"
 
 namespace storyfiles {
 namespace {
@@ -46,7 +47,7 @@ FileResult CheckOutput(const std::string& path, const FileIdentity& input) {
     return {::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) == 0 ? 0 : errno};
   }
   const Descriptor folder(
-      ::open(FolderOf(target.path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      Sys().open(FolderOf(target.path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
   if (!folder) return {errno};
   return {MayReplace(target, folder.get())};
 }
@@ -102,7 +103,7 @@ FileResult OutputFile::OpenStraightThrough(const std::string& path) {
   // A FIFO waits here for its reader, as it does for the shell.
   int fd = -1;
   do {
-    fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    fd = Sys().open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC, 0);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return {errno};
   m_file = Descriptor(fd);
@@ -112,7 +113,8 @@ FileResult OutputFile::OpenStraightThrough(const std::string& path) {
 }
 
 FileResult OutputFile::OpenFolder(const Target& target) {
-  m_folder = Descriptor(::open(FolderOf(target.path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  m_folder =
+      Descriptor(Sys().open(FolderOf(target.path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
   if (!m_folder) return {errno};
   m_name = NameOf(target.path);
   int error = 0;
@@ -133,7 +135,7 @@ FileResult OutputFile::MakeTemporary() {
     std::string name = TemporaryName(m_name, static_cast<unsigned>(random()));
     const SignalsHeld held;
     const int fd =
-        ::openat(m_folder.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        Sys().openat(m_folder.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
       error = errno;
       continue;
@@ -150,10 +152,10 @@ FileResult OutputFile::KeepOwnerAndMode(const struct stat& replaced) {
   // The owner and group where the process may give them (root may; another user keeps the group
   // when it is one of theirs), then the permission bits, which a change of owner clears of
   // set-user-ID.
-  if (::fchown(m_file.get(), replaced.st_uid, replaced.st_gid) != 0) {
-    (void)::fchown(m_file.get(), static_cast<uid_t>(-1), replaced.st_gid);
+  if (Sys().fchown(m_file.get(), replaced.st_uid, replaced.st_gid) != 0) {
+    (void)Sys().fchown(m_file.get(), static_cast<uid_t>(-1), replaced.st_gid);
   }
-  if (::fchmod(m_file.get(), replaced.st_mode & 07777) != 0) return {errno};
+  if (Sys().fchmod(m_file.get(), replaced.st_mode & 07777) != 0) return {errno};
   return {};
 }
 
@@ -182,11 +184,11 @@ FileResult OutputFile::Commit() {
   }
   StopFlushing();
   int error = 0;
-  if (::fsync(m_file.get()) != 0) error = errno;
+  if (Sys().fsync(m_file.get()) != 0) error = errno;
   if (const int closed = m_file.Close(); closed != 0 && error == 0) error = closed;
   if (error == 0) {
     const SignalsHeld held;
-    if (::renameat(m_folder.get(), m_temporary.c_str(), m_folder.get(), m_name.c_str()) != 0) {
+    if (Sys().renameat(m_folder.get(), m_temporary.c_str(), m_folder.get(), m_name.c_str()) != 0) {
       error = errno;
     } else {
       Disarm();
@@ -198,7 +200,7 @@ FileResult OutputFile::Commit() {
     return {error};
   }
   // The rename itself reaches the disk with the folder; a failure here no longer loses data.
-  ::fsync(m_folder.get());
+  Sys().fsync(m_folder.get());
   m_folder.Close();
   return {};
 }
@@ -208,7 +210,7 @@ void OutputFile::Abandon() noexcept {
   m_file.Close();
   if (!m_temporary.empty()) {
     const SignalsHeld held;
-    ::unlinkat(m_folder.get(), m_temporary.c_str(), 0);
+    Sys().unlinkat(m_folder.get(), m_temporary.c_str(), 0);
     Disarm();
     m_temporary.clear();
   }

@@ -22,6 +22,7 @@
 
 #include "storyfiles/descriptor.h"
 #include "storyfiles/story_files.h"
+#include "storyfiles/tests/written_files.h"
 #include "tests/support/temp_folder.h"
 
 namespace storyfiles {
@@ -30,22 +31,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr uid_t kNobody = 65534;
-
-std::optional<std::string> Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Every name in the folder: a temporary left behind shows here.
-std::vector<std::string> Names(const TempFolder& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder.path())) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 mode_t ModeOf(const std::string& path) {
   struct stat info {};
