@@ -32,6 +32,16 @@ std::string TemporaryName(const std::string& name, unsigned number) {
 
 }  // namespace
 
+bool IsTemporaryOf(std::string_view candidate, const std::string& name) {
+  const std::string pattern = TemporaryName(name, 0);
+  const std::size_t digits = pattern.size() - 4 - 6;
+  if (candidate.size() != pattern.size()) return false;
+  if (candidate.substr(0, digits) != std::string_view(pattern).substr(0, digits)) return false;
+  if (!candidate.ends_with(".tmp")) return false;
+  return std::all_of(candidate.begin() + static_cast<std::ptrdiff_t>(digits), candidate.end() - 4,
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
 FileResult CheckOutput(const std::string& path, const FileIdentity& input) {
   const Target target = Resolve(path);
   if (target.error != 0) return {target.error};
@@ -52,7 +62,7 @@ FileResult CheckOutput(const std::string& path, const FileIdentity& input) {
   return {MayReplace(target, folder.get())};
 }
 
-OutputFile::OutputFile() = default;
+OutputFile::OutputFile(OutputOptions options) : m_options(options) {}
 OutputFile::~OutputFile() { Abandon(); }
 
 void OutputFile::StopFlushing() noexcept {
@@ -63,7 +73,7 @@ void OutputFile::StopFlushing() noexcept {
 
 FileResult OutputFile::Open(const std::string& path, const FileIdentity& input) {
   Abandon();
-  const Target target = Resolve(path);
+  const Target target = m_options.ownFile ? ResolveOwnFile(path) : Resolve(path);
   if (target.error != 0) return {target.error};
   if (target.descriptor >= 0) return OpenDuplicate(target.descriptor, input);
   if (target.exists && SameFile(target.info, input)) return {kSameFile};
@@ -76,7 +86,7 @@ FileResult OutputFile::Open(const std::string& path, const FileIdentity& input) 
     m_folder.Close();
     return made;
   }
-  if (target.exists) {
+  if (target.exists && !m_options.ownFile) {
     if (const FileResult kept = KeepOwnerAndMode(target.info); !kept) {
       Abandon();
       return kept;
@@ -120,7 +130,7 @@ FileResult OutputFile::OpenFolder(const Target& target) {
   int error = 0;
   if (m_name.empty() || m_name == "." || m_name == "..") {
     error = EISDIR;
-  } else if (target.exists) {
+  } else if (target.exists && !m_options.ownFile) {
     error = MayReplace(target, m_folder.get());
   }
   if (error != 0) m_folder.Close();
@@ -135,14 +145,15 @@ FileResult OutputFile::MakeTemporary() {
     std::string name = TemporaryName(m_name, static_cast<unsigned>(random()));
     const SignalsHeld held;
     const int fd =
-        Sys().openat(m_folder.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        Sys().openat(m_folder.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                     m_options.ownFile ? 0600 : 0666);
     if (fd < 0) {
       error = errno;
       continue;
     }
     m_file = Descriptor(fd);
     m_temporary = std::move(name);
-    Arm(m_folder.get(), m_temporary);
+    if (!m_options.ownFile) Arm(m_folder.get(), m_temporary);
     error = 0;
   }
   return {error};
@@ -191,7 +202,7 @@ FileResult OutputFile::Commit() {
     if (Sys().renameat(m_folder.get(), m_temporary.c_str(), m_folder.get(), m_name.c_str()) != 0) {
       error = errno;
     } else {
-      Disarm();
+      if (!m_options.ownFile) Disarm();
       m_temporary.clear();
     }
   }
@@ -211,7 +222,7 @@ void OutputFile::Abandon() noexcept {
   if (!m_temporary.empty()) {
     const SignalsHeld held;
     Sys().unlinkat(m_folder.get(), m_temporary.c_str(), 0);
-    Disarm();
+    if (!m_options.ownFile) Disarm();
     m_temporary.clear();
   }
   m_folder.Close();

@@ -36,9 +36,19 @@ namespace storyfiles {
 class Flusher;
 struct Target;
 
+struct OutputOptions {
+  // A file of the program's own in a folder of its own (a reader's place). Only an ordinary file,
+  // or nothing yet, may stand at the path: anything else, a link included, is refused with
+  // kNotOrdinaryFile and left as it is. Whatever its permission bits, it is replaced by a file
+  // for the user alone (0600). A signal does not remove its temporary, which may be written on a
+  // thread of its own while another output is: whoever keeps such files removes what a killed
+  // writer left, by IsTemporaryOf.
+  bool ownFile = false;
+};
+
 class OutputFile {
  public:
-  OutputFile();
+  explicit OutputFile(OutputOptions options = {});
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
   // An output that was not committed is abandoned.
@@ -72,6 +82,7 @@ class OutputFile {
   // Ends the flushing of the temporary, when one is under way.
   void StopFlushing() noexcept;
 
+  const OutputOptions m_options;
   Descriptor m_file;
   Descriptor m_folder;      // the folder of the temporary
   std::string m_temporary;  // the temporary's name within m_folder, empty when there is none
@@ -88,6 +99,9 @@ class OutputFile {
 // Writes `contents` as the output at `path` in one go: Open, Write and Commit.
 FileResult WriteOutput(const std::string& path, std::string_view contents,
                        const FileIdentity& input = {});
+
+// True when `candidate` is a name that Open gives a temporary for the file `name` beside it.
+bool IsTemporaryOf(std::string_view candidate, const std::string& name);
 
 // The refusals of Open that need nothing opened (the input itself, a file the user may not
 // write, someone else's file in a sticky folder): asked before a question that would otherwise

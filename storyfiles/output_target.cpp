@@ -99,6 +99,20 @@ Target Resolve(const std::string& path) {
   }
 }
 
+Target ResolveOwnFile(const std::string& path) {
+  Target target;
+  target.path = path;
+  if (path.empty()) {
+    target.error = ENOENT;
+  } else if (::lstat(path.c_str(), &target.info) == 0) {
+    target.exists = true;
+    if (!S_ISREG(target.info.st_mode)) target.error = kNotOrdinaryFile;
+  } else if (errno != ENOENT) {
+    target.error = errno;
+  }
+  return target;
+}
+
 int MayReplace(const Target& target, int folder) {
   if (::geteuid() == 0) {
     // Root may write anything; a file that no one may write is the owner's "do not".

@@ -29,6 +29,10 @@ struct Target {
 // where the new file is made.
 Target Resolve(const std::string& path);
 
+// What `path` stands for when only an ordinary file of the program's own may stand there: the
+// path itself, never followed through a link; kNotOrdinaryFile for anything else there.
+Target ResolveOwnFile(const std::string& path);
+
 // The refusals for an existing ordinary file, asked of `folder` (the open folder it is in): 0, or
 // the errno value of the refusal.
 int MayReplace(const Target& target, int folder);

@@ -16,8 +16,8 @@
 
 #include "storyfiles/output_file.h"
 #include "storyfiles/story_files.h"
-#include "tests/support/failing_calls.h"
 #include "storyfiles/tests/written_files.h"
+#include "tests/support/failing_calls.h"
 #include "tests/support/temp_folder.h"
 
 namespace storyfiles {
