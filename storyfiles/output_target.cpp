@@ -37,6 +37,15 @@ int OwnDescriptorNamed(const std::string& path) {
   return error == std::errc() && end == name.data() + name.size() ? fd : -1;
 }
 
+// The text of the link at `path`, which lstat gave `size`: 0, or the errno value of readlink.
+int ReadLink(const std::string& path, off_t size, std::string& link) {
+  link.assign(static_cast<std::size_t>(size > 0 ? size : PATH_MAX), '\0');
+  const ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
+  if (length < 0) return errno;
+  link.resize(static_cast<std::size_t>(length));
+  return 0;
+}
+
 }  // namespace
 
 std::string FolderOf(const std::string& path) {
@@ -64,11 +73,11 @@ Target Resolve(const std::string& path) {
     }
     struct stat info {};
     if (::lstat(current.c_str(), &info) != 0) {
-      if (errno != ENOENT) {
-        target.error = errno;
-        return target;
+      if (const int error = errno; error != ENOENT) {
+        target.error = error;
+      } else {
+        target.path = current;  // where the new file is made
       }
-      target.path = current;
       return target;
     }
     if (!S_ISLNK(info.st_mode)) {
@@ -82,13 +91,11 @@ Target Resolve(const std::string& path) {
       target.error = ELOOP;
       return target;
     }
-    std::string link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : PATH_MAX), '\0');
-    const ssize_t length = ::readlink(current.c_str(), link.data(), link.size());
-    if (length < 0) {
-      target.error = errno;
+    std::string link;
+    if (const int error = ReadLink(current, info.st_size, link); error != 0) {
+      target.error = error;
       return target;
     }
-    link.resize(static_cast<std::size_t>(length));
     // A link into /proc that names no path ("pipe:[123]") is opened through its own name.
     if (link.empty() || (link.front() != '/' && link.find(":[") != std::string::npos)) {
       target.path = current;
