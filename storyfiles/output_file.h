@@ -17,6 +17,7 @@
 //   file that has no write bit at all. Someone else's file in a sticky folder, which the rename
 //   could not replace, is refused too.
 // - While a temporary exists, SIGINT, SIGTERM and SIGHUP remove it before the program ends.
+// - A file of the program's own (OutputOptions::ownFile) has a rule of its own, said there.
 // - The temporary's name fits wherever the output's own name fits: it is at most NAME_MAX bytes
 //   and is opened relative to its folder.
 
@@ -56,7 +57,8 @@ class OutputFile {
 
   // Opens the output at `path` by the rule above; `input`, when it names a file, is the file the
   // program reads, which is never written. Every refusal comes from here, before a byte is
-  // written. An error: an errno value, or kSameFile.
+  // written. An error: an errno value, kSameFile, or kNotOrdinaryFile for a file of the
+  // program's own where something else stands.
   FileResult Open(const std::string& path, const FileIdentity& input = {});
 
   // Appends `bytes` to the output.

@@ -1,7 +1,8 @@
 #pragma once
 // The temporary removed by a signal: while an output's temporary exists, SIGINT, SIGTERM and
 // SIGHUP remove it before the program ends. One temporary exists at a time (the programs write
-// one output at a time, on one thread).
+// one output at a time, on one thread); a file of the program's own, which may be written on a
+// thread of its own meanwhile, is never registered.
 
 #include <signal.h>
 
