@@ -22,8 +22,8 @@
 
 #include "storyfiles/descriptor.h"
 #include "storyfiles/story_files.h"
-#include "storyfiles/tests/written_files.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/written_files.h"
 
 namespace storyfiles {
 namespace {

@@ -16,9 +16,9 @@
 
 #include "storyfiles/output_file.h"
 #include "storyfiles/story_files.h"
-#include "storyfiles/tests/written_files.h"
 #include "tests/support/failing_calls.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/written_files.h"
 
 namespace storyfiles {
 namespace {
