@@ -12,21 +12,21 @@
 
 #include "tests/support/temp_folder.h"
 
-namespace storyfiles {
-
+// The bytes of the file at `path`; nothing when it cannot be read.
 inline std::optional<std::string> Contents(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-inline std::vector<std::string> Names(const TempFolder& folder) {
+// Every name in `folder`, sorted.
+inline std::vector<std::string> Names(const std::filesystem::path& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     names.push_back(entry.path().filename().string());
   }
   std::sort(names.begin(), names.end());
   return names;
 }
 
-}  // namespace storyfiles
+inline std::vector<std::string> Names(const TempFolder& folder) { return Names(folder.path()); }
