@@ -127,5 +127,24 @@ TEST(WriteFault, AnInterruptedOrShortWriteIsContinued) {
   }
 }
 
+// An output large enough to be flushed while it is written, a few megabytes a write: what the
+// flushing thread meets is found again by the flush on Commit, which reports it, and the thread
+// ends with the output.
+TEST(WriteFault, AFailingDiskUnderALargeOutputIsReported) {
+  const std::string piece = Output();
+  const TempFolder folder;
+  const std::string path = folder.Write("story.tvn", "the old .tvn");
+  {
+    const FailingCalls calls({.flushError = EIO});
+    OutputFile output;
+    ASSERT_EQ(output.Open(path).error, 0);
+    for (int i = 0; i < 7; ++i) ASSERT_EQ(output.Write(piece).error, 0);
+    EXPECT_EQ(output.Commit().error, EIO);
+    EXPECT_FALSE(FailingCalls::TemporaryOpen());
+  }
+  EXPECT_EQ(Contents(path), "the old .tvn");
+  EXPECT_EQ(Names(folder), std::vector<std::string>{"story.tvn"});
+}
+
 }  // namespace
 }  // namespace storyfiles

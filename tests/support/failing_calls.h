@@ -18,7 +18,7 @@ struct Faults {
   int writeError = 0;     // each write to it
   int interruptions = 0;  // how many writes to it are interrupted first, taking nothing
   std::size_t writeAtMost = SIZE_MAX;  // the most a write to it takes
-  int flushError = 0;                  // its fsync
+  int flushError = 0;                  // its fsync, and the fdatasync of the flushing thread
   int closeError = 0;                  // its close, which closes it all the same
   int modeError = 0;                   // its fchmod
   int renameError = 0;                 // the rename over the output
@@ -69,6 +69,12 @@ class FailingCalls {
     calls.fsync = [](int fd) {
       return Faulty(fd, s_faults.flushError) ? Failed(s_faults.flushError)
                                              : storyfiles::kSystemCalls.fsync(fd);
+    };
+    // On the flushing thread, which starts after the temporary is made and ends before it is
+    // closed, and only reads what it shares.
+    calls.fdatasync = [](int fd) {
+      return Faulty(fd, s_faults.flushError) ? Failed(s_faults.flushError)
+                                             : storyfiles::kSystemCalls.fdatasync(fd);
     };
     calls.close = [](int fd) {
       const int closed = storyfiles::kSystemCalls.close(fd);
