@@ -1,7 +1,6 @@
 #include "place/place_store.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,15 +13,14 @@
 #include <cstring>
 #include <utility>
 
-#include "storyfiles/descriptor.h"
+#include "storyfiles/output_file.h"
+#include "storyfiles/story_files.h"
 
 namespace place {
 namespace {
 
 // A place file holds two texts of one line each at most: far below this.
-constexpr off_t kLargestPlaceFile = 16 << 20;
-
-using storyfiles::Descriptor;
+constexpr std::size_t kLargestPlaceFile = std::size_t{16} << 20;
 
 std::string Hex64(std::uint64_t value) {
   std::array<char, 17> text{};
@@ -39,35 +37,29 @@ bool MakeFolders(const std::string& folder) {
   }
 }
 
+// A place file is the program's own: never read or replaced through a link.
+constexpr storyfiles::ReadOptions kPlaceReading = {.followLinks = false,
+                                                   .largest = kLargestPlaceFile};
+constexpr storyfiles::OutputOptions kPlaceWriting = {.ownFile = true};
+
 enum class Read { kRead, kMissing, kNotRegular, kFailed };
 
 // The whole of an ordinary file, never through a link, never waiting on a FIFO.
 Read ReadWhole(const std::string& path, std::string& bytes) {
-  const Descriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  if (file.get() < 0) {
-    if (errno == ENOENT) return Read::kMissing;
-    return errno == ELOOP || errno == ENXIO || errno == EISDIR ? Read::kNotRegular : Read::kFailed;
-  }
-  struct stat info {};
-  if (::fstat(file.get(), &info) != 0) return Read::kFailed;
-  if (!S_ISREG(info.st_mode)) return Read::kNotRegular;
-  if (info.st_size > kLargestPlaceFile) return Read::kFailed;
-  bytes.clear();
-  std::array<char, 16 * 1024> piece;
-  for (;;) {
-    const ssize_t got = ::read(file.get(), piece.data(), piece.size());
-    if (got == 0) return Read::kRead;
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0 || bytes.size() + static_cast<std::size_t>(got) > kLargestPlaceFile) {
+  const int error = storyfiles::ReadWholeFile(path, bytes, nullptr, kPlaceReading).error;
+  switch (error) {
+    case 0:
+      return Read::kRead;
+    case ENOENT:
+      return Read::kMissing;
+    case storyfiles::kNotOrdinaryFile:
+    case ELOOP:
+    case ENXIO:
+    case EISDIR:
+      return Read::kNotRegular;
+    default:
       return Read::kFailed;
-    }
-    bytes.append(piece.data(), static_cast<std::size_t>(got));
   }
-}
-
-bool IsOtherThanRegular(const std::string& path) {
-  struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
 }
 
 }  // namespace
@@ -142,48 +134,34 @@ LoadedPlace PlaceStore::Load(const std::string& story, const Fingerprint& finger
 
 bool PlaceStore::Replace(const std::string& file, std::string_view bytes,
                          std::string& error) const {
-  const auto failed = [&error](const char* what) {
-    error = std::string(what) + ": " + std::strerror(errno);
+  const auto failed = [&error](const char* what, int cause) {
+    error = std::string(what) + ": " + std::strerror(cause);
     return false;
   };
-  if (m_folder.empty()) {
-    errno = ENOENT;
-    return failed("no folder for the place (no home)");
+  if (m_folder.empty()) return failed("no folder for the place (no home)", ENOENT);
+  if (!MakeFolders(m_folder)) return failed("cannot make the folder", errno);
+  storyfiles::OutputFile out(kPlaceWriting);
+  if (const storyfiles::FileResult opened = out.Open(file); !opened) {
+    if (opened.error == storyfiles::kNotOrdinaryFile) return failed("not a regular file", EEXIST);
+    return failed("cannot make a temporary file", opened.error);
   }
-  if (!MakeFolders(m_folder)) return failed("cannot make the folder");
-  if (IsOtherThanRegular(file)) {
-    errno = EEXIST;
-    return failed("not a regular file");
-  }
-  std::string temporary = file + ".XXXXXX";
-  Descriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
-  if (out.get() < 0) return failed("cannot make a temporary file");
-  bool written = storyfiles::WriteAll(out.get(), bytes) == 0 && ::fdatasync(out.get()) == 0;
-  if (written) {
-    const int closeError = out.Close();
-    if (closeError != 0) errno = closeError;
-    written = closeError == 0 && ::rename(temporary.c_str(), file.c_str()) == 0;
-  }
-  if (!written) {
-    const int cause = errno;
-    ::unlink(temporary.c_str());
-    errno = cause;
-    return failed("cannot write");
-  }
-  // The rename itself lasts once the folder is on the disk.
-  const Descriptor folder(::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder.get() >= 0) ::fsync(folder.get());
+  storyfiles::FileResult written = out.Write(bytes);
+  if (written) written = out.Commit();
+  if (!written) return failed("cannot write", written.error);
   return true;
 }
 
 void PlaceStore::RemoveLeftovers(std::string_view story) const {
-  // A temporary is the place file's name, a point and mkostemp's six characters.
-  const std::string name = PlaceFileOf(story).substr(m_folder.size() + 1) + ".";
+  const std::string file = PlaceFileOf(story).substr(m_folder.size() + 1);
+  // The temporaries of the one writing rule, and those of the program before it, which were the
+  // place file's name, a point and mkostemp's six characters.
+  const std::string name = file + ".";
   DIR* folder = ::opendir(m_folder.c_str());
   if (folder == nullptr) return;
   while (const dirent* entry = ::readdir(folder)) {
     const std::string_view found = entry->d_name;
-    if (found.size() == name.size() + 6 && found.starts_with(name)) {
+    if ((found.size() == name.size() + 6 && found.starts_with(name)) ||
+        storyfiles::IsTemporaryOf(found, file)) {
       ::unlinkat(::dirfd(folder), entry->d_name, 0);
     }
   }

@@ -1,8 +1,9 @@
 #pragma once
 // The folder where `--resume` keeps the reader's places: one file a story, named by a hash of
 // the story's full path and holding that path, and the file `last` naming the story read last.
-// Every file is replaced whole and atomically (a temporary beside it, fdatasync, rename, and the
-// folder synced), so a killed program or a power cut leaves the old place or the new one.
+// Every file is replaced whole and atomically by storyfiles' one writing rule (a temporary beside
+// it, flushed, renamed, and the folder flushed), so a killed program or a power cut leaves the
+// old place or the new one.
 
 #include <optional>
 #include <string>

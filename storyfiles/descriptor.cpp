@@ -8,11 +8,13 @@
 #include <cerrno>
 #include <cstddef>
 
+#include "storyfiles/system_calls.h"
+
 namespace storyfiles {
 
 int Descriptor::Close() noexcept {
   if (m_fd < 0) return 0;
-  const int result = ::close(m_fd);
+  const int result = Sys().close(m_fd);
   m_fd = -1;
   return result == 0 ? 0 : errno;
 }
@@ -22,7 +24,7 @@ int WriteAll(int fd, std::string_view data) {
   // (about 250 ms against 50 ms here) than the same bytes in pieces.
   constexpr std::size_t kPiece = std::size_t{1} << 20;
   while (!data.empty()) {
-    const ssize_t written = ::write(fd, data.data(), std::min(data.size(), kPiece));
+    const ssize_t written = Sys().write(fd, data.data(), std::min(data.size(), kPiece));
     if (written < 0) {
       if (errno == EINTR) continue;
       return errno;

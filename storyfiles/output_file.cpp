@@ -1,223 +1,22 @@
 #include "storyfiles/output_file.h"
 
 #include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
-#include <charconv>
 #include <climits>
-#include <condition_variable>
-#include <csignal>
-#include <cstdlib>
-#include <cstring>
-#include <mutex>
 #include <random>
 #include <system_error>
-#include <thread>
+
+#include "storyfiles/flusher.h"
+#include "storyfiles/output_target.h"
+#include "storyfiles/signal_cleanup.h"
+#include "storyfiles/system_calls.h"
 
 namespace storyfiles {
 namespace {
-
-constexpr std::array<int, 3> kCleanupSignals = {SIGINT, SIGTERM, SIGHUP};
-
-// --- the temporary removed by a signal -------------------------------------------------------
-// One temporary exists at a time (the programs write one output at a time, on one thread). The
-// handler reads only these, and calls only unlinkat, sigaction and raise, which are
-// async-signal-safe.
-volatile std::sig_atomic_t g_armed = 0;
-int g_folder = -1;
-char g_name[NAME_MAX + 1];
-struct sigaction g_previous[kCleanupSignals.size()];
-
-extern "C" void RemoveTemporaryAndRaise(int signal) {
-  if (g_armed != 0) {
-    ::unlinkat(g_folder, g_name, 0);
-    g_armed = 0;
-  }
-  for (std::size_t i = 0; i < kCleanupSignals.size(); ++i) {
-    // The signal's own disposition back, then the signal again: the program ends as it would
-    // have, or its own handler runs once this one returns.
-    if (kCleanupSignals[i] == signal) ::sigaction(signal, &g_previous[i], nullptr);
-  }
-  ::raise(signal);
-}
-
-// Blocks the cleanup signals for as long as it lives, so that the temporary is created and
-// registered, or renamed and forgotten, as one step.
-class SignalsHeld {
- public:
-  SignalsHeld() {
-    sigset_t held;
-    sigemptyset(&held);
-    for (const int signal : kCleanupSignals) sigaddset(&held, signal);
-    ::sigprocmask(SIG_BLOCK, &held, &m_saved);
-  }
-  ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &m_saved, nullptr); }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
-
- private:
-  sigset_t m_saved;
-};
-
-// Called with the signals held.
-void Arm(int folder, const std::string& name) {
-  g_folder = folder;
-  std::memcpy(g_name, name.c_str(), name.size() + 1);
-  g_armed = 1;
-  struct sigaction action {};
-  action.sa_handler = RemoveTemporaryAndRaise;
-  sigemptyset(&action.sa_mask);
-  for (const int signal : kCleanupSignals) sigaddset(&action.sa_mask, signal);
-  for (std::size_t i = 0; i < kCleanupSignals.size(); ++i) {
-    struct sigaction previous {};
-    ::sigaction(kCleanupSignals[i], nullptr, &previous);
-    // An ignored signal (nohup's SIGHUP) stays ignored: it ends nothing, so nothing is left.
-    if (previous.sa_handler == SIG_IGN) continue;
-    g_previous[i] = previous;
-    ::sigaction(kCleanupSignals[i], &action, nullptr);
-  }
-}
-
-// Called with the signals held.
-void Disarm() {
-  if (g_armed == 0) return;
-  g_armed = 0;
-  for (std::size_t i = 0; i < kCleanupSignals.size(); ++i) {
-    struct sigaction current {};
-    ::sigaction(kCleanupSignals[i], nullptr, &current);
-    if (current.sa_handler == RemoveTemporaryAndRaise) {
-      ::sigaction(kCleanupSignals[i], &g_previous[i], nullptr);
-    }
-  }
-}
-
-// --- where the output goes -------------------------------------------------------------------
-
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The descriptor that `path` names when it is one of the process's own: /proc/self/fd/N,
-// /proc/PID/fd/N (its own PID), /proc/thread-self/fd/N, /dev/fd/N, /dev/stdin, /dev/stdout,
-// /dev/stderr, however its folder is spelt. -1 for any other path.
-int OwnDescriptorNamed(const std::string& path) {
-  std::string folder = FolderOf(path);
-  const std::string name = NameOf(path);
-  if (char* canonical = ::realpath(folder.c_str(), nullptr)) {
-    folder = canonical;
-    std::free(canonical);
-  }
-  if (folder == "/dev") {
-    if (name == "stdin") return 0;
-    if (name == "stdout") return 1;
-    if (name == "stderr") return 2;
-    return -1;
-  }
-  const std::string self = "/proc/" + std::to_string(::getpid());
-  const bool own = folder == "/dev/fd" || folder == "/proc/self/fd" || folder == self + "/fd" ||
-                   (folder.starts_with(self + "/task/") && folder.ends_with("/fd"));
-  if (!own || name.empty()) return -1;
-  int fd = -1;
-  const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), fd);
-  return error == std::errc() && end == name.data() + name.size() ? fd : -1;
-}
-
-// What an output path stands for once its links are followed.
-struct Target {
-  int error = 0;
-  int descriptor = -1;  // one of the process's own descriptors, named through a path
-  std::string path;     // the file to write or to replace
-  bool exists = false;
-  struct stat info {};  // of `path` when it exists
-};
-
-// Follows the links from `path` one at a time, as the kernel would, watching for a name of the
-// process's own descriptors on the way; a link that points nowhere gives the path it points to,
-// where the new file is made.
-Target Resolve(const std::string& path) {
-  Target target;
-  if (path.empty()) {
-    target.error = ENOENT;
-    return target;
-  }
-  std::string current = path;
-  for (int links = 0;; ++links) {
-    if (const int fd = OwnDescriptorNamed(current); fd >= 0) {
-      target.descriptor = fd;
-      return target;
-    }
-    struct stat info {};
-    if (::lstat(current.c_str(), &info) != 0) {
-      if (errno != ENOENT) {
-        target.error = errno;
-        return target;
-      }
-      target.path = current;
-      return target;
-    }
-    if (!S_ISLNK(info.st_mode)) {
-      target.path = current;
-      target.exists = true;
-      // A device or a FIFO is opened by the name given; its links do not matter.
-      if (::stat(current.c_str(), &target.info) != 0) target.error = errno;
-      return target;
-    }
-    if (links == 40) {
-      target.error = ELOOP;
-      return target;
-    }
-    std::string link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : PATH_MAX), '\0');
-    const ssize_t length = ::readlink(current.c_str(), link.data(), link.size());
-    if (length < 0) {
-      target.error = errno;
-      return target;
-    }
-    link.resize(static_cast<std::size_t>(length));
-    // A link into /proc that names no path ("pipe:[123]") is opened through its own name.
-    if (link.empty() || (link.front() != '/' && link.find(":[") != std::string::npos)) {
-      target.path = current;
-      target.exists = ::stat(current.c_str(), &target.info) == 0;
-      return target;
-    }
-    current = link.front() == '/' ? link : FolderOf(current) + "/" + link;
-  }
-}
-
-// The refusals for an existing ordinary file, asked of `folder` (the open folder it is in).
-int MayReplace(const Target& target, int folder) {
-  if (::geteuid() == 0) {
-    // Root may write anything; a file that no one may write is the owner's "do not".
-    if ((target.info.st_mode & 0222) == 0) return EACCES;
-  } else if (::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0) {
-    return errno;
-  }
-  struct stat dir {};
-  if (::fstat(folder, &dir) != 0) return errno;
-  // In a sticky folder only the file's owner, the folder's owner or root may rename over it:
-  // refused now rather than after the whole output is written.
-  if ((dir.st_mode & S_ISVTX) != 0 && ::geteuid() != 0 && target.info.st_uid != ::geteuid() &&
-      dir.st_uid != ::geteuid()) {
-    return EPERM;
-  }
-  return 0;
-}
-
-bool SameFile(const struct stat& info, const FileIdentity& input) {
-  return input.known && info.st_dev == input.device && info.st_ino == input.inode;
-}
 
 // The temporary's name: a hidden name that begins like the replaced file's, short enough that
 // it fits where that name fits, and never cut inside a UTF-8 character.
@@ -232,6 +31,16 @@ std::string TemporaryName(const std::string& name, unsigned number) {
 }
 
 }  // namespace
+
+bool IsTemporaryOf(std::string_view candidate, const std::string& name) {
+  const std::string pattern = TemporaryName(name, 0);
+  const std::size_t digits = pattern.size() - 4 - 6;
+  if (candidate.size() != pattern.size()) return false;
+  if (candidate.substr(0, digits) != std::string_view(pattern).substr(0, digits)) return false;
+  if (!candidate.ends_with(".tmp")) return false;
+  return std::all_of(candidate.begin() + static_cast<std::ptrdiff_t>(digits), candidate.end() - 4,
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
 
 FileResult CheckOutput(const std::string& path, const FileIdentity& input) {
   const Target target = Resolve(path);
@@ -248,76 +57,12 @@ FileResult CheckOutput(const std::string& path, const FileIdentity& input) {
     return {::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) == 0 ? 0 : errno};
   }
   const Descriptor folder(
-      ::open(FolderOf(target.path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      Sys().open(FolderOf(target.path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
   if (!folder) return {errno};
   return {MayReplace(target, folder.get())};
 }
 
-// Every 8 MB: in larger pieces the disk waits idle meanwhile, in smaller ones the flushes cost
-// more than they spare (measured on a 100 MB .tvn: the flush on Commit from about 160 ms to
-// about 25 ms where the disk is slow).
-constexpr std::uint64_t kFlushEvery = std::uint64_t{8} << 20;
-
-class OutputFile::Flusher {
- public:
-  // Starts the thread, which blocks every signal so that the temporary's handlers run on the
-  // writing thread; throws std::system_error when it cannot.
-  explicit Flusher(int fd) : m_fd(fd) {
-    sigset_t all;
-    sigset_t old;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &old);
-    try {
-      m_thread = std::thread([this] { Run(); });
-    } catch (...) {
-      pthread_sigmask(SIG_SETMASK, &old, nullptr);
-      throw;
-    }
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
-  }
-  Flusher(const Flusher&) = delete;
-  Flusher& operator=(const Flusher&) = delete;
-  ~Flusher() {
-    {
-      const std::lock_guard lock(m_mutex);
-      m_stop = true;
-    }
-    m_wake.notify_one();
-    m_thread.join();
-  }
-
-  // Asks for a flush of what has been written so far; one asked while another runs follows it.
-  void Ask() {
-    {
-      const std::lock_guard lock(m_mutex);
-      m_asked = true;
-    }
-    m_wake.notify_one();
-  }
-
- private:
-  void Run() {
-    std::unique_lock lock(m_mutex);
-    for (;;) {
-      m_wake.wait(lock, [this] { return m_asked || m_stop; });
-      if (m_stop) return;
-      m_asked = false;
-      lock.unlock();
-      // A failure here is found again by the flush on Commit, which reports it.
-      ::fdatasync(m_fd);
-      lock.lock();
-    }
-  }
-
-  const int m_fd;
-  std::mutex m_mutex;
-  std::condition_variable m_wake;
-  bool m_asked = false;
-  bool m_stop = false;
-  std::thread m_thread;
-};
-
-OutputFile::OutputFile() = default;
+OutputFile::OutputFile(OutputOptions options) : m_options(options) {}
 OutputFile::~OutputFile() { Abandon(); }
 
 void OutputFile::StopFlushing() noexcept {
@@ -328,53 +73,71 @@ void OutputFile::StopFlushing() noexcept {
 
 FileResult OutputFile::Open(const std::string& path, const FileIdentity& input) {
   Abandon();
-  Target target = Resolve(path);
+  const Target target = m_options.ownFile ? ResolveOwnFile(path) : Resolve(path);
   if (target.error != 0) return {target.error};
-
-  if (target.descriptor >= 0) {
-    m_file = Descriptor(::fcntl(target.descriptor, F_DUPFD_CLOEXEC, 0));
-    if (!m_file) return {errno};
-    struct stat info {};
-    if (::fstat(m_file.get(), &info) != 0 || SameFile(info, input)) {
-      const int error = SameFile(info, input) ? kSameFile : errno;
-      m_file.Close();
-      return {error};
-    }
-    m_direct = true;
-    WidenPipe(m_file.get());
-    return {};
-  }
+  if (target.descriptor >= 0) return OpenDuplicate(target.descriptor, input);
   if (target.exists && SameFile(target.info, input)) return {kSameFile};
   if (target.exists && S_ISDIR(target.info.st_mode)) return {EISDIR};
+  // A device or a FIFO: straight through, as a shell's redirect writes it.
+  if (target.exists && !S_ISREG(target.info.st_mode)) return OpenStraightThrough(target.path);
 
-  if (target.exists && !S_ISREG(target.info.st_mode)) {
-    // A device or a FIFO: straight through, as a shell's redirect writes it. A FIFO waits here
-    // for its reader, as it does for the shell.
-    int fd = -1;
-    do {
-      fd = ::open(target.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return {errno};
-    m_file = Descriptor(fd);
-    m_direct = true;
-    WidenPipe(fd);
-    return {};
-  }
-
-  m_folder = Descriptor(::open(FolderOf(target.path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!m_folder) return {errno};
-  m_name = NameOf(target.path);
-  if (m_name.empty() || m_name == "." || m_name == "..") {
+  if (const FileResult opened = OpenFolder(target); !opened) return opened;
+  if (const FileResult made = MakeTemporary(); !made) {
     m_folder.Close();
-    return {EISDIR};
+    return made;
   }
-  if (target.exists) {
-    if (const int error = MayReplace(target, m_folder.get()); error != 0) {
-      m_folder.Close();
-      return {error};
+  if (target.exists && !m_options.ownFile) {
+    if (const FileResult kept = KeepOwnerAndMode(target.info); !kept) {
+      Abandon();
+      return kept;
     }
   }
+  return {};
+}
 
+FileResult OutputFile::OpenDuplicate(int descriptor, const FileIdentity& input) {
+  m_file = Descriptor(::fcntl(descriptor, F_DUPFD_CLOEXEC, 0));
+  if (!m_file) return {errno};
+  struct stat info {};
+  if (::fstat(m_file.get(), &info) != 0 || SameFile(info, input)) {
+    const int error = SameFile(info, input) ? kSameFile : errno;
+    m_file.Close();
+    return {error};
+  }
+  m_direct = true;
+  WidenPipe(m_file.get());
+  return {};
+}
+
+FileResult OutputFile::OpenStraightThrough(const std::string& path) {
+  // A FIFO waits here for its reader, as it does for the shell.
+  int fd = -1;
+  do {
+    fd = Sys().open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC, 0);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return {errno};
+  m_file = Descriptor(fd);
+  m_direct = true;
+  WidenPipe(fd);
+  return {};
+}
+
+FileResult OutputFile::OpenFolder(const Target& target) {
+  m_folder =
+      Descriptor(Sys().open(FolderOf(target.path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+  if (!m_folder) return {errno};
+  m_name = NameOf(target.path);
+  int error = 0;
+  if (m_name.empty() || m_name == "." || m_name == "..") {
+    error = EISDIR;
+  } else if (target.exists && !m_options.ownFile) {
+    error = MayReplace(target, m_folder.get());
+  }
+  if (error != 0) m_folder.Close();
+  return {error};
+}
+
+FileResult OutputFile::MakeTemporary() {
   std::random_device seed;
   std::mt19937 random(seed());
   int error = EEXIST;
@@ -382,33 +145,28 @@ FileResult OutputFile::Open(const std::string& path, const FileIdentity& input) 
     std::string name = TemporaryName(m_name, static_cast<unsigned>(random()));
     const SignalsHeld held;
     const int fd =
-        ::openat(m_folder.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        Sys().openat(m_folder.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                     m_options.ownFile ? 0600 : 0666);
     if (fd < 0) {
       error = errno;
       continue;
     }
     m_file = Descriptor(fd);
     m_temporary = std::move(name);
-    Arm(m_folder.get(), m_temporary);
+    if (!m_options.ownFile) Arm(m_folder.get(), m_temporary);
     error = 0;
   }
-  if (error != 0) {
-    m_folder.Close();
-    return {error};
+  return {error};
+}
+
+FileResult OutputFile::KeepOwnerAndMode(const struct stat& replaced) {
+  // The owner and group where the process may give them (root may; another user keeps the group
+  // when it is one of theirs), then the permission bits, which a change of owner clears of
+  // set-user-ID.
+  if (Sys().fchown(m_file.get(), replaced.st_uid, replaced.st_gid) != 0) {
+    (void)Sys().fchown(m_file.get(), static_cast<uid_t>(-1), replaced.st_gid);
   }
-  if (target.exists) {
-    // The owner and group where the process may give them (root may; another user keeps the
-    // group when it is one of theirs), then the permission bits, which a change of owner clears
-    // of set-user-ID.
-    if (::fchown(m_file.get(), target.info.st_uid, target.info.st_gid) != 0) {
-      (void)::fchown(m_file.get(), static_cast<uid_t>(-1), target.info.st_gid);
-    }
-    if (::fchmod(m_file.get(), target.info.st_mode & 07777) != 0) {
-      const int chmodError = errno;
-      Abandon();
-      return {chmodError};
-    }
-  }
+  if (Sys().fchmod(m_file.get(), replaced.st_mode & 07777) != 0) return {errno};
   return {};
 }
 
@@ -437,14 +195,14 @@ FileResult OutputFile::Commit() {
   }
   StopFlushing();
   int error = 0;
-  if (::fsync(m_file.get()) != 0) error = errno;
+  if (Sys().fsync(m_file.get()) != 0) error = errno;
   if (const int closed = m_file.Close(); closed != 0 && error == 0) error = closed;
   if (error == 0) {
     const SignalsHeld held;
-    if (::renameat(m_folder.get(), m_temporary.c_str(), m_folder.get(), m_name.c_str()) != 0) {
+    if (Sys().renameat(m_folder.get(), m_temporary.c_str(), m_folder.get(), m_name.c_str()) != 0) {
       error = errno;
     } else {
-      Disarm();
+      if (!m_options.ownFile) Disarm();
       m_temporary.clear();
     }
   }
@@ -453,7 +211,7 @@ FileResult OutputFile::Commit() {
     return {error};
   }
   // The rename itself reaches the disk with the folder; a failure here no longer loses data.
-  ::fsync(m_folder.get());
+  Sys().fsync(m_folder.get());
   m_folder.Close();
   return {};
 }
@@ -463,8 +221,8 @@ void OutputFile::Abandon() noexcept {
   m_file.Close();
   if (!m_temporary.empty()) {
     const SignalsHeld held;
-    ::unlinkat(m_folder.get(), m_temporary.c_str(), 0);
-    Disarm();
+    Sys().unlinkat(m_folder.get(), m_temporary.c_str(), 0);
+    if (!m_options.ownFile) Disarm();
     m_temporary.clear();
   }
   m_folder.Close();

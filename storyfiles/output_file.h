@@ -17,8 +17,11 @@
 //   file that has no write bit at all. Someone else's file in a sticky folder, which the rename
 //   could not replace, is refused too.
 // - While a temporary exists, SIGINT, SIGTERM and SIGHUP remove it before the program ends.
+// - A file of the program's own (OutputOptions::ownFile) has a rule of its own, said there.
 // - The temporary's name fits wherever the output's own name fits: it is at most NAME_MAX bytes
 //   and is opened relative to its folder.
+
+#include <sys/stat.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -31,9 +34,22 @@
 
 namespace storyfiles {
 
+class Flusher;
+struct Target;
+
+struct OutputOptions {
+  // A file of the program's own in a folder of its own (a reader's place). Only an ordinary file,
+  // or nothing yet, may stand at the path: anything else, a link included, is refused with
+  // kNotOrdinaryFile and left as it is. Whatever its permission bits, it is replaced by a file
+  // for the user alone (0600). A signal does not remove its temporary, which may be written on a
+  // thread of its own while another output is: whoever keeps such files removes what a killed
+  // writer left, by IsTemporaryOf.
+  bool ownFile = false;
+};
+
 class OutputFile {
  public:
-  OutputFile();
+  explicit OutputFile(OutputOptions options = {});
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
   // An output that was not committed is abandoned.
@@ -41,7 +57,8 @@ class OutputFile {
 
   // Opens the output at `path` by the rule above; `input`, when it names a file, is the file the
   // program reads, which is never written. Every refusal comes from here, before a byte is
-  // written. An error: an errno value, or kSameFile.
+  // written. An error: an errno value, kSameFile, or kNotOrdinaryFile for a file of the
+  // program's own where something else stands.
   FileResult Open(const std::string& path, const FileIdentity& input = {});
 
   // Appends `bytes` to the output.
@@ -56,10 +73,18 @@ class OutputFile {
   void Abandon() noexcept;
 
  private:
-  class Flusher;
+  // The phases of Open: a duplicate of one of the process's own descriptors, a device or a FIFO
+  // opened straight through, or the folder opened (and the file there checked), the temporary
+  // made in it, and the replaced file's owner and permission bits given to it.
+  FileResult OpenDuplicate(int descriptor, const FileIdentity& input);
+  FileResult OpenStraightThrough(const std::string& path);
+  FileResult OpenFolder(const Target& target);
+  FileResult MakeTemporary();
+  FileResult KeepOwnerAndMode(const struct stat& replaced);
   // Ends the flushing of the temporary, when one is under way.
   void StopFlushing() noexcept;
 
+  const OutputOptions m_options;
   Descriptor m_file;
   Descriptor m_folder;      // the folder of the temporary
   std::string m_temporary;  // the temporary's name within m_folder, empty when there is none
@@ -76,6 +101,9 @@ class OutputFile {
 // Writes `contents` as the output at `path` in one go: Open, Write and Commit.
 FileResult WriteOutput(const std::string& path, std::string_view contents,
                        const FileIdentity& input = {});
+
+// True when `candidate` is a name that Open gives a temporary for the file `name` beside it.
+bool IsTemporaryOf(std::string_view candidate, const std::string& name);
 
 // The refusals of Open that need nothing opened (the input itself, a file the user may not
 // write, someone else's file in a sticky folder): asked before a question that would otherwise

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 
 namespace storyfiles {
 namespace {
@@ -13,28 +14,32 @@ FileIdentity IdentityFrom(const struct stat& info) { return {true, info.st_dev, 
 
 }  // namespace
 
-FileResult OpenOrdinaryFile(const std::string& path, OpenedFile& opened) {
+FileResult OpenOrdinaryFile(const std::string& path, OpenedFile& opened,
+                            const ReadOptions& options) {
   opened = {};
   // A name cut short by a NUL would be another file's.
   if (path.empty() || path.find('\0') != std::string::npos) return {ENOENT};
   // Without blocking, so that a FIFO is refused at once instead of waiting for a writer.
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  const int noLinks = options.followLinks ? 0 : O_NOFOLLOW;
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | noLinks));
   if (!fd) return {errno};
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) return {errno};
   if (S_ISDIR(info.st_mode)) return {EISDIR};
   // A device or a FIFO is no story: /dev/zero would fill the memory, a FIFO would never end.
   if (!S_ISREG(info.st_mode)) return {kNotOrdinaryFile};
+  if (static_cast<std::uintmax_t>(info.st_size) > options.largest) return {EFBIG};
   opened.fd = std::move(fd);
   opened.size = static_cast<std::size_t>(info.st_size);
   opened.identity = IdentityFrom(info);
   return {};
 }
 
-FileResult ReadWholeFile(const std::string& path, std::string& bytes, FileIdentity* identity) {
+FileResult ReadWholeFile(const std::string& path, std::string& bytes, FileIdentity* identity,
+                         const ReadOptions& options) {
   bytes.clear();
   OpenedFile file;
-  if (const FileResult opened = OpenOrdinaryFile(path, file); !opened) return opened;
+  if (const FileResult opened = OpenOrdinaryFile(path, file, options); !opened) return opened;
   if (identity != nullptr) *identity = file.identity;
   // Straight into the string, sized by the file; then on to the end, which a growing file moves.
   bytes.resize(file.size + 1);
@@ -50,6 +55,10 @@ FileResult ReadWholeFile(const std::string& path, std::string& bytes, FileIdenti
     }
     if (got == 0) break;
     filled += static_cast<std::size_t>(got);
+    if (filled > options.largest) {
+      bytes.clear();
+      return {EFBIG};
+    }
   }
   bytes.resize(filled);
   return {file.fd.Close()};

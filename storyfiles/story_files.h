@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "storyfiles/descriptor.h"
@@ -38,15 +39,25 @@ struct OpenedFile {
   FileIdentity identity;
 };
 
+// What a reader refuses beyond anything that is not an ordinary file.
+struct ReadOptions {
+  // False for a file of the program's own, where no link belongs: a link at the path's last name
+  // is refused with ELOOP.
+  bool followLinks = true;
+  // A file larger than this is refused with EFBIG, also one that grows beyond it while read.
+  std::size_t largest = SIZE_MAX;
+};
+
 // The one guard of every reader: opens `path` for reading only when it is an ordinary file, and
 // refuses anything else at once, without waiting (a FIFO is never waited on): a folder with
 // EISDIR, a FIFO, a device or a socket with kNotOrdinaryFile.
-FileResult OpenOrdinaryFile(const std::string& path, OpenedFile& opened);
+FileResult OpenOrdinaryFile(const std::string& path, OpenedFile& opened,
+                            const ReadOptions& options = {});
 
 // Reads the whole ordinary file at `path` into `bytes` with one open, reading to the end, and one
 // close; `identity`, when given, is told which file that was.
 FileResult ReadWholeFile(const std::string& path, std::string& bytes,
-                         FileIdentity* identity = nullptr);
+                         FileIdentity* identity = nullptr, const ReadOptions& options = {});
 
 // True when anything that is not a directory stands at `path`: an ordinary file, a dot file, a
 // link (even one that points nowhere), a device. Replacing any of these needs the user's yes.

@@ -12,7 +12,9 @@
 #include "place/place_file.h"
 #include "place/place_keeper.h"
 #include "place/place_store.h"
+#include "tests/support/failing_calls.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/written_files.h"
 
 namespace {
 
@@ -34,20 +36,6 @@ Place SomePlace(std::string story = "/stories/朝.tvn") {
   return p;
 }
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<std::string> FilesIn(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 TEST(PlaceFile, ComesBackExactlyThroughItsFile) {
   const TempFolder folder;
   const PlaceStore store(folder.PathOf("state/tessivel"));  // folders made as needed
@@ -59,9 +47,12 @@ TEST(PlaceFile, ComesBackExactlyThroughItsFile) {
   EXPECT_EQ(loaded.place, kept);
   // One file, named by a hash of the story's path, holding the path; nothing else beside it.
   const std::string name = fs::path(store.PlaceFileOf(kept.story)).filename().string();
-  EXPECT_EQ(FilesIn(store.Folder()), std::vector<std::string>{name});
-  EXPECT_NE(Slurp(store.PlaceFileOf(kept.story)).find(kept.story), std::string::npos);
+  EXPECT_EQ(Names(store.Folder()), std::vector<std::string>{name});
+  EXPECT_NE(Contents(store.PlaceFileOf(kept.story)).value_or("").find(kept.story),
+            std::string::npos);
   EXPECT_EQ(fs::status(store.Folder()).permissions() & fs::perms::all, fs::perms::owner_all);
+  const auto kOwnerReadWrite = fs::perms::owner_read | fs::perms::owner_write;
+  EXPECT_EQ(fs::status(store.PlaceFileOf(kept.story)).permissions(), kOwnerReadWrite);
   // Another story's place is another file.
   EXPECT_NE(store.PlaceFileOf("/stories/other.tvn"), store.PlaceFileOf(kept.story));
   EXPECT_EQ(store.Load("/stories/other.tvn", kept.fingerprint).found, Found::kNone);
@@ -148,10 +139,10 @@ TEST(PlaceFile, WhatIsNotARegularFileIsLeftAlone) {
     std::string error;
     EXPECT_FALSE(store.Save(kept, error));
     EXPECT_EQ(fs::symlink_status(file).type(), type);
-    EXPECT_EQ(Slurp(target), "the link's target");
+    EXPECT_EQ(Contents(target), "the link's target");
     fs::remove(file);
   }
-  EXPECT_EQ(FilesIn(folder.path()), std::vector<std::string>{"target"});
+  EXPECT_EQ(Names(folder.path()), std::vector<std::string>{"target"});
 }
 
 // A place is replaced whole by a new file: one who holds the old file (a hard link to it) still
@@ -163,29 +154,70 @@ TEST(PlaceFile, IsReplacedByANewFileNeverRewrittenInPlace) {
   std::string error;
   ASSERT_TRUE(store.Save(kept, error));
   const std::string file = store.PlaceFileOf(kept.story);
-  const std::string old = Slurp(file);
+  const std::optional<std::string> old = Contents(file);
   const std::string held = folder.PathOf("held");
   ASSERT_EQ(::link(file.c_str(), held.c_str()), 0);
   kept.pos = 1;
   kept.title = u"朝。";
-  ASSERT_TRUE(store.Save(kept, error));
-  EXPECT_EQ(Slurp(held), old);
+  // The place file is the program's own: replaced whatever its bits, by one for the user alone.
+  ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+  ASSERT_TRUE(store.Save(kept, error)) << error;
+  EXPECT_EQ(Contents(held), old);
   EXPECT_EQ(store.Load(kept.story, kept.fingerprint).place, kept);
-  EXPECT_EQ(FilesIn(store.Folder()).size(), 1u);  // no temporary left
+  EXPECT_EQ(Names(store.Folder()).size(), 1u);  // no temporary left
+  EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 
   // What a writer killed between its temporary and the rename left goes at the next opening;
   // another story's temporaries stay.
-  const std::string mine = file + ".a1B2c3", others = store.PlaceFileOf("/other.tvn") + ".a1B2c3";
-  std::ofstream(mine) << "cut short";
-  std::ofstream(others) << "cut short";
+  // another story's temporaries stay. Both kinds: the writer's own, and mkostemp's of the
+  // program before it.
+  const auto temporaries = [&store](const std::string& story) {
+    const fs::path place = store.PlaceFileOf(story);
+    const std::string name = place.filename().string();
+    return std::vector<fs::path>{place.string() + ".a1B2c3",
+                                 place.parent_path() / ("." + name + ".042195.tmp")};
+  };
+  for (const auto& leftover : temporaries(kept.story)) std::ofstream(leftover) << "cut short";
+  for (const auto& leftover : temporaries("/other.tvn")) std::ofstream(leftover) << "cut short";
   store.RemoveLeftovers(kept.story);
-  EXPECT_FALSE(fs::exists(mine));
-  EXPECT_TRUE(fs::exists(others));
+  for (const auto& leftover : temporaries(kept.story)) EXPECT_FALSE(fs::exists(leftover));
+  for (const auto& leftover : temporaries("/other.tvn")) EXPECT_TRUE(fs::exists(leftover));
   EXPECT_TRUE(fs::exists(file));
 
   const PlaceStore nowhere(folder.PathOf("held/places"));  // a file where a folder must be
   EXPECT_FALSE(nowhere.Save(kept, error));
   EXPECT_NE(error, "");
+}
+
+// A disk that fails the place file's writing is told with its cause, and leaves the place kept
+// before, whole, and no temporary.
+TEST(PlaceFile, AFailingDiskLeavesTheOldPlace) {
+  const struct {
+    Faults faults;
+    const char* error;
+  } cases[] = {
+      {{.makeError = ENOSPC}, "cannot make a temporary file: No space left on device"},
+      {{.writeError = ENOSPC}, "cannot write: No space left on device"},
+      {{.flushError = EIO}, "cannot write: Input/output error"},
+      {{.renameError = EIO}, "cannot write: Input/output error"},
+  };
+  for (const auto& c : cases) {
+    const TempFolder folder;
+    const PlaceStore store(folder.PathOf("places"));
+    Place kept = SomePlace();
+    std::string error;
+    ASSERT_TRUE(store.Save(kept, error)) << error;
+    const Place before = kept;
+    kept.pos = 1;
+    {
+      const FailingCalls calls(c.faults);
+      EXPECT_FALSE(store.Save(kept, error));
+      EXPECT_FALSE(FailingCalls::TemporaryOpen());
+    }
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(store.Load(before.story, before.fingerprint).place, before) << c.error;
+    EXPECT_EQ(Names(store.Folder()).size(), 1u) << c.error;
+  }
 }
 
 TEST(PlaceFile, TheFolderFollowsXdgStateHome) {

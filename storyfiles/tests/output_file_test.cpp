@@ -23,6 +23,7 @@
 #include "storyfiles/descriptor.h"
 #include "storyfiles/story_files.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/written_files.h"
 
 namespace storyfiles {
 namespace {
@@ -30,22 +31,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr uid_t kNobody = 65534;
-
-std::optional<std::string> Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Every name in the folder: a temporary left behind shows here.
-std::vector<std::string> Names(const TempFolder& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder.path())) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 mode_t ModeOf(const std::string& path) {
   struct stat info {};
@@ -402,6 +387,61 @@ TEST(OutputFile, KeepsTheProgramsOwnDispositions) {
   });
   EXPECT_EQ(ended, 0);
   EXPECT_EQ(Names(folder), std::vector<std::string>{"story.tvn"});
+}
+
+// A file of the program's own (a reader's place) is replaced only where an ordinary file or
+// nothing stands, whatever its bits, by a file for the user alone; a link (even to an ordinary
+// file), a FIFO or a folder there is refused and left as it was.
+TEST(OutputFile, AFileOfTheProgramsOwnIsOnlyEverAnOrdinaryFile) {
+  const TempFolder folder;
+  const std::string target = folder.Write("target", "the link's target");
+  const std::string own = folder.PathOf("own");
+  const std::function<int()> stagings[] = {
+      [&] { return ::symlink(target.c_str(), own.c_str()); },
+      [&] { return ::mkfifo(own.c_str(), 0600); },
+      [&] { return ::mkdir(own.c_str(), 0700); },
+  };
+  for (const auto& stage : stagings) {
+    ASSERT_EQ(stage(), 0);
+    const mode_t before = ModeOf(own);
+    OutputFile output({.ownFile = true});
+    EXPECT_EQ(output.Open(own).error, kNotOrdinaryFile);
+    EXPECT_EQ(ModeOf(own), before);
+    EXPECT_EQ(Contents(target), "the link's target");
+    fs::remove(own);
+  }
+  EXPECT_EQ(Names(folder), std::vector<std::string>{"target"});
+  for (const bool replacing : {false, true}) {
+    if (replacing) {
+      ASSERT_EQ(::chmod(own.c_str(), 0444), 0);
+    }
+    OutputFile output({.ownFile = true});
+    ASSERT_EQ(output.Open(own).error, 0);
+    ASSERT_EQ(output.Write("65 13 10 ").error, 0);
+    ASSERT_EQ(output.Commit().error, 0);
+    EXPECT_EQ(Contents(own), "65 13 10 ");
+    EXPECT_EQ(ModeOf(own), S_IFREG | 0600);
+  }
+}
+
+TEST(OutputFile, KnowsItsOwnTemporaries) {
+  const std::string longName(NAME_MAX, 'n');
+  struct Case {
+    std::string candidate;
+    std::string name;
+    bool temporary;
+  };
+  const Case cases[] = {
+      {".a.place.042195.tmp", "a.place", true},
+      {".a.place.04219x.tmp", "a.place", false},
+      {".a.place.0421950.tmp", "a.place", false},
+      {".b.place.042195.tmp", "a.place", false},
+      {"a.place.042195.tmp", "a.place", false},
+      {".a.place.042195.tm", "a.place", false},
+      {"." + longName.substr(0, NAME_MAX - 12) + ".000001.tmp", longName, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(IsTemporaryOf(c.candidate, c.name), c.temporary) << c.candidate;
 }
 
 }  // namespace

@@ -171,4 +171,30 @@ TEST_F(ReadStoryFileTest, RefusesWhatIsNoOrdinaryFile) {
   }
 }
 
+// A file of the program's own is read whole only where it stands itself, and only up to the most
+// it may hold: a link to it, or a file grown beyond that, is refused and nothing is kept of it.
+TEST_F(ReadStoryFileTest, ReadWholeFileRefusesALinkOrTooLargeAFileWhenAsked) {
+  const std::string file = Write("own", "eleven byte");
+  const std::string link = m_dir + "/link";
+  ASSERT_EQ(::symlink(file.c_str(), link.c_str()), 0);
+  struct Case {
+    std::string path;
+    storyfiles::ReadOptions options;
+    int error;
+  };
+  const Case cases[] = {
+      {link, {}, 0},
+      {link, {.followLinks = false}, ELOOP},
+      {file, {.followLinks = false}, 0},
+      {file, {.largest = 11}, 0},
+      {file, {.largest = 10}, EFBIG},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = "left over";
+    EXPECT_EQ(storyfiles::ReadWholeFile(c.path, bytes, nullptr, c.options).error, c.error)
+        << c.path << " " << c.options.largest;
+    EXPECT_EQ(bytes, c.error == 0 ? "eleven byte" : "") << c.path;
+  }
+}
+
 }  // namespace
