@@ -6,7 +6,7 @@
 #include <QIcon>
 #include <QShortcut>
 
-namespace messagebox {
+namespace windowkit {
 
 void MakePlain(QMessageBox& box) {
   box.setIcon(QMessageBox::NoIcon);
@@ -27,4 +27,4 @@ QString CopyTextOf(const QMessageBox& box) {
          rule;
 }
 
-}  // namespace messagebox
+}  // namespace windowkit

@@ -6,7 +6,7 @@
 #include <QMessageBox>
 #include <QString>
 
-namespace messagebox {
+namespace windowkit {
 
 // Makes `box`, with its buttons already in it, a plain box.
 void MakePlain(QMessageBox& box);
@@ -15,4 +15,4 @@ void MakePlain(QMessageBox& box);
 // between rules.
 QString CopyTextOf(const QMessageBox& box);
 
-}  // namespace messagebox
+}  // namespace windowkit

@@ -16,13 +16,13 @@ int PrintAndEnd(const char* program, const std::string& text) {
 }
 
 std::optional<std::string> NoWindowLine(std::string_view program,
-                                        const displayprobe::QtDisplayOptions& options) {
+                                        const windowkit::QtDisplayOptions& options) {
   const bool waylandPlatform =
-      displayprobe::WaylandPlatformIn(QLibraryInfo::path(QLibraryInfo::PluginsPath).toStdString());
-  if (!displayprobe::DisplayAvailable(waylandPlatform, options)) {
-    return displayprobe::NoDisplayLine(program, options);
+      windowkit::WaylandPlatformIn(QLibraryInfo::path(QLibraryInfo::PluginsPath).toStdString());
+  if (!windowkit::DisplayAvailable(waylandPlatform, options)) {
+    return windowkit::NoDisplayLine(program, options);
   }
-  return displayprobe::TooLittleMemoryLine(program);
+  return windowkit::TooLittleMemoryLine(program);
 }
 
 std::unique_ptr<QTranslator> InstallQtJapanese() {

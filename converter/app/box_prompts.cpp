@@ -14,7 +14,7 @@ QString FromUtf8(std::string_view text) {
 int ShowBox(QWidget* parent, std::string_view text, QMessageBox::StandardButtons buttons,
             QMessageBox::StandardButton defaultButton) {
   QMessageBox box(QMessageBox::NoIcon, FromUtf8(kBoxTitle), FromUtf8(text), buttons, parent);
-  messagebox::MakePlain(box);
+  windowkit::MakePlain(box);
   box.setDefaultButton(defaultButton);
   return box.exec();
 }

@@ -15,7 +15,7 @@
 namespace converter {
 namespace {
 
-using twips::TwipsToPixels;
+using windowkit::TwipsToPixels;
 
 // True when the dragged data holds files; a drop of anything else (dragged text) is refused.
 bool HoldsFiles(const QMimeData* data) {

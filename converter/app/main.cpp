@@ -88,7 +88,7 @@ int main(int argc, char* argv[]) {
   if (const std::optional<std::string> noWindow = windowkit::NoWindowLine(kProgram)) {
     return ConvertOnTerminal(path, *noWindow);
   }
-  displayprobe::EndOnUncaughtMemoryFailure(kProgram);
+  windowkit::EndOnUncaughtMemoryFailure(kProgram);
 
   // Every argument belongs to the path, so Qt is given none to take options from.
   int qtArgc = 1;

@@ -191,10 +191,6 @@ void frmMain::ReadOnByItself(std::chrono::milliseconds interval) {
       [this](std::optional<SteadyTime> due) { SetAutoTimer(due); });
 }
 
-void frmMain::ScheduleAutoStep() {
-  if (m_autoTimer != nullptr) SetAutoTimer(m_handlers.NextAutoStep());
-}
-
 void frmMain::SetAutoTimer(std::optional<SteadyTime> due) {
   if (!due) {
     m_autoTimer->stop();
@@ -255,7 +251,7 @@ void frmMain::ShowMessage(std::u16string_view text, std::u16string_view title) {
   if (m_messageBox == nullptr) {
     m_messageBox =
         new QMessageBox(QMessageBox::NoIcon, QString(), QString(), QMessageBox::Ok, this);
-    messagebox::MakePlain(*m_messageBox);
+    windowkit::MakePlain(*m_messageBox);
   }
   // CR LF breaks a line in the message texts; Qt breaks lines at LF.
   QString shown = Qt16(text);

@@ -66,7 +66,7 @@ std::optional<int> EndBeforeQt(int argc, char** argv) {
   // Without a display Qt would end the process with a core dump and its plugin's text: one line
   // says so instead.
   if (const std::optional<std::string> line =
-          windowkit::NoWindowLine(kProgram, displayprobe::QtDisplayOptionsOf(argc, argv))) {
+          windowkit::NoWindowLine(kProgram, windowkit::QtDisplayOptionsOf(argc, argv))) {
     std::fputs(line->c_str(), stderr);
     return 1;
   }
@@ -126,10 +126,7 @@ int Read(const CommandLine& command) {
   const std::unique_ptr<player::HideKey> hideKey = GrabHideKey(command, window);
   if (file) {
     // Once the window is up, as if the reader had chosen the file in the dialog.
-    window.WhenOnScreen([&window, file = *file] {
-      window.Handlers().OpenNamedFile(file);
-      window.ScheduleAutoStep();
-    });
+    window.WhenOnScreen([&window, file = *file] { window.Handlers().OpenNamedFile(file); });
   }
   window.ShowStrip();
   // Once the strip is on its way: a window manager reads the icon before it frames a window
@@ -145,7 +142,7 @@ int main(int argc, char** argv) {
   // a story fits under a memory limit would depend on which thread asked first.
   mallopt(M_ARENA_MAX, 1);
   if (const std::optional<int> status = EndBeforeQt(argc, argv)) return *status;
-  displayprobe::EndOnUncaughtMemoryFailure(kProgram);
+  windowkit::EndOnUncaughtMemoryFailure(kProgram);
 
   QApplication app(argc, argv);
   // Lets a Wayland desktop match the window to its desktop entry and icon.

@@ -6,6 +6,6 @@
 namespace player {
 
 inline constexpr int kStripTwips = 6750;
-using twips::TwipsToPixels;
+using windowkit::TwipsToPixels;
 
 }  // namespace player

@@ -15,7 +15,7 @@
 
 #include "terminaltext/terminal_text.h"
 
-namespace displayprobe {
+namespace windowkit {
 namespace {
 
 std::string_view Env(const char* name) {
@@ -175,4 +175,4 @@ void EndOnUncaughtMemoryFailure(const char* program) {
   std::set_terminate(EndOnMemoryFailure);
 }
 
-}  // namespace displayprobe
+}  // namespace windowkit

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace displayprobe {
+namespace windowkit {
 
 // Where an X display named like ":0", "unix:1.0" or "host:2" listens.
 struct XDisplayAddress {
@@ -55,4 +55,4 @@ std::optional<std::string> TooLittleMemoryLine(std::string_view program);
 // exception still aborts. `program` must outlive the process.
 void EndOnUncaughtMemoryFailure(const char* program);
 
-}  // namespace displayprobe
+}  // namespace windowkit

@@ -1,7 +1,7 @@
 #pragma once
 // The windows are laid out in twips, 1/1440 inch, and follow the screen's logical resolution.
 
-namespace twips {
+namespace windowkit {
 
 inline constexpr int kTwipsPerInch = 1440;
 
@@ -12,4 +12,4 @@ constexpr int TwipsToPixels(int twips, int dotsPerInch) {
   return static_cast<int>((scaled + kTwipsPerInch / 2) / kTwipsPerInch);
 }
 
-}  // namespace twips
+}  // namespace windowkit

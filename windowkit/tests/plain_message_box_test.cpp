@@ -14,7 +14,7 @@ class PlainMessageBoxTest : public QObject {
   void showsNoIconAndTheTextAsItIs() {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("tessconv"),
                     QStringLiteral("<b>物語</b>.txt"), QMessageBox::Yes | QMessageBox::No);
-    messagebox::MakePlain(box);
+    windowkit::MakePlain(box);
     QCOMPARE(box.icon(), QMessageBox::NoIcon);
     QCOMPARE(box.textFormat(), Qt::PlainText);
     for (const QAbstractButton* button : box.buttons()) {
@@ -27,7 +27,7 @@ class PlainMessageBoxTest : public QObject {
                     QStringLiteral("ファイルが開けません"), QMessageBox::Yes | QMessageBox::No);
     box.button(QMessageBox::Yes)->setText(QStringLiteral("はい(&Y)"));
     box.button(QMessageBox::No)->setText(QStringLiteral("いいえ(&N)"));
-    messagebox::MakePlain(box);
+    windowkit::MakePlain(box);
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     QApplication::clipboard()->clear();

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <optional>
 
-namespace displayprobe {
+namespace windowkit {
 namespace {
 
 TEST(ParseXDisplay, LocalAndRemoteNames) {
@@ -129,4 +129,4 @@ TEST_F(DisplayEnvironment, TheLineIsOneSafeLine) {
   EXPECT_NE(line.find("^[]2;owned^G^[[2J:5^J"), std::string::npos) << line;
 }
 
-}  // namespace displayprobe
+}  // namespace windowkit

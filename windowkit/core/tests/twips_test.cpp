@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace twips {
+namespace windowkit {
 namespace {
 
 // 6750 twips: the player's strip, at the resolutions screens are set to.
@@ -17,4 +17,4 @@ TEST(TwipsToPixels, RoundsToTheNearestPixel) {
 }
 
 }  // namespace
-}  // namespace twips
+}  // namespace windowkit
