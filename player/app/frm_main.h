@@ -52,8 +52,6 @@ class frmMain : public QWidget, public PlayerWindow {
 
   // --auto: a Down by itself every `interval` while the story is being read.
   void ReadOnByItself(std::chrono::milliseconds interval);
-  // Times the next Down by itself anew; the handlers do so themselves after each of theirs.
-  void ScheduleAutoStep();
 
   void SetTitle(std::u16string_view title) override;
   bool IsMinimised() const override;
