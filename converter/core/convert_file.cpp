@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 #include "scriptfile/scriptcodec.h"
@@ -69,30 +70,37 @@ std::string FailureMessage(const ConvertFailure& failure) {
   return {};
 }
 
-bool ConvertFile(const std::string& path, ConvertPrompts& prompts) {
+namespace {
+
+// What is asked and checked before the story is read: that it is a story text, whether a .tvn
+// that stands there may be replaced, and what would refuse the .tvn (the story text itself
+// behind it, a link or a hard link; a file the user may not write). The .tvn's path, or nothing
+// when the conversion ends here, the user told already.
+std::optional<std::string> ScriptPathToWrite(const std::string& path, ConvertPrompts& prompts) {
   if (!storyfiles::IsStoryTextName(path)) {
     prompts.ShowMessage(kNotTextMessage);
-    return false;
+    return std::nullopt;
   }
-  const std::string scriptPath = storyfiles::ScriptPathFor(path);
-  if (storyfiles::OutputExists(scriptPath) && !prompts.AskYesNo(kOverwriteQuestion)) return false;
-  // What would refuse the .tvn is told before the story is read: the story text itself behind
-  // it (a link, a hard link), a file the user may not write.
+  std::string scriptPath = storyfiles::ScriptPathFor(path);
+  if (storyfiles::OutputExists(scriptPath) && !prompts.AskYesNo(kOverwriteQuestion)) {
+    return std::nullopt;
+  }
   if (const FileResult allowed = storyfiles::CheckOutput(scriptPath, storyfiles::IdentityOf(path));
       !allowed) {
     prompts.ReportFailure({ConvertFailure::Kind::WriteFailed, scriptPath, allowed.error, 0, path});
-    return false;
+    return std::nullopt;
   }
+  return scriptPath;
+}
 
-  storyfiles::OpenedFile file;
-  if (const FileResult opened = storyfiles::OpenOrdinaryFile(path, file); !opened) {
-    prompts.ReportFailure({ConvertFailure::Kind::ReadFailed, path, opened.error, 0, {}});
-    return false;
-  }
-  // The story is read twice, a piece at a time: first to know its encoding and line ends and
-  // that no line is too long, then to encode it into the .tvn as it is read. The output is
-  // opened only between the two, and a conversion that fails leaves what stood there whole.
-  storyfiles::OutputFile output;
+// The story in `file` encoded into `output` at `scriptPath`, read twice, a piece at a time:
+// first to know its encoding and line ends and that no line is too long, then to encode it as
+// it is read. The output is opened only between the two, so that a conversion that fails leaves
+// what stood there whole. Nothing when all of it was written.
+std::optional<ConvertFailure> EncodeInto(storyfiles::OutputFile& output,
+                                         const std::string& scriptPath,
+                                         const storyfiles::OpenedFile& file,
+                                         const std::string& path) {
   FileResult opened;
   FileResult written;
   int readError = 0;
@@ -111,30 +119,45 @@ bool ConvertFile(const std::string& path, ConvertPrompts& prompts) {
         readError);
   } catch (const std::bad_alloc&) {
     // A story larger than the memory is one more failure to report, not the end of the program.
-    prompts.ReportFailure({ConvertFailure::Kind::ReadFailed, path, ENOMEM, 0, {}});
-    return false;
+    return ConvertFailure{ConvertFailure::Kind::ReadFailed, path, ENOMEM, 0, {}};
   } catch (const std::length_error&) {
-    prompts.ReportFailure({ConvertFailure::Kind::ReadFailed, path, ENOMEM, 0, {}});
-    return false;
+    return ConvertFailure{ConvertFailure::Kind::ReadFailed, path, ENOMEM, 0, {}};
   }
   using Outcome = storyfiles::StreamedStory::Outcome;
   switch (story.outcome) {
     case Outcome::kReadFailed:
-      prompts.ReportFailure({ConvertFailure::Kind::ReadFailed, path, readError, 0, {}});
-      return false;
+      return ConvertFailure{ConvertFailure::Kind::ReadFailed, path, readError, 0, {}};
     case Outcome::kLineTooLong:
-      prompts.ReportFailure({ConvertFailure::Kind::LineTooLong, path, 0, story.longLine, {}});
-      return false;
+      return ConvertFailure{ConvertFailure::Kind::LineTooLong, path, 0, story.longLine, {}};
     case Outcome::kStopped:
-      prompts.ReportFailure({ConvertFailure::Kind::WriteFailed, scriptPath,
-                             !opened ? opened.error : written.error, 0, path});
-      return false;
+      return ConvertFailure{ConvertFailure::Kind::WriteFailed, scriptPath,
+                            !opened ? opened.error : written.error, 0, path};
     case Outcome::kEncoded:
       break;
   }
-  if (const FileResult committed = output.Commit(); !committed) {
-    prompts.ReportFailure(
-        {ConvertFailure::Kind::WriteFailed, scriptPath, committed.error, 0, path});
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool ConvertFile(const std::string& path, ConvertPrompts& prompts) {
+  const std::optional<std::string> scriptPath = ScriptPathToWrite(path, prompts);
+  if (!scriptPath) return false;
+  storyfiles::OpenedFile file;
+  if (const FileResult opened = storyfiles::OpenOrdinaryFile(path, file); !opened) {
+    prompts.ReportFailure({ConvertFailure::Kind::ReadFailed, path, opened.error, 0, {}});
+    return false;
+  }
+  storyfiles::OutputFile output;
+  std::optional<ConvertFailure> failure = EncodeInto(output, *scriptPath, file, path);
+  if (!failure) {
+    if (const FileResult committed = output.Commit(); !committed) {
+      failure =
+          ConvertFailure{ConvertFailure::Kind::WriteFailed, *scriptPath, committed.error, 0, path};
+    }
+  }
+  if (failure) {
+    prompts.ReportFailure(*failure);
     return false;
   }
   return true;
