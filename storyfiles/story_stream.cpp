@@ -236,29 +236,12 @@ void EncodePiece(EncodedPiece& piece, StoryEncoding encoding, LineEnds ends) {
   }
 }
 
-}  // namespace
-
-StreamedStory EncodeStoryStream(const ReadStoryAt& read, const std::function<bool()>& ready,
-                                const std::function<bool(std::string_view)>& write,
-                                std::size_t pieceBytes) {
+// The second reading, of the story `plan` was made of: whole lines a piece, encoded by helper
+// threads, written in order.
+StreamedStory EncodeLines(const ReadStoryAt& read, const Plan& plan,
+                          const std::function<bool(std::string_view)>& write,
+                          std::size_t pieceBytes) {
   StreamedStory result;
-  pieceBytes = std::max<std::size_t>(pieceBytes, 1);
-  const Plan plan = PlanStory(read, pieceBytes);
-  if (plan.readFailed) {
-    result.outcome = StreamedStory::Outcome::kReadFailed;
-    return result;
-  }
-  if (plan.longLine != 0) {
-    result.outcome = StreamedStory::Outcome::kLineTooLong;
-    result.longLine = plan.longLine;
-    return result;
-  }
-  if (!ready()) {
-    result.outcome = StreamedStory::Outcome::kStopped;
-    return result;
-  }
-
-  // The second reading: whole lines a piece, encoded by helper threads, written in order.
   std::uint64_t offset = plan.marked ? kByteOrderMark.size() : 0;
   std::string carried;  // the start of a line that goes on in the next piece
   bool readFailed = false;
@@ -298,6 +281,30 @@ StreamedStory EncodeStoryStream(const ReadStoryAt& read, const std::function<boo
     result.outcome = StreamedStory::Outcome::kReadFailed;
   }
   return result;
+}
+
+}  // namespace
+
+StreamedStory EncodeStoryStream(const ReadStoryAt& read, const std::function<bool()>& ready,
+                                const std::function<bool(std::string_view)>& write,
+                                std::size_t pieceBytes) {
+  StreamedStory result;
+  pieceBytes = std::max<std::size_t>(pieceBytes, 1);
+  const Plan plan = PlanStory(read, pieceBytes);
+  if (plan.readFailed) {
+    result.outcome = StreamedStory::Outcome::kReadFailed;
+    return result;
+  }
+  if (plan.longLine != 0) {
+    result.outcome = StreamedStory::Outcome::kLineTooLong;
+    result.longLine = plan.longLine;
+    return result;
+  }
+  if (!ready()) {
+    result.outcome = StreamedStory::Outcome::kStopped;
+    return result;
+  }
+  return EncodeLines(read, plan, write, pieceBytes);
 }
 
 StreamedStory EncodeStoryFile(const OpenedFile& file, const std::function<bool()>& ready,
