@@ -2,10 +2,10 @@
 # Every shell library of the end-to-end tests only defines functions when it is sourced: no
 # variable, shell option or trap changes and no file or folder appears, so that any of them can
 # be sourced together and the test alone decides, with begin_test, what is set up.
-source "$(dirname "$0")/harness.sh"
+source "$(dirname "$0")/lib/harness.sh"
 begin_test
 # The libraries are the scripts that are not run: no "#!" line.
-libraries=$(cd "$E2E_DIR" && for file in *.sh; do [ "$(head -c 2 "$file")" = '#!' ] || echo "$file"; done)
+libraries=$(cd "$E2E_DIR/lib" && for file in *.sh; do [ "$(head -c 2 "$file")" = '#!' ] || echo "$file"; done)
 
 # What a shell holds besides its functions: variables (less those bash changes by itself),
 # options, traps, its folder and umask.
@@ -32,7 +32,7 @@ for library in $libraries; do
     fi
     rm -f "$TMPDIR/../before.$$"
     echo "(the shell went on)"
-    ' _ "$E2E_DIR/$library")
+    ' _ "$E2E_DIR/lib/$library")
   made=$(ls -A "$empty")
   if [ "${diff##*$'\n'}" != "(the shell went on)" ]; then
     fail "sourcing $library ends the shell: $diff"
@@ -44,5 +44,5 @@ for library in $libraries; do
     pass "sourcing $library only defines"
   fi
 done
-[ -n "$libraries" ] || fail "no libraries found in $E2E_DIR"
+[ -n "$libraries" ] || fail "no libraries found in $E2E_DIR/lib"
 finish
