@@ -4,8 +4,12 @@
 # be sourced together and the test alone decides, with begin_test, what is set up.
 source "$(dirname "$0")/lib/harness.sh"
 begin_test
-# The libraries are the scripts that are not run: no "#!" line.
-libraries=$(cd "$E2E_DIR/lib" && for file in *.sh; do [ "$(head -c 2 "$file")" = '#!' ] || echo "$file"; done)
+# The libraries are the scripts in lib/. A script beside the tests without a "#!" line is one
+# that is not run: a library left outside lib/, where this check would not see it.
+libraries=$(cd "$E2E_DIR/lib" && echo *.sh)
+for file in "$E2E_DIR"/*.sh; do
+  [ "$(head -c 2 "$file")" = '#!' ] || fail "${file##*/} has no #! line: a library belongs in lib/"
+done
 
 # What a shell holds besides its functions: variables (less those bash changes by itself),
 # options, traps, its folder and umask.
