@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
             [](const TempFolder& f) { EXPECT_EQ(Contents(f.PathOf("story.tvn")), "65 13 10 "); }},
         OutputCase{"an ordinary file: replaced, its mode kept",
                    [](const TempFolder& f) {
-                     const std::string out = f.Write("story.tvn", "old");
+                     std::string out = f.Write("story.tvn", "old");
                      ::chmod(out.c_str(), 0640);
                      return out;
                    },
@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const TempFolder&) {}},
         OutputCase{"a file without any write bit: refused, even for root",
                    [](const TempFolder& f) {
-                     const std::string out = f.Write("story.tvn", "old");
+                     std::string out = f.Write("story.tvn", "old");
                      ::chmod(out.c_str(), 0444);
                      return out;
                    },

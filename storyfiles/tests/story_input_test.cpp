@@ -97,7 +97,7 @@ class ReadStoryFileTest : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(m_dir); }
   std::string Write(const std::string& name, const std::string& bytes) const {
-    const std::string path = m_dir + "/" + name;
+    std::string path = m_dir + "/" + name;
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
   }
