@@ -41,7 +41,7 @@ class Mapper {
     if (count > 0) m_entry[1] = true;
     for (std::size_t line = 1; line <= count; ++line) ReadExits(line);
 
-    const std::vector<bool> reached = ReachedLines(m_map);
+    std::vector<bool> reached = ReachedLines(m_map);
     StoryMap story;
     std::vector<std::size_t> nodeOfLine(count + 1, 0);
     // The stretches, in line order: one begins at each entry and runs to the line before the
