@@ -2,7 +2,7 @@
 // A fresh folder of a test's own in /tmp, removed with everything in it when it goes out of
 // scope, even where the test took away the write permission.
 
-#include <stdlib.h>
+#include <stdlib.h>  // NOLINT(modernize-deprecated-headers): POSIX mkdtemp, not in <cstdlib>
 
 #include <filesystem>
 #include <fstream>

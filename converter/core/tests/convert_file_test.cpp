@@ -2,7 +2,7 @@
 #include "converter/core/convert_file.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): POSIX sigaction, not in <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
