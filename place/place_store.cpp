@@ -53,7 +53,7 @@ Read ReadWhole(const std::string& path, std::string& bytes) {
   if (!S_ISREG(info.st_mode)) return Read::kNotRegular;
   if (info.st_size > kLargestPlaceFile) return Read::kFailed;
   bytes.clear();
-  std::array<char, 16 * 1024> piece;
+  std::array<char, std::size_t{16} * 1024> piece;
   for (;;) {
     const ssize_t got = ::read(file.get(), piece.data(), piece.size());
     if (got == 0) return Read::kRead;

@@ -178,7 +178,7 @@ inline __m128i SeparatorBytes(const char* at) {
 std::uint64_t SeparatorsIn(const char* block) {
   std::uint64_t separators = 0;
 #if defined(__SSE2__)
-  for (int part = 0; part < 4; ++part) {
+  for (std::ptrdiff_t part = 0; part < 4; ++part) {
     const auto found =
         static_cast<std::uint16_t>(_mm_movemask_epi8(SeparatorBytes(block + 16 * part)));
     separators |= std::uint64_t{found} << (16 * part);
