@@ -115,23 +115,23 @@ void CheckCommand(const Line& line, LineFindings& out) {
 
   // No two command words begin alike, so at most one begins at each place: the word found there
   // (its index in kFlagWords, or kEnd), and whether a word covers each character.
-  constexpr std::int8_t kNone = -1;
-  const auto kEnd = static_cast<std::int8_t>(engine::kFlagWords.size());
-  std::vector<std::int8_t> wordAt(words.size(), kNone);
+  constexpr std::uint8_t kNone = 0xFF;
+  constexpr auto kEnd = static_cast<std::uint8_t>(engine::kFlagWords.size());
+  static_assert(kEnd < kNone);
+  std::vector<std::uint8_t> wordAt(words.size(), kNone);
   std::vector<bool> covered(words.size(), false);
-  const auto collect = [&](View word, std::int8_t index) {
+  const auto collect = [&](View word, std::uint8_t index) {
     for (std::size_t at = words.find(word); at != npos; at = words.find(word, at + 1)) {
       wordAt[at] = index;
       std::fill_n(covered.begin() + static_cast<std::ptrdiff_t>(at), word.size(), true);
     }
   };
   for (std::size_t i = 0; i < engine::kFlagWords.size(); ++i) {
-    collect(engine::kFlagWords[i].word, static_cast<std::int8_t>(i));
+    collect(engine::kFlagWords[i].word, static_cast<std::uint8_t>(i));
   }
   collect(engine::kEndWord, kEnd);
-  const auto lengthOf = [&](std::int8_t index) {
-    return index == kEnd ? engine::kEndWord.size()
-                         : engine::kFlagWords[static_cast<std::size_t>(index)].word.size();
+  const auto lengthOf = [&](std::uint8_t index) {
+    return index == kEnd ? engine::kEndWord.size() : engine::kFlagWords[index].word.size();
   };
 
   // A command word inside a longer word: the letters around it are no command word.
@@ -150,7 +150,7 @@ void CheckCommand(const Line& line, LineFindings& out) {
                    {{"written", Quote(written)}}));
       return;
     }
-    const engine::CommandWord& word = engine::kFlagWords[static_cast<std::size_t>(wordAt[at])];
+    const engine::CommandWord& word = engine::kFlagWords[wordAt[at]];
     out.Add(base + start, Severity::kWarning,
             Fill(word.value == engine::kFlagOn
                      ? Tr("{written} holds the command word {word}: it switches flag {flag} on")
@@ -165,7 +165,7 @@ void CheckCommand(const Line& line, LineFindings& out) {
   std::size_t firstOff[5] = {npos, npos, npos, npos, npos};
   for (std::size_t at = words.size(); at-- > 0;) {
     if (wordAt[at] == kNone || wordAt[at] == kEnd) continue;
-    const engine::CommandWord& word = engine::kFlagWords[static_cast<std::size_t>(wordAt[at])];
+    const engine::CommandWord& word = engine::kFlagWords[wordAt[at]];
     (word.value == engine::kFlagOn ? firstOn : firstOff)[word.flag] = at;
   }
   for (int flag = 0; flag < 5; ++flag) {
