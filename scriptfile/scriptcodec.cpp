@@ -119,7 +119,7 @@ class TokenLookup {
 
   void Add(std::int32_t code) {
     char text[8] = {};
-    const std::size_t length = static_cast<std::size_t>(WriteNumber(code, text) - text);
+    const auto length = static_cast<std::size_t>(WriteNumber(code, text) - text);
     std::uint64_t word;
     std::memcpy(&word, text, sizeof word);
     const std::uint64_t key = KeyOf(word, length);
