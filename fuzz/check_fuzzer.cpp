@@ -121,7 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::u16string script;
   std::u16string author;
   if (form == 0) {  // a story text, as check reads one
-    const std::string bytes(rest.begin(), rest.begin() + std::min(rest.size(), kLongestStory));
+    const auto length = static_cast<std::ptrdiff_t>(std::min(rest.size(), kLongestStory));
+    const std::string bytes(rest.begin(), rest.begin() + length);
     storyfiles::StoryText story = storyfiles::ReadStoryText(bytes);
     script = std::move(story.script);
     author = std::move(story.characters);

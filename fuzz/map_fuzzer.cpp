@@ -126,7 +126,7 @@ class Walker {
     state.ScriptPos = static_cast<std::int32_t>(m_lines.StartOf(node.firstLine) + 1);
     for (std::size_t line = node.firstLine; line <= node.lastLine; ++line) {
       CHECK(m_lines.LineAt(static_cast<std::size_t>(state.ScriptPos - 1)) == line);
-      const std::int32_t lineEnd = static_cast<std::int32_t>(m_lines.EndOf(line) + 1);
+      const auto lineEnd = static_cast<std::int32_t>(m_lines.EndOf(line) + 1);
       const std::int32_t next = engine::StepScript(state, title);
       const bool last = line == node.lastLine;
       if (state.IsChoicePending()) {

@@ -5,7 +5,7 @@
 // memory. The helpers block every signal, so that a handler always runs on the caller's thread.
 
 #include <pthread.h>
-#include <signal.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): POSIX pthread_sigmask, sigset_t
 
 #include <algorithm>
 #include <functional>

@@ -119,7 +119,7 @@ class TokenLookup {
 
   void Add(std::int32_t code) {
     char text[8] = {};
-    const std::size_t length = static_cast<std::size_t>(WriteNumber(code, text) - text);
+    const auto length = static_cast<std::size_t>(WriteNumber(code, text) - text);
     std::uint64_t word;
     std::memcpy(&word, text, sizeof word);
     const std::uint64_t key = KeyOf(word, length);
@@ -178,7 +178,7 @@ inline __m128i SeparatorBytes(const char* at) {
 std::uint64_t SeparatorsIn(const char* block) {
   std::uint64_t separators = 0;
 #if defined(__SSE2__)
-  for (int part = 0; part < 4; ++part) {
+  for (std::ptrdiff_t part = 0; part < 4; ++part) {
     const auto found =
         static_cast<std::uint16_t>(_mm_movemask_epi8(SeparatorBytes(block + 16 * part)));
     separators |= std::uint64_t{found} << (16 * part);

@@ -16,7 +16,7 @@ ReadOutcome ReadLines(int fd, std::size_t sizeHint, std::string& lines) {
   LineJoiner joiner(lines);
   // The file's bytes go straight into the result, a piece at a time: one copy of the story.
   lines.reserve(lines.size() + sizeHint + 2);
-  std::array<char, 64 * 1024> piece;
+  std::array<char, std::size_t{64} * 1024> piece;
   for (;;) {
     const ssize_t got = ::read(fd, piece.data(), piece.size());
     if (got == 0) break;

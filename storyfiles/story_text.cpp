@@ -93,8 +93,7 @@ class CodePage932Tokens {
       for (int trail = 0; trail < 0x100; ++trail) {
         if (IsLeadByte(static_cast<unsigned char>(lead)) &&
             IsTrailByte(static_cast<unsigned char>(trail))) {
-          m_pairs[static_cast<std::size_t>((lead - 0x80) * 0x100 + trail)] =
-              TokenOfChar(lead * 256 + trail);
+          m_pairs[PairAt(lead, trail)] = TokenOfChar(lead * 256 + trail);
         }
       }
     }
@@ -108,7 +107,7 @@ class CodePage932Tokens {
     while (p < end) {
       std::uint64_t token;
       if (IsLeadByte(*p) && p + 1 < end && IsTrailByte(p[1])) {
-        token = m_pairs[static_cast<std::size_t>((p[0] - 0x80) * 0x100 + p[1])];
+        token = m_pairs[PairAt(p[0], p[1])];
         p += 2;
       } else {
         token = m_single[*p++];
@@ -124,8 +123,13 @@ class CodePage932Tokens {
     return scriptfile::PackedTokenOf(scriptfile::CodeOf(scriptfile::CharOf(code)));
   }
 
+  // The place in m_pairs of a lead byte (0x80 or above) and the byte after it.
+  static std::size_t PairAt(int lead, int trail) {
+    return static_cast<std::size_t>(lead - 0x80) * 0x100 + static_cast<std::size_t>(trail);
+  }
+
   std::array<std::uint64_t, 0x100> m_single{};
-  std::array<std::uint64_t, 0x80 * 0x100> m_pairs{};
+  std::array<std::uint64_t, std::size_t{0x80} * 0x100> m_pairs{};
 };
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): POSIX sigaction, not in <csignal>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
             [](const TempFolder& f) { EXPECT_EQ(Contents(f.PathOf("story.tvn")), "65 13 10 "); }},
         OutputCase{"an ordinary file: replaced, its mode kept",
                    [](const TempFolder& f) {
-                     const std::string out = f.Write("story.tvn", "old");
+                     std::string out = f.Write("story.tvn", "old");
                      ::chmod(out.c_str(), 0640);
                      return out;
                    },
@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const TempFolder&) {}},
         OutputCase{"a file without any write bit: refused, even for root",
                    [](const TempFolder& f) {
-                     const std::string out = f.Write("story.tvn", "old");
+                     std::string out = f.Write("story.tvn", "old");
                      ::chmod(out.c_str(), 0444);
                      return out;
                    },

@@ -56,12 +56,12 @@ TEST(ReadStoryText, GivesWhatEncodingAndDecodingGive) {
   std::string everyByte;
   for (int byte = 0; byte < 256; ++byte) everyByte += static_cast<char>(byte);
   const std::string x(scriptfile::kLongestLine, 'x');
+  const std::string mark = "\xEF\xBB\xBF";  // UTF-8's byte order mark
   std::vector<std::string> files = {
       "",
       "A\r\nB\r\n",
-      "A\rB\nC",  // a lone CR ends a line, a lone LF does not
-      "\xEF\xBB\xBF"
-      "caf\xC3\xA9 \xFF\r\n",                           // marked UTF-8, malformed byte
+      "A\rB\nC",                                        // a lone CR ends a line, a lone LF does not
+      mark + "caf\xC3\xA9 \xFF\r\n",                    // marked UTF-8, malformed byte
       "caf\xC3\xA9 \xE3\x80\x9C \xF0\x9F\x98\x80\r\n",  // stand-ins, beyond U+FFFF
       "\x82\xA0\xB1\x81\r\n",                           // code page 932, a lead byte alone
       everyByte,
@@ -97,7 +97,7 @@ class ReadStoryFileTest : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(m_dir); }
   std::string Write(const std::string& name, const std::string& bytes) const {
-    const std::string path = m_dir + "/" + name;
+    std::string path = m_dir + "/" + name;
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
   }

@@ -84,14 +84,14 @@ TEST(EncodeStoryStream, GivesEncodeStorysTvnOnEveryText) {
   std::string everyByte;
   for (int byte = 0; byte < 256; ++byte) everyByte += static_cast<char>(byte);
   const std::string x(scriptfile::kLongestLine, 'x');
+  const std::string mark = "\xEF\xBB\xBF";  // UTF-8's byte order mark
   std::vector<std::string> texts = {
       "",
       "A\r\nB\r\n",
-      "A\rB\nC",    // a lone CR ends a line, a lone LF does not
-      "A\nB\n\nC",  // no CR: each LF ends a line
-      "\xEF\xBB\xBF"
-      "caf\xC3\xA9 \xFF\r\n",                           // marked UTF-8, malformed byte
-      "\xEF\xBB\xBF",                                   // the mark alone
+      "A\rB\nC",                                        // a lone CR ends a line, a lone LF does not
+      "A\nB\n\nC",                                      // no CR: each LF ends a line
+      mark + "caf\xC3\xA9 \xFF\r\n",                    // marked UTF-8, malformed byte
+      mark,                                             // the mark alone
       "caf\xC3\xA9 \xE3\x80\x9C \xF0\x9F\x98\x80\r\n",  // stand-ins, beyond U+FFFF
       "\x82\xA0\xB1\x81\r\n\x82",                       // code page 932, lead bytes alone
       "\x82\r\n\x82\n",                                 // a lead byte before a line end
@@ -101,7 +101,7 @@ TEST(EncodeStoryStream, GivesEncodeStorysTvnOnEveryText) {
       "ok\r\n" + x + "x\r\n" + x + "xx",          // line 2 the first too long
       "ok\r" + x + "\n\r\n",                      // line 2 too long by its lone LF
       "\xF0\x9F\x98\x80" + x.substr(1) + "\r\n",  // too long by its surrogate pair
-      "\xEF\xBB\xBF" + x + "\r\n",                // the mark is no character of the line
+      mark + x + "\r\n",                          // the mark is no character of the line
       std::string(3 * x.size() + 10, '\x82'),     // too long whatever its bytes read as
       LargeStory(false, "\r\n"),
       LargeStory(true, "\r\n"),

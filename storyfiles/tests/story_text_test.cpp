@@ -125,7 +125,7 @@ TEST(EncodeStory, LineLimitCountsItsCrLf) {
   const std::string longest(32765, 'a');  // with CR LF exactly what one EncodeText call takes
   const EncodedStory fits = EncodeStory("x\r\n" + longest + "\r\ny");
   ASSERT_TRUE(fits.ok);
-  EXPECT_EQ(fits.script.size(), std::string("120 13 10 ").size() + 32765 * 3 + 6 + 10);
+  EXPECT_EQ(fits.script.size(), std::string("120 13 10 ").size() + std::size_t{32765} * 3 + 6 + 10);
 
   const EncodedStory tooLong = EncodeStory("x\r\ny\r\n" + longest + "a\r\n" + longest + "aa");
   EXPECT_FALSE(tooLong.ok);

@@ -12,7 +12,7 @@ namespace tessivel {
 std::filesystem::path CatalogueFolder(const std::filesystem::path& program,
                                       const std::filesystem::path& installed) {
   std::error_code error;
-  const std::filesystem::path beside = program.parent_path().parent_path() / "share" / "locale";
+  std::filesystem::path beside = program.parent_path().parent_path() / "share" / "locale";
   if (!program.empty() && std::filesystem::is_directory(beside, error)) return beside;
   return installed;
 }

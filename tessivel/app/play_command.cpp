@@ -1,7 +1,7 @@
 // play: a story read in the terminal, its line redrawn in place and set as the window title.
 
 #include <poll.h>
-#include <signal.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): POSIX sigaction, not in <csignal>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>

@@ -16,7 +16,7 @@ using View = std::u16string_view;
 constexpr std::uint64_t kPrime = (std::uint64_t{1} << 61) - 1;
 constexpr std::uint64_t kBase = 0x1F2E3D4C5B6A798ULL % kPrime;
 
-__extension__ typedef unsigned __int128 Wide;
+__extension__ using Wide = unsigned __int128;
 
 std::uint64_t HashOn(std::uint64_t hash, char16_t ch) {
   const Wide product = static_cast<Wide>(hash) * kBase;

@@ -2,8 +2,8 @@
 # From a story written in code page 932, as a Windows editor saves it, to the reader: tessconv
 # converts it from its command line, tessplay opens the .tvn and the story is read to both of
 # its endings with the keys, every title read back from the X server.
-source "$(dirname "$0")/converter_lib.sh"
-source "$(dirname "$0")/player_lib.sh"
+source "$(dirname "$0")/lib/converter_lib.sh"
+source "$(dirname "$0")/lib/player_lib.sh"
 begin_test
 
 # Written in UTF-8 here, saved as code page 932 with CR LF line ends; ｱﾒ is half-width katakana,

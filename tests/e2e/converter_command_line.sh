@@ -2,7 +2,7 @@
 # tessconv named a file on its command line: the conversion runs without the window, its boxes
 # stand on their own and are answered with keys, and the exit status tells whether a .tvn was
 # written. Without a display the same conversion talks on the terminal instead.
-source "$(dirname "$0")/converter_lib.sh"
+source "$(dirname "$0")/lib/converter_lib.sh"
 begin_test
 
 start_x_session

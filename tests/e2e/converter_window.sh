@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # tessconv's window as a person meets it: its caption, size and title-bar buttons, files dragged
 # onto it from another program, and each of its message boxes answered with keys.
-source "$(dirname "$0")/converter_lib.sh"
+source "$(dirname "$0")/lib/converter_lib.sh"
 begin_test
 
 start_x_session

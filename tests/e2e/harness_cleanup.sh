@@ -4,14 +4,14 @@
 # still there after 10 s; at_end steps run in the same order, and one that fails fails a test
 # that passed; $WORK goes; the test's status stays; the same happens when the test itself is
 # ended by a signal; and a program still running in a terminal is ended before the terminal.
-source "$(dirname "$0")/harness.sh"
+source "$(dirname "$0")/lib/harness.sh"
 begin_test
 log="$WORK/log"
 
 # A test script that sources the harness, begins, and runs $1; its output goes to $WORK/out.
 inner() {
   : >"$log"
-  bash -c 'source "$1/harness.sh"; source "$1/terminal_session.sh"; begin_test; echo "$WORK" >"$2.work"; eval "$3"' \
+  bash -c 'source "$1/lib/harness.sh"; source "$1/lib/terminal_session.sh"; begin_test; echo "$WORK" >"$2.work"; eval "$3"' \
     _ "$E2E_DIR" "$log" "$1" >"$WORK/out" 2>&1
 }
 # A process that notes each SIGTERM in the log as "TERM NAME" and then ends, or with "stays"
@@ -75,7 +75,7 @@ fi
 
 # --- the test ended by a signal still ends what it started ------------------------------------
 : >"$log"
-bash -c 'source "$1/harness.sh"; begin_test; echo "$WORK" >"$2.work"; "$3" started "$2" & remember_pid $!; echo ready >>"$2"; while :; do sleep 0.05; done' \
+bash -c 'source "$1/lib/harness.sh"; begin_test; echo "$WORK" >"$2.work"; "$3" started "$2" & remember_pid $!; echo ready >>"$2"; while :; do sleep 0.05; done' \
   _ "$E2E_DIR" "$log" "$helper" >"$WORK/out" 2>&1 &
 script=$!
 for i in $(seq 100); do grep -q ready "$log" && break; sleep 0.05; done

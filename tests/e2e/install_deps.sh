@@ -3,7 +3,7 @@
 # what the groups named lack, gives apt-get DEBIAN_FRONTEND through env (past sudo's env_reset),
 # waits for another run's package lock with one line saying so, and says the su command to run
 # where sudo cannot make the user root.
-source "$(dirname "$0")/harness.sh"
+source "$(dirname "$0")/lib/harness.sh"
 begin_test
 script=$(realpath "$E2E_DIR/../../scripts/install-deps")
 

@@ -2,10 +2,14 @@
 # Every shell library of the end-to-end tests only defines functions when it is sourced: no
 # variable, shell option or trap changes and no file or folder appears, so that any of them can
 # be sourced together and the test alone decides, with begin_test, what is set up.
-source "$(dirname "$0")/harness.sh"
+source "$(dirname "$0")/lib/harness.sh"
 begin_test
-# The libraries are the scripts that are not run: no "#!" line.
-libraries=$(cd "$E2E_DIR" && for file in *.sh; do [ "$(head -c 2 "$file")" = '#!' ] || echo "$file"; done)
+# The libraries are the scripts in lib/. A script beside the tests without a "#!" line is one
+# that is not run: a library left outside lib/, where this check would not see it.
+libraries=$(cd "$E2E_DIR/lib" && echo *.sh)
+for file in "$E2E_DIR"/*.sh; do
+  [ "$(head -c 2 "$file")" = '#!' ] || fail "${file##*/} has no #! line: a library belongs in lib/"
+done
 
 # What a shell holds besides its functions: variables (less those bash changes by itself),
 # options, traps, its folder and umask.
@@ -32,7 +36,7 @@ for library in $libraries; do
     fi
     rm -f "$TMPDIR/../before.$$"
     echo "(the shell went on)"
-    ' _ "$E2E_DIR/$library")
+    ' _ "$E2E_DIR/lib/$library")
   made=$(ls -A "$empty")
   if [ "${diff##*$'\n'}" != "(the shell went on)" ]; then
     fail "sourcing $library ends the shell: $diff"
@@ -44,5 +48,5 @@ for library in $libraries; do
     pass "sourcing $library only defines"
   fi
 done
-[ -n "$libraries" ] || fail "no libraries found in $E2E_DIR"
+[ -n "$libraries" ] || fail "no libraries found in $E2E_DIR/lib"
 finish

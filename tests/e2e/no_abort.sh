@@ -7,7 +7,7 @@
 # display, and tessplay on a display, whose story is shown or told as one that cannot be opened.
 # Needs TESSPLAY, TESSCONV and TESSIVEL. The limits are skipped under the address sanitizer,
 # whose shadow memory no address-space limit leaves room for.
-source "$(dirname "$0")/reliability_lib.sh"
+source "$(dirname "$0")/lib/reliability_lib.sh"
 : "${TESSPLAY:?}" "${TESSCONV:?}" "${TESSIVEL:?}"
 begin_test
 
@@ -129,7 +129,7 @@ done
 
 # tessplay on a display with a story of 118 MB: below what the window needs it says so; above, the
 # story is shown, or told as one that cannot be opened; never a crash.
-source "$E2E_DIR/xsession.sh"
+source "$E2E_DIR/lib/xsession.sh"
 start_x_session
 python3 - "$WORK/huge.txt" <<'PY'
 import sys

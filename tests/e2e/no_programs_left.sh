@@ -6,7 +6,7 @@
 # is named, then ended (SIGTERM, SIGKILL after 10 s), and the check fails.
 # Usage: no_programs_left.sh FOLDER
 #   PROGRAMS_LEFT_GRACE   seconds a process may still take to end, default 10
-source "$(dirname "$0")/harness.sh"
+source "$(dirname "$0")/lib/harness.sh"
 begin_test
 folder=$(realpath "${1:?usage: no_programs_left.sh FOLDER}")
 grace=${PROGRAMS_LEFT_GRACE:-10}

@@ -2,7 +2,7 @@
 # no_programs_left.sh catches a program of the build folder it is given that runs after its test
 # has ended, and ends it; and it leaves alone what is no such program: another folder whose name
 # begins the same, a program that only names the folder, and a program of a test still running.
-source "$(dirname "$0")/harness.sh"
+source "$(dirname "$0")/lib/harness.sh"
 begin_test
 check="$E2E_DIR/no_programs_left.sh"
 build="$WORK/build"

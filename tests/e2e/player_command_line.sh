@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # tessplay FILE opens the story at start, with the open command's message when it cannot;
 # --decoy hides the story's line while the window is minimised; --help and --version.
-source "$(dirname "$0")/player_lib.sh"
+source "$(dirname "$0")/lib/player_lib.sh"
 begin_test
 
 "$TESSPLAY" --help | grep -q -- "--decoy" || fail "--help does not name --decoy"

@@ -3,8 +3,8 @@
 # its title bar shows after every key of the nine-line story (the title, the window manager's
 # visible name, and the title bar's pixels, which change with the title and only then), an empty
 # line, Space and the decoy, restoring, a widened strip that keeps its width, and Alt+F X.
-source "$(dirname "$0")/player_lib.sh"
-source "$(dirname "$0")/nine_lines.sh"
+source "$(dirname "$0")/lib/player_lib.sh"
+source "$(dirname "$0")/lib/nine_lines.sh"
 begin_test
 : "${DESKTOP_ROW:?DESKTOP_ROW must name a row of desktops.txt}"
 

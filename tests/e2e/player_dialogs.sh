@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The open command when nothing comes of it, and the About box, read back from the real boxes.
-source "$(dirname "$0")/player_lib.sh"
+source "$(dirname "$0")/lib/player_lib.sh"
 begin_test
 start_x_session
 

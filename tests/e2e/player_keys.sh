@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Keys the way readers press them: Shift held on a digit, the keypad with NumLock on, Space to
 # hide the window with a choice pending, and a new story opened before a choice was answered.
-source "$(dirname "$0")/player_lib.sh"
+source "$(dirname "$0")/lib/player_lib.sh"
 begin_test
 start_x_session
 numlockx on

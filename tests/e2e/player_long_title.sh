@@ -3,7 +3,7 @@
 # Xvfb's -maxbigreqsize 1: a million units of 4 bytes) is shown
 # cut to what a request carries, and the program and the story go on; Qt would otherwise send the
 # whole line and the server would end the connection, and with it the player.
-source "$(dirname "$0")/player_lib.sh"
+source "$(dirname "$0")/lib/player_lib.sh"
 begin_test
 start_x_session openbox -maxbigreqsize 1
 

@@ -3,7 +3,7 @@
 # only after the strip has been asked to map, so a key pressed the moment it appears must still
 # find it. Each start presses its keys as soon as the window manager has mapped and focused the
 # strip, with no pause between.
-source "$(dirname "$0")/player_lib.sh"
+source "$(dirname "$0")/lib/player_lib.sh"
 begin_test
 start_x_session
 

@@ -2,8 +2,8 @@
 # Reading a long story over days: Up takes a step back, --resume continues where the reader
 # stopped (also after kill -9), --hide-key works from another program's window, --auto reads on
 # by itself, --on-top keeps the strip above; and without the options none of it happens.
-source "$(dirname "$0")/player_lib.sh"
-source "$(dirname "$0")/nine_lines.sh"
+source "$(dirname "$0")/lib/player_lib.sh"
+source "$(dirname "$0")/lib/nine_lines.sh"
 begin_test
 start_x_session
 export XDG_STATE_HOME=$WORK/state

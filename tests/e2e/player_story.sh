@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The whole nine-line story read to each of its endings, opened through the real dialog with
 # its path typed in, the title read back from the X server after every key.
-source "$(dirname "$0")/player_lib.sh"
-source "$(dirname "$0")/nine_lines.sh"
+source "$(dirname "$0")/lib/player_lib.sh"
+source "$(dirname "$0")/lib/nine_lines.sh"
 begin_test
 start_x_session
 

@@ -2,7 +2,7 @@
 # tessplay FILE.txt: a story text named on the command line opens at once, encoded in memory as
 # tessconv would encode it, and reads on as its .tvn would; nothing is written beside it. What
 # tessconv refuses takes the open command's failure path, the reason on standard error.
-source "$(dirname "$0")/player_lib.sh"
+source "$(dirname "$0")/lib/player_lib.sh"
 begin_test
 start_x_session
 mkdir "$WORK/texts"

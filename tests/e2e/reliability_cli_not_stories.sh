@@ -4,7 +4,7 @@
 # never block or fill the memory; a binary file, every byte value and a line of millions of
 # characters give a story, an empty result or the message - never a crash.
 # Needs TESSCONV and TESSIVEL: the programs to run.
-source "$(dirname "$0")/reliability_lib.sh"
+source "$(dirname "$0")/lib/reliability_lib.sh"
 : "${TESSCONV:?}" "${TESSIVEL:?}"
 begin_test
 unset DISPLAY WAYLAND_DISPLAY

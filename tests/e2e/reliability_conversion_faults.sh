@@ -7,8 +7,8 @@
 # its message boxes, whose text Ctrl+C copies; tessivel encode is given --force.
 # Needs TESSCONV and TESSIVEL. Runs as root in a mount namespace of its own, so its mounts vanish
 # with it; where mounting is not allowed the test is skipped.
-source "$(dirname "$0")/reliability_lib.sh"
-source "$(dirname "$0")/xsession.sh"
+source "$(dirname "$0")/lib/reliability_lib.sh"
+source "$(dirname "$0")/lib/xsession.sh"
 : "${TESSCONV:?}" "${TESSIVEL:?}"
 unset DISPLAY WAYLAND_DISPLAY
 

@@ -6,8 +6,8 @@
 #     between two stories: each shows its first line, and the memory does not keep growing.
 # The memory may grow by what the loaded story and the toolkit's warm-up take, not with the
 # number of keys or opens. Needs TESSPLAY. Prints the figures as "figure:" lines.
-source "$(dirname "$0")/xsession.sh"
-source "$(dirname "$0")/reliability_lib.sh"
+source "$(dirname "$0")/lib/xsession.sh"
+source "$(dirname "$0")/lib/reliability_lib.sh"
 begin_test
 : "${TESSPLAY:?}"
 TESSPLAY=$(realpath "$TESSPLAY")  # it is started from the stories' folder below

@@ -5,8 +5,8 @@
 # memory; a binary file and lines of a million characters give a story, a stopped story or the
 # message; the window answers afterwards.
 # Needs TESSPLAY: the program to run.
-source "$(dirname "$0")/xsession.sh"
-source "$(dirname "$0")/reliability_lib.sh"
+source "$(dirname "$0")/lib/xsession.sh"
+source "$(dirname "$0")/lib/reliability_lib.sh"
 begin_test
 : "${TESSPLAY:?}"
 

@@ -6,8 +6,8 @@
 # text magenta, move the cursor up over the marker and, with a CR, write "RI" over "LEFTSIDE".
 # Afterwards the marker, "LEFTSIDE" and the title must be there and no text may be magenta.
 # Needs TESSIVEL, TESSCONV and TESSPLAY; tessplay runs on an X server of its own.
-source "$(dirname "$0")/reliability_lib.sh"
-source "$(dirname "$0")/xsession.sh"
+source "$(dirname "$0")/lib/reliability_lib.sh"
+source "$(dirname "$0")/lib/xsession.sh"
 begin_test
 : "${TESSIVEL:?}" "${TESSCONV:?}" "${TESSPLAY:?}"
 unset DISPLAY WAYLAND_DISPLAY

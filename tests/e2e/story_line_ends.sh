@@ -5,8 +5,8 @@
 # each LF and gives the very .tvn of its CR LF twin; a text that holds any CR keeps CR LF and lone
 # CR as line ends, and a lone LF stays a character of its line. Then a story saved with LF line
 # ends is read to its end in tessplay, its titles read back from the X server.
-source "$(dirname "$0")/converter_lib.sh"
-source "$(dirname "$0")/player_lib.sh"
+source "$(dirname "$0")/lib/converter_lib.sh"
+source "$(dirname "$0")/lib/player_lib.sh"
 : "${TESSCONV:?}" "${TESSIVEL:?}" "${TESSPLAY:?}"
 begin_test
 start_x_session

@@ -8,7 +8,7 @@
 # appended to a log, into a pipe), a name of 255 bytes, and each of SIGINT, SIGTERM and SIGHUP
 # during a large conversion, which leaves no temporary behind.
 # Needs TESSCONV and TESSIVEL; the device and nobody's cases need root (else skipped one by one).
-source "$(dirname "$0")/reliability_lib.sh"
+source "$(dirname "$0")/lib/reliability_lib.sh"
 : "${TESSCONV:?}" "${TESSIVEL:?}"
 unset DISPLAY WAYLAND_DISPLAY
 begin_test

@@ -6,8 +6,8 @@
 # many missing targets, empty lines, the sample story over and over). Not judged under the
 # address sanitizer, whose shadow and quarantine are memory of its own.
 # Usage: TESSIVEL=... tessivel_check_memory.sh
-source "$(dirname "$0")/harness.sh"
-source "$(dirname "$0")/reliability_lib.sh"
+source "$(dirname "$0")/lib/harness.sh"
+source "$(dirname "$0")/lib/reliability_lib.sh"
 begin_test
 tessivel=${TESSIVEL:?the tessivel program to test}
 is_sanitized "$tessivel" && skip "a sanitizer build: its own memory would be counted"

@@ -3,9 +3,9 @@
 # or warnings only, 1 an error or an unreadable file, 2 wrong usage), help for every command,
 # and file names shown harmlessly.
 # Usage: TESSIVEL=... FIXTURES=... tessivel_cli.sh
-source "$(dirname "$0")/harness.sh"
-source "$(dirname "$0")/nine_lines.sh"
-source "$(dirname "$0")/exit_status.sh"
+source "$(dirname "$0")/lib/harness.sh"
+source "$(dirname "$0")/lib/nine_lines.sh"
+source "$(dirname "$0")/lib/exit_status.sh"
 begin_test
 set -o pipefail
 tessivel=${TESSIVEL:?the tessivel program to test}

@@ -4,8 +4,8 @@
 # it to a file, a pipe or a terminal as each wants it, and encode keeps an existing .tvn unless
 # --force.
 # Usage: TESSIVEL=... TESSCONV=... tessivel_codec.sh
-source "$(dirname "$0")/harness.sh"
-source "$(dirname "$0")/nine_lines.sh"
+source "$(dirname "$0")/lib/harness.sh"
+source "$(dirname "$0")/lib/nine_lines.sh"
 begin_test
 set -o pipefail
 tessivel=${TESSIVEL:?the tessivel program to test}

@@ -4,9 +4,9 @@
 # is made here, in the test's own folder, so the machine needs none installed; the catalogue is
 # found beside the program, as an installed one is under its prefix.
 # Usage: TESSIVEL=... FIXTURES=... tessivel_language.sh
-source "$(dirname "$0")/harness.sh"
-source "$(dirname "$0")/nine_lines.sh"
-source "$(dirname "$0")/exit_status.sh"
+source "$(dirname "$0")/lib/harness.sh"
+source "$(dirname "$0")/lib/nine_lines.sh"
+source "$(dirname "$0")/lib/exit_status.sh"
 begin_test
 set -o pipefail
 tessivel=${TESSIVEL:?the tessivel program to test}

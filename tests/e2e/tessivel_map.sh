@@ -4,9 +4,9 @@
 # or the output's name; a .tvn maps as its story text does; a PNG is never written to a terminal;
 # and a 100 000-line story maps well within its bound (a bound against hanging, not a timing).
 # Usage: TESSIVEL=... FIXTURES=... SAMPLES=... tessivel_map.sh
-source "$(dirname "$0")/harness.sh"
-source "$(dirname "$0")/nine_lines.sh"
-source "$(dirname "$0")/exit_status.sh"
+source "$(dirname "$0")/lib/harness.sh"
+source "$(dirname "$0")/lib/nine_lines.sh"
+source "$(dirname "$0")/lib/exit_status.sh"
 begin_test
 tessivel=${TESSIVEL:?the tessivel program to test}
 fixtures=${FIXTURES:?the folder of the checker fixtures}

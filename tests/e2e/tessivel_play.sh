@@ -4,8 +4,8 @@
 # ends the program and gives the terminal back as it was; Up and --resume; a story line full of
 # escape sequences changes neither the screen nor the title.
 # Usage: TESSIVEL=... tessivel_play.sh
-source "$(dirname "$0")/terminal_session.sh"
-source "$(dirname "$0")/nine_lines.sh"
+source "$(dirname "$0")/lib/terminal_session.sh"
+source "$(dirname "$0")/lib/nine_lines.sh"
 begin_test
 set -o pipefail
 export LANG=C.UTF-8

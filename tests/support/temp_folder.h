@@ -2,7 +2,7 @@
 // A fresh folder of a test's own in /tmp, removed with everything in it when it goes out of
 // scope, even where the test took away the write permission.
 
-#include <stdlib.h>
+#include <stdlib.h>  // NOLINT(modernize-deprecated-headers): POSIX mkdtemp, not in <cstdlib>
 
 #include <filesystem>
 #include <fstream>
@@ -32,7 +32,7 @@ class TempFolder {
 
   // Writes `bytes` to a file of that name in the folder and returns its path.
   std::string Write(std::string_view name, std::string_view bytes) const {
-    const std::string file = PathOf(name);
+    std::string file = PathOf(name);
     std::ofstream(file, std::ios::binary)
         .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return file;

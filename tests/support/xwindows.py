@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """What the end-to-end tests and the benchmarks read from the X server (DISPLAY) and send to it,
 through libX11 and the XTest extension: imported by tests/support/xdrive.py and
-bench/xwatch.py, and run as a script by tests/e2e/xsession.sh.
+bench/xwatch.py, and run as a script by tests/e2e/lib/xsession.sh.
 
   xwindows.py title WINDOW
       Writes the _NET_WM_NAME of WINDOW (decimal or 0x hex) byte for byte as the X server holds

@@ -2,7 +2,7 @@
 #include "converter/core/convert_file.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): POSIX sigaction, not in <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -124,7 +124,7 @@ TEST_F(ConvertFileTest, CommandLineTextIsOnePathWithoutQuotes) {
       {"two empty arguments are one blank", {"", ""}, " "},
       {"quoted path with a blank", {"\"" + dir + "/my", "story.txt\""}, dir + "/my story.txt"},
       {"quotes inside the name too", {dir + "/my\" st\"ory.txt"}, dir + "/my story.txt"},
-      {"only quotes give the empty path", {"\"\"\""}, ""},
+      {"only quotes give the empty path", {R"(""")"}, ""},
       {"a trailing blank stays", {dir + "/my story.txt "}, dir + "/my story.txt "},
       {"two names are one path", {"a.txt", "b.txt"}, "a.txt b.txt"},
   };

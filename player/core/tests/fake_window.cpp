@@ -13,22 +13,22 @@ void FakeWindow::SetTitle(std::u16string_view text) {
 
 void FakeWindow::Minimise() {
   minimised = true;
-  events.push_back("minimise");
+  events.emplace_back("minimise");
 }
 
 void FakeWindow::Restore() {
   minimised = false;
-  events.push_back("restore");
+  events.emplace_back("restore");
 }
 
 void FakeWindow::SetPointer(Pointer to) {
   pointer = to;
-  events.push_back(to == Pointer::kBusy ? "busy pointer" : "default pointer");
+  events.emplace_back(to == Pointer::kBusy ? "busy pointer" : "default pointer");
 }
 
 std::optional<std::string> FakeWindow::AskOpenFileName(const OpenDialogSettings& settings) {
   lastDialog = settings;
-  events.push_back("dialog");
+  events.emplace_back("dialog");
   if (whileModal) whileModal();
   if (m_answered >= answers.size()) return std::nullopt;
   return answers[m_answered++];
@@ -39,7 +39,7 @@ void FakeWindow::ShowMessage(std::u16string_view text, std::u16string_view capti
   if (whileModal) whileModal();
 }
 
-void FakeWindow::Exit() { events.push_back("exit"); }
+void FakeWindow::Exit() { events.emplace_back("exit"); }
 
 void FakeWindow::ReportOnStandardError(std::string_view line) {
   events.push_back("stderr " + std::string(line));

@@ -37,7 +37,8 @@ struct Player {
   MainForm form{state, window};
 
   void Open(const std::string& bytes) {
-    window.answers.push_back(folder.Write("story" + std::to_string(window.answers.size()), bytes));
+    window.answers.emplace_back(
+        folder.Write("story" + std::to_string(window.answers.size()), bytes));
     form.mnuFileOpen_Click();
   }
 };
@@ -129,7 +130,7 @@ TEST(MainForm, ReportsAStoryThatDoesNotLoadAndForgetsTheOldOne) {
     if (!c.answer) {
       p.form.mnuFileOpen_Click();
     } else if (*c.answer == "missing.tvn") {
-      p.window.answers.push_back(p.folder.PathOf(*c.answer));
+      p.window.answers.emplace_back(p.folder.PathOf(*c.answer));
       p.form.mnuFileOpen_Click();
     } else {
       p.Open(*c.answer);

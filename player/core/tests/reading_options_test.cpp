@@ -107,7 +107,7 @@ TEST(AutoReading, StepsOnTheClockAndWaitsWhereAReaderWould) {
   TestClock clock;
   form.ReadOnByItself(1500ms, clock.Function());
   EXPECT_EQ(form.NextAutoStep(), std::nullopt);  // nothing loaded: it never opens a story itself
-  window.answers.push_back(folder.Write("story.tvn", kStory));
+  window.answers.emplace_back(folder.Write("story.tvn", kStory));
   form.mnuFileOpen_Click();
   const SteadyTime start = clock.now;
   EXPECT_EQ(form.NextAutoStep(), start + 1500ms);
@@ -156,7 +156,7 @@ TEST(AutoReading, NeverStepsWhileADialogOrBoxIsUp) {
   MainForm form(state, window);
   TestClock clock;
   form.ReadOnByItself(500ms, clock.Function());
-  window.answers.push_back(folder.Write("story.tvn", kStory));
+  window.answers.emplace_back(folder.Write("story.tvn", kStory));
   form.mnuFileOpen_Click();
   std::vector<std::optional<SteadyTime>> dueMeanwhile;
   window.whileModal = [&] {
@@ -164,7 +164,7 @@ TEST(AutoReading, NeverStepsWhileADialogOrBoxIsUp) {
     dueMeanwhile.push_back(form.NextAutoStep());
     form.AutoStep();
   };
-  window.answers.push_back(folder.Write("other.tvn", testing::EncodedStory({u"Other."})));
+  window.answers.emplace_back(folder.Write("other.tvn", testing::EncodedStory({u"Other."})));
   form.mnuFileOpen_Click();  // the dialog, then the other story
   form.mnuHelpVer_Click();   // the About box
   EXPECT_EQ(dueMeanwhile, (std::vector<std::optional<SteadyTime>>{std::nullopt, std::nullopt}));
@@ -252,7 +252,7 @@ TEST(HideKey, HidesTheShownWindowAndBringsBackTheHiddenOne) {
   FakeWindow window;
   engine::StoryState state;
   MainForm form(state, window);
-  window.answers.push_back(folder.Write("story.tvn", kStory));
+  window.answers.emplace_back(folder.Write("story.tvn", kStory));
   form.mnuFileOpen_Click();
   window.events.clear();
   form.HideKey();

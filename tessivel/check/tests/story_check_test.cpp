@@ -162,6 +162,7 @@ struct Place {
 
 std::vector<Place> PlacesOf(const std::vector<Finding>& findings) {
   std::vector<Place> places;
+  places.reserve(findings.size());
   for (const Finding& f : findings) places.push_back({f.line, f.column, f.severity});
   return places;
 }

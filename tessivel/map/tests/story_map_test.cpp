@@ -170,7 +170,7 @@ TEST(MapDot, TextBehindTheLastLineBreakStandsUnderTheTitle) {
 TEST(MapDot, GraphvizReadsTheLabelsAsWritten) {
   const std::u16string script = u"Begin.\r\n>> [x\"\\]\r\n[x\"\\]Esc \x1b[2J \"q\" \\G\r\n";
   const tessivel::StoryMap map = tessivel::MapStory(script);
-  const std::string dot = tessivel::MapDot(map, "a \"story\"\\.txt");
+  const std::string dot = tessivel::MapDot(map, R"(a "story"\.txt)");
   const std::unique_ptr<Agraph_t, int (*)(Agraph_t*)> graph(agmemread(dot.c_str()), agclose);
   ASSERT_NE(graph, nullptr) << dot;
   EXPECT_EQ(static_cast<std::size_t>(agnnodes(graph.get())), map.nodes.size());

@@ -2,7 +2,7 @@
 # windows and boxes back from the X server, answering boxes with keys, and dragging files onto
 # its window from another program through the X drag-and-drop protocol.
 #
-#   source tests/e2e/converter_lib.sh          # also sources xsession.sh and harness.sh
+#   source tests/e2e/lib/converter_lib.sh      # also sources xsession.sh and harness.sh
 #   begin_test; start_x_session
 #   start_converter [ARGS...]                  # TESSCONV, ended with the test; sets CONV_PID (and CONV_WIN with no ARGS)
 #   box=$(window_titled "$CONV_PID" tessconv)  # a window of tessconv with that title

@@ -7,7 +7,7 @@
 #   remember_pid PID      # PID is ended at the clean-up: SIGTERM, waited for, SIGKILL after 10 s
 #   at_end COMMAND [ARG...]   # runs at the clean-up; what was remembered last is done first
 #   end_process PID       # ends PID now the same way, and forgets it
-#   $E2E_DIR              # this folder, absolute, for the helpers beside it
+#   $E2E_DIR              # the end-to-end tests' folder (this one's parent), absolute
 #
 # remember_pid, at_end and end_process belong in the test's own shell, not in $(...): a subshell's
 # clean-up list ends with it. The clean-up then removes $WORK. A clean-up step that fails turns a
@@ -18,7 +18,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/verdict.sh"
 begin_test() {
   set -u
   export LC_ALL=C.UTF-8
-  E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+  E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
   failures=0
   _harness_steps=() _harness_ready=yes
   WORK=$(mktemp -d "${TMPDIR:-/tmp}/tessivel-e2e.XXXXXX")

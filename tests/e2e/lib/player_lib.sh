@@ -1,7 +1,7 @@
 # Sourced by the player's end-to-end tests: starting tessplay in a private X session, reading its
 # windows and boxes back from the X server, and typing into its dialog as a reader would.
 #
-#   source tests/e2e/player_lib.sh          # also sources xsession.sh and harness.sh
+#   source tests/e2e/lib/player_lib.sh      # also sources xsession.sh and harness.sh
 #   begin_test; start_x_session
 #   story=$(make_story NAME LINE...)        # a .tvn of those lines in $WORK (needs TVN_ENCODE)
 #   start_player [ARGS...]                  # TESSPLAY, ended with the test; sets PLAYER_PID and PLAYER_WIN

@@ -1,7 +1,7 @@
 # Sourced by the end-to-end tests: a private X server with openbox, and ways to see and drive
 # windows the way a person would. Every function fails loudly after a bounded wait.
 #
-#   source tests/e2e/xsession.sh    # also sources harness.sh; the test calls begin_test first
+#   source tests/e2e/lib/xsession.sh  # also sources harness.sh; the test calls begin_test first
 #   start_x_session [DESKTOP]       # Xvfb on a free display, openbox (or DESKTOP) on it, DISPLAY
 #                                   # exported
 #   stop_x_session                  # ends them before the test's end
