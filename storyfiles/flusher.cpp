@@ -1,7 +1,7 @@
 #include "storyfiles/flusher.h"
 
 #include <pthread.h>
-#include <signal.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): POSIX pthread_sigmask, sigset_t
 #include <unistd.h>
 
 #include "storyfiles/system_calls.h"

@@ -4,7 +4,7 @@
 // one output at a time, on one thread); a file of the program's own, which may be written on a
 // thread of its own meanwhile, is never registered.
 
-#include <signal.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): POSIX sigset_t, not in <csignal>
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "storyfiles/system_calls.h"
 
 #include <fcntl.h>
-#include <stdio.h>
+#include <stdio.h>  // NOLINT(modernize-deprecated-headers): POSIX renameat, not in <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
 

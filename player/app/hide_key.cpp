@@ -178,6 +178,7 @@ std::vector<HideKey::Grabbed> GrabsOf(const KeyboardMap& map, xcb_keysym_t keysy
 bool GrabbedAll(xcb_connection_t* connection, xcb_window_t root,
                 const std::vector<HideKey::Grabbed>& grabs) {
   std::vector<xcb_void_cookie_t> cookies;
+  cookies.reserve(grabs.size());
   for (const HideKey::Grabbed& grab : grabs) {
     // Not the owner's events: the press comes to the root window even when the strip has the
     // focus, so that it is never taken for a key of the story.

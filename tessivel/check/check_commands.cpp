@@ -107,26 +107,26 @@ void CheckNoCommandWord(const Line& line, View words, LineFindings& out) {
 // No two command words begin alike, so at most one begins at each place of a command part (in
 // upper case): the word found there, and whether a word covers each character.
 struct CommandWordsAt {
-  static constexpr std::int8_t kNone = -1;
-  static constexpr auto kEnd = static_cast<std::int8_t>(engine::kFlagWords.size());
+  static constexpr std::uint8_t kNone = 0xFF;
+  static constexpr auto kEnd = static_cast<std::uint8_t>(engine::kFlagWords.size());
+  static_assert(kEnd < kNone);
 
   explicit CommandWordsAt(View words) : wordAt(words.size(), kNone), covered(words.size(), false) {
     for (std::size_t i = 0; i < engine::kFlagWords.size(); ++i) {
-      Collect(words, engine::kFlagWords[i].word, static_cast<std::int8_t>(i));
+      Collect(words, engine::kFlagWords[i].word, static_cast<std::uint8_t>(i));
     }
     Collect(words, engine::kEndWord, kEnd);
   }
 
-  static std::size_t LengthOf(std::int8_t index) {
-    return index == kEnd ? engine::kEndWord.size()
-                         : engine::kFlagWords[static_cast<std::size_t>(index)].word.size();
+  static std::size_t LengthOf(std::uint8_t index) {
+    return index == kEnd ? engine::kEndWord.size() : engine::kFlagWords[index].word.size();
   }
 
-  std::vector<std::int8_t> wordAt;  // its index in kFlagWords, kEnd or kNone
+  std::vector<std::uint8_t> wordAt;  // its index in kFlagWords, kEnd or kNone
   std::vector<bool> covered;
 
  private:
-  void Collect(View words, View word, std::int8_t index) {
+  void Collect(View words, View word, std::uint8_t index) {
     for (std::size_t at = words.find(word); at != npos; at = words.find(word, at + 1)) {
       wordAt[at] = index;
       std::fill_n(covered.begin() + static_cast<std::ptrdiff_t>(at), word.size(), true);
@@ -157,8 +157,7 @@ void CheckWordsInsideWords(const Line& line, View words, const CommandWordsAt& f
                    {{"written", Quote(written)}}));
       return;
     }
-    const engine::CommandWord& word =
-        engine::kFlagWords[static_cast<std::size_t>(found.wordAt[at])];
+    const engine::CommandWord& word = engine::kFlagWords[found.wordAt[at]];
     out.Add(base + start, Severity::kWarning,
             Fill(word.value == engine::kFlagOn
                      ? Tr("{written} holds the command word {word}: it switches flag {flag} on")
@@ -175,9 +174,9 @@ void CheckFlagsBothWays(const Line& line, const CommandWordsAt& found, LineFindi
   std::size_t firstOn[5] = {npos, npos, npos, npos, npos};
   std::size_t firstOff[5] = {npos, npos, npos, npos, npos};
   for (std::size_t at = found.wordAt.size(); at-- > 0;) {
-    const std::int8_t index = found.wordAt[at];
+    const std::uint8_t index = found.wordAt[at];
     if (index == CommandWordsAt::kNone || index == CommandWordsAt::kEnd) continue;
-    const engine::CommandWord& word = engine::kFlagWords[static_cast<std::size_t>(index)];
+    const engine::CommandWord& word = engine::kFlagWords[index];
     (word.value == engine::kFlagOn ? firstOn : firstOff)[word.flag] = at;
   }
   for (int flag = 0; flag < 5; ++flag) {

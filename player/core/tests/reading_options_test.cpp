@@ -201,7 +201,7 @@ TEST(AutoReading, EveryHandlerTellsTheWindowWhenTheNextStepIsDue) {
       {"the About box", [&] { form.mnuHelpVer_Click(); }, true},
       {"the open dialog",
        [&] {
-         window.answers.push_back(story);
+         window.answers.emplace_back(story);
          form.mnuFileOpen_Click();
        },
        true},
