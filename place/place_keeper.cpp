@@ -136,9 +136,10 @@ void Restore(const Place& place, engine::StoryState& state) {
   engine::SetFlagsOn(state, place.flags);
 }
 
-bool Resume(Keeper& keeper, engine::Reading& reading, engine::StoryState& state,
+bool Resume(Keeper* keeper, engine::Reading& reading, engine::StoryState& state,
             const std::string& path) {
-  const std::optional<Place> kept = keeper.Opened(path, state.ScriptText);
+  if (keeper == nullptr) return false;
+  const std::optional<Place> kept = keeper->Opened(path, state.ScriptText);
   if (!kept) return false;
   Restore(*kept, state);
   reading.Resume(kept->title);

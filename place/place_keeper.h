@@ -80,9 +80,9 @@ class Keeper {
 void Restore(const Place& place, engine::StoryState& state);
 
 // Takes up the story now in `state` (ScriptPos 1), opened from `path`, where its reader stopped,
-// when `keeper` keeps a place for it: false when it keeps none, and the story is to be opened
-// with its first step.
-bool Resume(Keeper& keeper, engine::Reading& reading, engine::StoryState& state,
+// when `keeper` keeps a place for it: false when it keeps none, or there is no keeper (no
+// --resume), and the story is to be opened with its first step.
+bool Resume(Keeper* keeper, engine::Reading& reading, engine::StoryState& state,
             const std::string& path);
 
 }  // namespace place

@@ -15,14 +15,13 @@ int PrintAndEnd(const char* program, const std::string& text) {
   return 1;
 }
 
-std::optional<std::string> NoWindowLine(std::string_view program,
-                                        const windowkit::QtDisplayOptions& options) {
+std::optional<std::string> NoWindowLine(std::string_view program, const QtDisplayOptions& options) {
   const bool waylandPlatform =
-      windowkit::WaylandPlatformIn(QLibraryInfo::path(QLibraryInfo::PluginsPath).toStdString());
-  if (!windowkit::DisplayAvailable(waylandPlatform, options)) {
-    return windowkit::NoDisplayLine(program, options);
+      WaylandPlatformIn(QLibraryInfo::path(QLibraryInfo::PluginsPath).toStdString());
+  if (!DisplayAvailable(waylandPlatform, options)) {
+    return NoDisplayLine(program, options);
   }
-  return windowkit::TooLittleMemoryLine(program);
+  return TooLittleMemoryLine(program);
 }
 
 std::unique_ptr<QTranslator> InstallQtJapanese() {

@@ -22,7 +22,7 @@ int PrintAndEnd(const char* program, const std::string& text);
 // (where `options`, Qt's own, send the window), or the process may use too little memory for Qt.
 // Nothing when a window can be shown.
 std::optional<std::string> NoWindowLine(std::string_view program,
-                                        const windowkit::QtDisplayOptions& options = {});
+                                        const QtDisplayOptions& options = {});
 
 // Qt's own texts (the buttons of a box, the open-file dialog) in Japanese, as the rest of the
 // interface, where Qt's translation is installed: the translator, installed in the application,

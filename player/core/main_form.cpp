@@ -135,9 +135,7 @@ void MainForm::ShowLoaded(const std::string& path) {
     m_window.ShowMessage(kOpenFailedText, kOpenFailedTitle);
     return;
   }
-  if (!m_keeper || !place::Resume(*m_keeper, m_reading, m_state, path)) {
-    m_reading.Open(kLoadingTitle);
-  }
+  if (!place::Resume(m_keeper, m_reading, m_state, path)) m_reading.Open(kLoadingTitle);
   Moved();
 }
 

@@ -31,7 +31,7 @@ PlaySession::PlaySession(std::u16string script, place::Keeper* keeper, const std
     : m_keeper(keeper) {
   m_state.ScriptText = std::move(script);
   m_state.ScriptPos = 1;
-  if (!m_keeper || !place::Resume(*m_keeper, m_reading, m_state, path)) m_reading.Open(u"");
+  if (!place::Resume(m_keeper, m_reading, m_state, path)) m_reading.Open(u"");
   if (m_keeper) m_keeper->Stepped(m_state, m_reading.Title());
 }
 
