@@ -225,15 +225,7 @@ int RunDecode(int argc, char** argv) {
   const std::string& path = request.files.front();
   const std::string& output = request.output;
   const bool cp932 = request.cp932;
-  // What would refuse the output is told before the story is read.
-  if (!output.empty()) {
-    if (const storyfiles::FileResult allowed =
-            storyfiles::CheckOutput(output, storyfiles::IdentityOf(path));
-        !allowed) {
-      Complain(WriteFailure(output, allowed.error, path));
-      return kExitFailure;
-    }
-  }
+  if (OutputRefused(output, storyfiles::IdentityOf(path), path)) return kExitFailure;
   if (!output.empty() || !isatty(STDOUT_FILENO)) return DecodeAsRead(path, output, cp932);
   // A terminal: the text made safe to show, whole.
   std::u16string text;

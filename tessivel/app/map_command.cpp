@@ -141,7 +141,8 @@ std::optional<int> ReadMapOptions(int argc, char** argv, MapRequest& request) {
 
 // `bytes`, the map's DOT text, drawn as the request asks; false, with the reason told, when the
 // map is too large to draw unasked or Graphviz cannot draw it.
-bool Draw(const StoryMap& map, const std::string& path, MapRequest& request, std::string& bytes) {
+bool Draw(const StoryMap& map, const std::string& path, const MapRequest& request,
+          std::string& bytes) {
   if (request.layout.empty() && map.nodes.size() > kLargestDrawnMap) {
     Complain(Safe(path) + ": " +
              Fill(Tr("the map has {nodes} nodes, more than are drawn by default ({largest}): "
@@ -150,8 +151,9 @@ bool Draw(const StoryMap& map, const std::string& path, MapRequest& request, std
                    {"largest", std::to_string(kLargestDrawnMap)}}));
     return false;
   }
-  if (request.layout.empty()) request.layout = LayoutFor(map.nodes.size());
-  RenderedMap rendered = RenderMap(bytes, request.format, request.layout);
+  const std::string_view layout =
+      request.layout.empty() ? LayoutFor(map.nodes.size()) : std::string_view(request.layout);
+  RenderedMap rendered = RenderMap(bytes, request.format, layout);
   if (!rendered.ok) {
     Complain(Safe(path) + ": " +
              Fill(Tr("cannot draw the map: {cause}"), {{"cause", Safe(rendered.error)}}));
@@ -168,14 +170,8 @@ int RunMap(int argc, char** argv) {
   if (const std::optional<int> ended = ReadMapOptions(argc, argv, request)) return *ended;
   const std::string& path = request.files.front();
   const std::string& output = request.output;
-  // What would refuse the output is told before the story is read and drawn.
   const storyfiles::FileIdentity input = storyfiles::IdentityOf(path);
-  if (!output.empty()) {
-    if (const storyfiles::FileResult allowed = storyfiles::CheckOutput(output, input); !allowed) {
-      Complain(WriteFailure(output, allowed.error, path));
-      return kExitFailure;
-    }
-  }
+  if (OutputRefused(output, input, path)) return kExitFailure;
   storyfiles::StoryText story;
   if (const int error = storyfiles::ReadStoryFile(path, story); error != 0) {
     Complain(ReadFailure(path, error));

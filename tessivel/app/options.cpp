@@ -115,6 +115,14 @@ int ShowHelp(const std::string& help) {
   return FlushStandardOutput(kExitOk);
 }
 
+bool OutputRefused(const std::string& output, const storyfiles::FileIdentity& input,
+                   std::string_view path) {
+  if (output.empty()) return false;
+  const storyfiles::FileResult allowed = storyfiles::CheckOutput(output, input);
+  if (!allowed) Complain(WriteFailure(output, allowed.error, path));
+  return !allowed;
+}
+
 int WriteResult(const std::string& output, std::string_view bytes,
                 const storyfiles::FileIdentity& input, std::string_view path) {
   if (!output.empty()) {

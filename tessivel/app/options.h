@@ -56,6 +56,12 @@ int FlushStandardOutput(int status);
 // Writes a command's help to standard output: kExitOk once it is there (FlushStandardOutput).
 int ShowHelp(const std::string& help);
 
+// True once it is said on standard error that the output named by -o (none when `output` is
+// empty: standard output) would be refused for the file `path`, whose identity is `input`:
+// asked before the story is read, so that nothing is read or made for an output that cannot be.
+bool OutputRefused(const std::string& output, const storyfiles::FileIdentity& input,
+                   std::string_view path);
+
 // Writes `bytes`, what the command made of the file `path` (whose identity is `input`), as the
 // output named by -o, or to standard output when `output` is empty. Returns kExitOk, or
 // kExitFailure once the failure is said on standard error.
