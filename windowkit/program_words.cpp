@@ -60,7 +60,9 @@ void GiveButtonWords(QMessageBox& box) {
 }
 
 void GiveDialogWords(QFileDialog& dialog) {
-  for (const auto& [label, word] : kDialogWords) dialog.setLabelText(label, QString::fromUtf16(word));
+  for (const auto& [label, word] : kDialogWords) {
+    dialog.setLabelText(label, QString::fromUtf16(word));
+  }
 }
 
 std::unique_ptr<QTranslator> InstallDialogWords() {

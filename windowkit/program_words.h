@@ -11,8 +11,8 @@
 
 namespace windowkit {
 
-// Gives each of OK, キャンセル, はい(&Y) and いいえ(&N) that `box` has, after its buttons are in it,
-// its word; a button the box gets later keeps Qt's.
+// Gives each of OK, キャンセル, はい(&Y) and いいえ(&N) that `box` has, after its buttons are in
+// it, its word; a button the box gets later keeps Qt's.
 void GiveButtonWords(QMessageBox& box);
 
 // Gives the dialog's open and cancel buttons and the labels of its folder, name and type boxes
