@@ -12,7 +12,9 @@
 namespace windowkit {
 
 // Gives each of OK, キャンセル, はい(&Y) and いいえ(&N) that `box` has, after its buttons are in
-// it, its word; a button the box gets later keeps Qt's.
+// it, its word; a button the box gets later keeps Qt's. A translator installed after this puts
+// Qt's words back (Qt words a box's buttons anew at a language change), so both programs install
+// theirs before any box is made.
 void GiveButtonWords(QMessageBox& box);
 
 // Gives the dialog's open and cancel buttons and the labels of its folder, name and type boxes
