@@ -6,11 +6,14 @@
 #include <QIcon>
 #include <QShortcut>
 
+#include "windowkit/program_words.h"
+
 namespace windowkit {
 
 void MakePlain(QMessageBox& box) {
   box.setIcon(QMessageBox::NoIcon);
   box.setTextFormat(Qt::PlainText);  // a file name with "<" in it is shown as it is
+  GiveButtonWords(box);
   for (QAbstractButton* button : box.buttons()) button->setIcon(QIcon());
   auto* copy = new QShortcut(QKeySequence::Copy, &box);
   QObject::connect(copy, &QShortcut::activated, &box,

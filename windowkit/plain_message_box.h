@@ -1,7 +1,7 @@
 #pragma once
 // A message box as the programs' readers know them from Windows: no icon, on the buttons either,
-// the text shown exactly as it is, and Ctrl+C copying the box so its words can be pasted into a
-// report.
+// the text shown exactly as it is, the buttons' words in Japanese, and Ctrl+C copying the box so
+// its words can be pasted into a report.
 
 #include <QMessageBox>
 #include <QString>

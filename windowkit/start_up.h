@@ -1,7 +1,7 @@
 #pragma once
 // What tessplay and tessconv both do before their windows: answer the help or the version on
-// standard output, find out before Qt starts whether a window can be shown at all, and give Qt's
-// own texts in Japanese.
+// standard output, find out before Qt starts whether a window can be shown at all, and give the
+// rest of Qt's own texts in Japanese.
 
 #include <QTranslator>
 #include <memory>
@@ -24,9 +24,10 @@ int PrintAndEnd(const char* program, const std::string& text);
 std::optional<std::string> NoWindowLine(std::string_view program,
                                         const QtDisplayOptions& options = {});
 
-// Qt's own texts (the buttons of a box, the open-file dialog) in Japanese, as the rest of the
-// interface, where Qt's translation is installed: the translator, installed in the application,
-// which must live as long as the windows do; nothing when there is no translation.
+// The rest of Qt's own texts in Japanese, as the rest of the interface, where Qt's translation is
+// installed: what the programs do not word themselves (program_words.h), such as the open-file
+// dialog's column names, tips and menus. The translator, installed in the application, must live
+// as long as the windows do; nothing when there is no translation.
 [[nodiscard]] std::unique_ptr<QTranslator> InstallQtJapanese();
 
 }  // namespace windowkit

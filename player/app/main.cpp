@@ -20,6 +20,7 @@
 #include "player/app/hide_key.h"
 #include "player/core/command_line.h"
 #include "windowkit/core/display_probe.h"
+#include "windowkit/program_words.h"
 #include "windowkit/start_up.h"
 
 namespace {
@@ -150,8 +151,10 @@ int main(int argc, char** argv) {
   const CommandLine command = player::ParseCommandLine(ArgumentsOf(argc, argv));
   if (const std::optional<int> status = EndWithoutWindow(command)) return *status;
 
-  // The interface is Japanese: Qt's own dialog and buttons too, where Qt's translation is there.
+  // The interface is Japanese: the buttons' words are the program's own, the rest of Qt's dialog
+  // is where Qt's translation is there.
   QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
   const std::unique_ptr<QTranslator> qtJapanese = windowkit::InstallQtJapanese();
+  const std::unique_ptr<QTranslator> dialogWords = windowkit::InstallDialogWords();
   return Read(command);
 }

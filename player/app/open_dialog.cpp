@@ -7,6 +7,7 @@
 #include <QLineEdit>
 
 #include "player/app/qt_text.h"
+#include "windowkit/program_words.h"
 
 namespace player {
 namespace {
@@ -41,6 +42,7 @@ QFileDialog* MakeOpenDialog(QWidget* parent) {
   auto* dialog = new QFileDialog(parent);
   dialog->setOption(QFileDialog::DontUseNativeDialog);
   dialog->setProxyModel(new SteadyHeaderPictures(dialog));
+  windowkit::GiveDialogWords(*dialog);
   return dialog;
 }
 

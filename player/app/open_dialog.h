@@ -9,8 +9,9 @@
 
 namespace player {
 
-// The one open-file dialog, a child of `parent`: Qt's own, with a header that keeps no memory
-// from one showing to the next.
+// The one open-file dialog, a child of `parent`: Qt's own, its buttons and labels worded by the
+// program (windowkit/program_words.h), with a header that keeps no memory from one showing to
+// the next.
 QFileDialog* MakeOpenDialog(QWidget* parent);
 
 // Sets up `dialog` as `settings` say, changing only what differs from its last use, and starts

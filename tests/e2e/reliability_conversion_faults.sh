@@ -12,10 +12,7 @@ source "$(dirname "$0")/lib/xsession.sh"
 : "${TESSCONV:?}" "${TESSIVEL:?}"
 unset DISPLAY WAYLAND_DISPLAY
 
-if [ -z "${RELIABILITY_IN_NAMESPACE:-}" ]; then
-  unshare --mount --propagation private true 2>/dev/null || skip "no mount namespace (needs root)"
-  exec unshare --mount --propagation private env RELIABILITY_IN_NAMESPACE=1 bash "$0" "$@"
-fi
+in_own_mount_namespace "$0" "$@"
 
 begin_test
 work=$WORK

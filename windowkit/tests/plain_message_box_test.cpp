@@ -1,4 +1,5 @@
-// The plain box on the offscreen platform: what it shows and what Ctrl+C copies.
+// The plain box on the offscreen platform: what it shows, the words on its buttons and what
+// Ctrl+C copies.
 
 #include "windowkit/plain_message_box.h"
 
@@ -22,11 +23,36 @@ class PlainMessageBoxTest : public QObject {
     }
   }
 
+  // The words are the program's own: this test loads no translation of Qt's, which would have
+  // put "&Yes" and "Cancel" on the buttons. A word with a key in it is pressed with Alt and that
+  // key, as Windows boxes are.
+  void eachButtonCarriesItsJapaneseWord_data() {
+    QTest::addColumn<QMessageBox::StandardButton>("button");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QKeySequence>("key");
+    QTest::newRow("OK") << QMessageBox::Ok << QStringLiteral("OK") << QKeySequence();
+    QTest::newRow("Cancel") << QMessageBox::Cancel << QStringLiteral("キャンセル")
+                            << QKeySequence();
+    QTest::newRow("Yes") << QMessageBox::Yes << QStringLiteral("はい(&Y)")
+                         << QKeySequence(Qt::ALT | Qt::Key_Y);
+    QTest::newRow("No") << QMessageBox::No << QStringLiteral("いいえ(&N)")
+                        << QKeySequence(Qt::ALT | Qt::Key_N);
+  }
+
+  void eachButtonCarriesItsJapaneseWord() {
+    QFETCH(QMessageBox::StandardButton, button);
+    QFETCH(QString, word);
+    QFETCH(QKeySequence, key);
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("tessconv"),
+                    QStringLiteral("上書きしますか"), button | QMessageBox::Ok);
+    windowkit::MakePlain(box);
+    QCOMPARE(box.button(button)->text(), word);
+    QCOMPARE(box.button(button)->shortcut(), key);
+  }
+
   void ctrlCCopiesTitleTextAndButtonsBetweenRules() {
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("エラー"),
                     QStringLiteral("ファイルが開けません"), QMessageBox::Yes | QMessageBox::No);
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("はい(&Y)"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("いいえ(&N)"));
     windowkit::MakePlain(box);
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));

@@ -4,7 +4,9 @@
 #include "player/app/frm_main.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -17,6 +19,7 @@
 #include "player/app/window_system.h"
 #include "player/core/strip_size.h"
 #include "player/core/tests/story_files.h"
+#include "windowkit/program_words.h"
 
 using player::frmMain;
 
@@ -52,17 +55,39 @@ void TypeAndOpen(QFileDialog* dialog, const QString& name) {
 }
 
 struct SeenMessage {
-  QString text, title;
+  QString text, title, okWord;
   QMessageBox::Icon icon = QMessageBox::Information;
   QMessageBox::StandardButtons buttons;
   bool okHasIcon = true;
 };
 
 void DismissMessage(SeenMessage& seen, QMessageBox* box) {
-  seen = {box->text(), box->windowTitle(), box->icon(), box->standardButtons(),
-          !box->button(QMessageBox::Ok)->icon().isNull()};
+  seen = {box->text(), box->windowTitle(),     box->button(QMessageBox::Ok)->text(),
+          box->icon(), box->standardButtons(), !box->button(QMessageBox::Ok)->icon().isNull()};
   box->button(QMessageBox::Ok)->click();
 }
+
+// The words on the dialog's buttons and on the labels of its folder, name and type boxes.
+QStringList WordsOf(QFileDialog* dialog) {
+  QStringList words;
+  if (auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))) {
+    for (QDialogButtonBox::StandardButton button :
+         {QDialogButtonBox::Open, QDialogButtonBox::Cancel}) {
+      words << (buttons->button(button) ? buttons->button(button)->text() : QString());
+    }
+  }
+  for (const char* name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"}) {
+    auto* label = dialog->findChild<QLabel*>(QString::fromLatin1(name));
+    words << (label ? label->text() : QString());
+  }
+  return words;
+}
+
+// What the dialog's buttons and labels say: the program's own words, as this test loads no
+// translation of Qt's.
+const QStringList kDialogWords = {QStringLiteral("開く(&O)"), QStringLiteral("キャンセル"),
+                                  QStringLiteral("アドレス:"), QStringLiteral("ファイル名(&N):"),
+                                  QStringLiteral("ファイルの種類:")};
 
 void PressKey(QWidget& target, int key, Qt::KeyboardModifiers modifiers, quint32 scanCode,
               bool autoRepeat = false) {
@@ -89,6 +114,7 @@ class FrmMainTest : public QObject {
   void messagesOneAfterAnotherShowTheirOwnWords();
   void downWithNothingLoadedAsksForAStory();
   void aboutBoxShowsTheVersion();
+  void openButtonKeepsItsWordWhileAFolderIsNamed();
   void autoReadsOnAfterTheAboutBox();
   void spaceMinimisesAndTheDecoyShowsMeanwhile();
   void exitEndsTheEventLoop();
@@ -203,9 +229,11 @@ void FrmMainTest::cancelledDialogEndsInTheMessage() {
   QFileDialog::FileMode mode = QFileDialog::Directory;
   bool ownDialog = false;
   QStringList startFiles;
+  QStringList words;
   SeenMessage seen;
   WhenModal<QFileDialog>([&](QFileDialog* dialog) {
     title = dialog->windowTitle();
+    words = WordsOf(dialog);
     filters = dialog->nameFilters();
     selectedFilter = dialog->selectedNameFilter();
     mode = dialog->fileMode();
@@ -221,8 +249,10 @@ void FrmMainTest::cancelledDialogEndsInTheMessage() {
   QCOMPARE(mode, QFileDialog::AnyFile);  // a typed name need not exist
   QVERIFY(ownDialog);
   for (const QString& file : startFiles) QVERIFY2(QFileInfo(file).isDir(), qPrintable(file));
+  QCOMPARE(words, kDialogWords);
   QCOMPARE(seen.text, QStringLiteral("ファイルが開けません"));
   QCOMPARE(seen.title, QStringLiteral("エラー"));
+  QCOMPARE(seen.okWord, QStringLiteral("OK"));
   QCOMPARE(seen.icon, QMessageBox::NoIcon);
   QVERIFY(!seen.okHasIcon);  // no icon, on the button either
   QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
@@ -310,6 +340,31 @@ void FrmMainTest::messagesOneAfterAnotherShowTheirOwnWords() {
   QCOMPARE(about.title, QStringLiteral("tessplay"));
   QVERIFY2(about.text.startsWith(QStringLiteral("Tessivel Ver.2.01\n")), qPrintable(about.text));
   QCOMPARE(about.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+  QCOMPARE(about.okWord, QStringLiteral("OK"));
+}
+
+// While a folder is named in the dialog Qt words the open button itself (it then opens the
+// folder); with the program's words installed, as tessplay installs them, it reads the same.
+void FrmMainTest::openButtonKeepsItsWordWhileAFolderIsNamed() {
+  const player::testing::TempFolder folder;
+  const std::unique_ptr<QTranslator> dialogWords = windowkit::InstallDialogWords();
+  engine::StoryState state;
+  frmMain window(state, std::nullopt);
+  window.show();
+  QStringList onAFolder, onAFile;
+  WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+    QLineEdit* edit = NameBoxOf(dialog);
+    QVERIFY(edit);
+    edit->setText(QString::fromStdString(folder.PathOf("")));
+    onAFolder = WordsOf(dialog);
+    edit->setText(QString::fromStdString(folder.PathOf("story.tvn")));
+    onAFile = WordsOf(dialog);
+    WhenModal<QMessageBox>([&](QMessageBox* box) { box->button(QMessageBox::Ok)->click(); });
+    dialog->reject();
+  });
+  window.mnuFileOpen()->trigger();
+  QCOMPARE(onAFolder, kDialogWords);
+  QCOMPARE(onAFile, kDialogWords);
 }
 
 void FrmMainTest::downWithNothingLoadedAsksForAStory() {

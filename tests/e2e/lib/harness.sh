@@ -7,6 +7,7 @@
 #   remember_pid PID      # PID is ended at the clean-up: SIGTERM, waited for, SIGKILL after 10 s
 #   at_end COMMAND [ARG...]   # runs at the clean-up; what was remembered last is done first
 #   end_process PID       # ends PID now the same way, and forgets it
+#   in_own_mount_namespace "$0" "$@"   # before begin_test: the script again, in mounts of its own
 #   $E2E_DIR              # the end-to-end tests' folder (this one's parent), absolute
 #
 # remember_pid, at_end and end_process belong in the test's own shell, not in $(...): a subshell's
@@ -127,4 +128,16 @@ _harness_end() {
     rm -rf "$WORK"
   fi
   exit "$status"
+}
+
+# Runs the test script ($1, with the arguments after it) again as root in a mount namespace of
+# its own, so that every mount it makes is out of sight of the machine and vanishes with it; the
+# run inside goes on past this call. Where no such namespace can be had (not root, no unshare
+# rights) the test is skipped with unshare's own words.
+in_own_mount_namespace() {
+  [ -n "${E2E_IN_MOUNT_NAMESPACE:-}" ] && return 0
+  local cause
+  cause=$(unshare --mount --propagation private true 2>&1) ||
+    skip "no mount namespace of its own (needs root): $cause"
+  exec unshare --mount --propagation private env E2E_IN_MOUNT_NAMESPACE=1 bash "$@"
 }
