@@ -171,7 +171,8 @@ TEST(WriteOutput, APathOfNearlyPathMax) {
   }
   const std::size_t nameLength = PATH_MAX - 2 - path.size() - 1;
   ASSERT_LE(nameLength, std::size_t{NAME_MAX});
-  path += "/" + std::string(nameLength - 4, 'n') + ".tvn";
+  // '/' as a char: "/" + a temporary makes GCC 12 warn (-Wrestrict) at -O3.
+  path += '/' + std::string(nameLength - 4, 'n') + ".tvn";
   ASSERT_EQ(path.size(), std::size_t{PATH_MAX - 2});
   for (const char* contents : {"old", "65 13 10 "}) {  // made, then replaced
     ASSERT_EQ(WriteOutput(path, contents).error, 0);
@@ -438,7 +439,8 @@ TEST(OutputFile, KnowsItsOwnTemporaries) {
       {".b.place.042195.tmp", "a.place", false},
       {"a.place.042195.tmp", "a.place", false},
       {".a.place.042195.tm", "a.place", false},
-      {"." + longName.substr(0, NAME_MAX - 12) + ".000001.tmp", longName, true},
+      // '.' as a char: "." + a temporary makes GCC 12 warn (-Wrestrict) at -O3.
+      {'.' + longName.substr(0, NAME_MAX - 12) + ".000001.tmp", longName, true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(IsTemporaryOf(c.candidate, c.name), c.temporary) << c.candidate;
