@@ -4,7 +4,8 @@
 # the targets whose commands write files into folders below the build folder: Ninja, which the
 # presets use, makes an output's folder itself, and Make does not, so a command that leaves its
 # folder unmade builds under every preset and fails here.
-# Needs SOURCE (the tree), CMAKE (the cmake of this build), GUI (ON or OFF) and TARGETS.
+# Needs SOURCE (the tree), CMAKE (the cmake of this build), GUI (ON or OFF) and TARGETS; CXX,
+# which CMake reads, names the compiler.
 source "$(dirname "$0")/lib/harness.sh"
 : "${SOURCE:?}" "${CMAKE:?}" "${GUI:?}" "${TARGETS:?}"
 begin_test
