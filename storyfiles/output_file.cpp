@@ -27,7 +27,9 @@ std::string TemporaryName(const std::string& name, unsigned number) {
     --keep;
   std::string digits = std::to_string(number % 1000000);
   digits.insert(0, 6 - digits.size(), '0');
-  return "." + name.substr(0, keep) + "." + digits + ".tmp";
+  // The '.' as a char, not as ".": GCC 12 at -O3 warns of an impossible overlap (-Wrestrict,
+  // GCC bug 105329) when a one-character literal is put before a temporary string.
+  return '.' + name.substr(0, keep) + "." + digits + ".tmp";
 }
 
 }  // namespace

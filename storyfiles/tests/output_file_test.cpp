@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -171,7 +172,8 @@ TEST(WriteOutput, APathOfNearlyPathMax) {
   }
   const std::size_t nameLength = PATH_MAX - 2 - path.size() - 1;
   ASSERT_LE(nameLength, std::size_t{NAME_MAX});
-  path += "/" + std::string(nameLength - 4, 'n') + ".tvn";
+  // '/' as a char: "/" + a temporary makes GCC 12 warn (-Wrestrict) at -O3.
+  path += '/' + std::string(nameLength - 4, 'n') + ".tvn";
   ASSERT_EQ(path.size(), std::size_t{PATH_MAX - 2});
   for (const char* contents : {"old", "65 13 10 "}) {  // made, then replaced
     ASSERT_EQ(WriteOutput(path, contents).error, 0);
@@ -197,12 +199,17 @@ TEST(WriteOutput, AFifoIsWrittenStraightThrough) {
   EXPECT_EQ(Names(folder), std::vector<std::string>{"story.tvn"});
 }
 
-// A character device (a twin of /dev/null, made where the test may) stays the device.
+// A character device (a twin of /dev/null, made where the test may) stays the device. Making
+// it is refused to users, and to a root whom the system denies it (no CAP_MKNOD in a container,
+// a user namespace): then the test is skipped with the system's answer.
 TEST(WriteOutput, ADeviceIsWrittenStraightThrough) {
-  if (::geteuid() != 0) GTEST_SKIP() << "making a device needs root";
   const TempFolder folder;
   const std::string device = folder.PathOf("story.tvn");
-  ASSERT_EQ(::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+  if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+    const int error = errno;
+    if (error == EPERM) GTEST_SKIP() << "cannot make a character device: " << std::strerror(error);
+    FAIL() << "mknod " << device << ": " << std::strerror(error);
+  }
   fs::create_symlink("story.tvn", folder.PathOf("link.tvn"));
   for (const std::string& path : {device, folder.PathOf("link.tvn")}) {
     EXPECT_EQ(WriteOutput(path, "65 13 10 ").error, 0) << path;
@@ -306,10 +313,29 @@ int InChild(const std::function<int()>& body) {
   return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
 }
 
+// Why this process cannot act for nobody here, in the system's words: give nobody a file, become
+// nobody; nothing when it can. Users cannot, nor a root whom the system denies it (a user
+// namespace that maps no nobody, a container without CAP_CHOWN or CAP_SETUID).
+std::string CannotActForNobody() {
+  if (::geteuid() == kNobody) return "the tests run as nobody, so nobody's files are their own";
+  const TempFolder folder;
+  const std::string probe = folder.Write("probe", "");
+  if (::chown(probe.c_str(), kNobody, kNobody) != 0) {
+    return std::string("cannot give nobody a file: chown: ") + std::strerror(errno);
+  }
+  const int error = InChild([] {
+    if (::setgid(kNobody) != 0) return errno;
+    return ::setuid(kNobody) != 0 ? errno : 0;
+  });
+  if (error != 0)
+    return std::string("cannot become nobody: setgid/setuid: ") + std::strerror(error);
+  return "";
+}
+
 // Someone else's file in a sticky folder could not be renamed over: refused before anything is
 // written. And the owner of a replaced file stays where the process may keep it (root may).
 TEST(WriteOutput, OwnersAndStickyFolders) {
-  if (::geteuid() != 0) GTEST_SKIP() << "another user's files need root";
+  if (const std::string cannot = CannotActForNobody(); !cannot.empty()) GTEST_SKIP() << cannot;
   const TempFolder folder;
   const std::string sticky = folder.PathOf("sticky");
   ASSERT_EQ(::mkdir(sticky.c_str(), 0777), 0);
@@ -438,7 +464,8 @@ TEST(OutputFile, KnowsItsOwnTemporaries) {
       {".b.place.042195.tmp", "a.place", false},
       {"a.place.042195.tmp", "a.place", false},
       {".a.place.042195.tm", "a.place", false},
-      {"." + longName.substr(0, NAME_MAX - 12) + ".000001.tmp", longName, true},
+      // '.' as a char: "." + a temporary makes GCC 12 warn (-Wrestrict) at -O3.
+      {'.' + longName.substr(0, NAME_MAX - 12) + ".000001.tmp", longName, true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(IsTemporaryOf(c.candidate, c.name), c.temporary) << c.candidate;

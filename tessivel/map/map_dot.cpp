@@ -35,7 +35,8 @@ std::string Escaped(std::string_view text) {
 }
 
 std::string Quoted(std::u16string_view text, int columns) {
-  return "\"" + terminaltext::TerminalSafeFitted(text, columns) + "\"";
+  // The first '"' as a char: "\"" + a temporary makes GCC 12 warn (-Wrestrict, bug 105329) at -O3.
+  return '"' + terminaltext::TerminalSafeFitted(text, columns) + "\"";
 }
 
 // `text` cut into lines of at most `columns` columns, at a space where there is one (Japanese

@@ -5,8 +5,9 @@
 # temporary file is left behind, and the message names the file and the cause. tessconv runs
 # without a display in a terminal, where it asks the question, and on an X server of its own with
 # its message boxes, whose text Ctrl+C copies; tessivel encode is given --force.
-# Needs TESSCONV and TESSIVEL. Runs as root in a mount namespace of its own, so its mounts vanish
-# with it; where mounting is not allowed the test is skipped.
+# Needs TESSCONV and TESSIVEL. Runs in a mount namespace of its own, so its mounts vanish with it;
+# where the namespace or a mount is not allowed (not root, no CAP_SYS_ADMIN, a chroot whose / is
+# no mount point) the test is skipped with the error the system gave.
 source "$(dirname "$0")/lib/reliability_lib.sh"
 source "$(dirname "$0")/lib/xsession.sh"
 : "${TESSCONV:?}" "${TESSIVEL:?}"
@@ -28,9 +29,9 @@ at_end unmount_stages
 
 # A fresh tmpfs of $2 at $1 holding story.txt (from $3 bytes of story text) and an old story.tvn.
 stage() {
-  local dir=$1 size=$2 bytes=$3
+  local dir=$1 size=$2 bytes=$3 said
   mkdir -p "$dir"
-  mount -t tmpfs -o "size=$size" tmpfs "$dir" || skip "cannot mount a tmpfs"
+  said=$(mount -t tmpfs -o "size=$size" tmpfs "$dir" 2>&1) || skip "cannot mount a tmpfs: $said"
   python3 - "$dir" "$bytes" <<'PY'
 import sys
 folder, size = sys.argv[1], int(sys.argv[2])

@@ -7,14 +7,25 @@
 # the file and the cause, and nothing changes. Then the process's own descriptors (/dev/stdout
 # appended to a log, into a pipe), a name of 255 bytes, and each of SIGINT, SIGTERM and SIGHUP
 # during a large conversion, which leaves no temporary behind.
-# Needs TESSCONV and TESSIVEL; the device and nobody's cases need root (else skipped one by one).
+# Needs TESSCONV and TESSIVEL; the device's case needs mknod allowed and nobody's case a switch
+# to nobody allowed (else skipped one by one, with the error the system gave).
 source "$(dirname "$0")/lib/reliability_lib.sh"
 : "${TESSCONV:?}" "${TESSIVEL:?}"
 unset DISPLAY WAYLAND_DISPLAY
 begin_test
 
-root=no
-[ "$(id -u)" = 0 ] && root=yes
+# What the device's and nobody's rows need, tried once: why it cannot be had here (the error the
+# system gave), or nothing when it can. Root is not enough where the system takes these from root
+# (a container without CAP_MKNOD, a user namespace).
+cannot_mknod=""
+mknod "$WORK/device-probe" c 1 3 2>"$WORK/probe-said" ||
+  cannot_mknod="cannot make a device: $(cat "$WORK/probe-said")"
+rm -f "$WORK/device-probe"
+cannot_be_nobody=""
+{
+  nobody_group=$(id -g nobody) &&
+    setpriv --reuid=nobody --regid="$nobody_group" --clear-groups -- true
+} 2>"$WORK/probe-said" || cannot_be_nobody="cannot write as nobody: $(cat "$WORK/probe-said")"
 # Nobody reaches the cases' folders.
 chmod 755 "$WORK"
 
@@ -111,9 +122,9 @@ no_temporary() {
 }
 
 # --- the outputs -----------------------------------------------------------------------------
-# Each row: its name, what it expects (written, through, refused CAUSE), what it needs (root or
-# nothing), and the user it writes as. stage_NAME makes the output; check_NAME (if any) checks
-# what only that row can see.
+# Each row: its name, what it expects (written, through, refused CAUSE), and what it needs
+# (mknod, as:nobody to write as nobody, or nothing). stage_NAME makes the output; check_NAME (if
+# any) checks what only that row can see.
 
 stage_new() { :; }
 stage_ordinary() { printf 'old' >"$OUTPUT" && chmod 640 "$OUTPUT"; }
@@ -152,12 +163,12 @@ rows=(
   "new written -"
   "ordinary written -"
   "link written -"
-  "device through root"
+  "device through mknod"
   "fifo through -"
   "link_to_input refused:SAME -"
   "hard_link_to_input refused:SAME -"
   "read_only refused:EACCES -"
-  "sticky refused:EPERM root:nobody"
+  "sticky refused:EPERM as:nobody"
 )
 
 for writer in tessconv encode decode; do
@@ -165,12 +176,14 @@ for writer in tessconv encode decode; do
     read -r name expect needs <<<"$row"
     what="$writer, $name"
     user=""
-    if [[ $needs == root* ]]; then
-      if [ "$root" != yes ]; then
-        echo "SKIP: $what needs root"
-        continue
-      fi
-      [[ $needs == root:* ]] && user=${needs#root:}
+    case $needs in
+      mknod) denied=$cannot_mknod ;;
+      as:nobody) denied=$cannot_be_nobody user=nobody ;;
+      *) denied="" ;;
+    esac
+    if [ -n "$denied" ]; then
+      echo "SKIP: $what: $denied"
+      continue
     fi
     DIR=$WORK/$writer-$name
     mkdir "$DIR"

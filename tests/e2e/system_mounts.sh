@@ -13,11 +13,7 @@ check() {
   if "$@"; then pass "$what"; else fail "$what"; fi
 }
 
-if [ -z "${SYSTEM_MOUNTS_NAMESPACE:-}" ]; then
-  [ "$(id -u)" -eq 0 ] || skip "mounting takes root; this runs as $(id -un)"
-  why=$(unshare --mount --propagation private true 2>&1) || skip "no mount namespace of its own: $why"
-  SYSTEM_MOUNTS_NAMESPACE=yes exec unshare --mount --propagation private -- bash "$0"
-fi
+in_own_mount_namespace "$0"
 begin_test
 source "$lib/system_mounts.sh"
 

@@ -161,7 +161,8 @@ TEST(CommandLine, HelpAndVersionOnlyWhenAlone) {
   };
   for (const auto& c : cases) {
     std::string shown;
-    for (const std::string_view a : c.arguments) shown += "[" + std::string(a) + "]";
+    // '[' as a char: "[" + a temporary makes GCC 12 warn (-Wrestrict) at -O3.
+    for (const std::string_view a : c.arguments) shown += '[' + std::string(a) + "]";
     EXPECT_EQ(converter::RequestOf(c.arguments), c.request) << shown;
   }
 }

@@ -138,6 +138,6 @@ in_own_mount_namespace() {
   [ -n "${E2E_IN_MOUNT_NAMESPACE:-}" ] && return 0
   local cause
   cause=$(unshare --mount --propagation private true 2>&1) ||
-    skip "no mount namespace of its own (needs root): $cause"
+    skip "no mount namespace of its own: $cause"
   exec unshare --mount --propagation private env E2E_IN_MOUNT_NAMESPACE=1 bash "$@"
 }
