@@ -131,10 +131,11 @@ stop_x_session() {
   unset DISPLAY KEY_DISPLAY SHOT_DISPLAY
 }
 
-# The first mapped top-level window whose _NET_WM_PID is $1, within ~10 s.
+# The first mapped top-level window whose _NET_WM_PID is $1, within ~30 s: a program's first start
+# on a new system, beside eight tests starting their desktops, has taken over 10 s.
 window_of_pid() {
   local pid=$1 i win
-  for i in $(seq 200); do
+  for i in $(seq 600); do
     win=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1)
     [ -n "$win" ] && { echo "$win"; return 0; }
     sleep 0.05
