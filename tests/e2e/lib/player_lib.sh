@@ -42,7 +42,23 @@ start_player() {
   "$TESSPLAY" "$@" >"$WORK/player.log" 2>&1 &
   PLAYER_PID=$!
   remember_pid "$PLAYER_PID"
-  PLAYER_WIN=$(main_window_of_pid "$PLAYER_PID")
+  PLAYER_WIN=$(main_window_of_pid "$PLAYER_PID") && return 0
+  _no_player_window "$@"
+}
+
+# A player that shows no window ends the test with what it was doing: every check after would
+# only repeat the fault.
+_no_player_window() {
+  local state status=0
+  if kill -0 "$PLAYER_PID" 2>/dev/null; then
+    state="still running, in $(cat "/proc/$PLAYER_PID/wchan" 2>/dev/null), its last files open:"
+    state+=$(ls -l "/proc/$PLAYER_PID/fd" 2>/dev/null | awk '{ print " " $NF }' | tail -n 5 | tr -d '\n')
+  else
+    wait "$PLAYER_PID" || status=$?
+    state="ended with status $status"
+  fi
+  fail "tessplay $* shows no window ($state); it said: [$(head -c 2000 "$WORK/player.log")]"
+  finish
 }
 
 # A wrong title ends the test: what follows would only repeat the fault.
