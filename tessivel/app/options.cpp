@@ -71,6 +71,11 @@ int UsageError(std::string_view command, const std::string& message) {
   return kExitUsage;
 }
 
+int EmptyOutputName(std::string_view command) {
+  return UsageError(command, Tr("the output's name is empty: give -o FILE, or no -o for standard "
+                                "output"));
+}
+
 void Complain(const std::string& message) {
   terminaltext::SayOnStandardError("tessivel: " + message + "\n");
 }
