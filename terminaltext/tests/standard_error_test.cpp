@@ -30,9 +30,10 @@ TEST(WriteSafely, KeepsTheLinesAndShowsEveryOtherControl) {
   } cases[] = {
       {"tessplay: plain\n", "tessplay: plain\n"},
       {"usage\n\n  FILE\tthe story\n", "usage\n\n  FILE\tthe story\n"},
-      {"--hide-key \x1b]0;pwned\x07\x1b[2J is not a key\n", "--hide-key ^[]0;pwned^G^[[2J is not a key\n"},
+      {"--hide-key \x1b]0;pwned\x07\x1b[2J is not a key\n",
+       "--hide-key ^[]0;pwned^G^[[2J is not a key\n"},
       {"first\nsecond \x1b[31m\r\n", "first\nsecond ^[[31m^M\n"},  // in a line after the first
-      {"C1 \xc2\x9b" "2J, NEL \xc2\x85.\n", "C1 \uFFFD2J, NEL \uFFFD.\n"},
+      {"C1 \xc2\x9b[2J, NEL \xc2\x85.\n", "C1 \uFFFD[2J, NEL \uFFFD.\n"},
       {"EUC-JP \xa4\xa2\n", "EUC-JP \uFFFD\uFFFD\n"},
       {"\x7f\x01\n", "^?^A\n"},
       {"読み込めません\n", "読み込めません\n"},
