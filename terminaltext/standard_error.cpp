@@ -2,19 +2,19 @@
 
 #include <libintl.h>
 
-#include <algorithm>
-
 #include "terminaltext/terminal_text.h"
 
 namespace terminaltext {
 namespace {
 
-// The two controls that a message keeps.
-bool IsKept(char ch) { return ch == '\n' || ch == '\t'; }
-
-bool IsPlainAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char ch) { return IsKept(ch) || (ch >= 0x20 && ch < 0x7F); });
+// True when TerminalSafeLines gives `text` back as it is; takes no memory.
+bool IsSafeAsItStands(std::string_view text) {
+  for (;;) {
+    const std::size_t end = text.find_first_of("\n\t");
+    if (!IsTerminalSafeBytes(text.substr(0, end))) return false;
+    if (end == std::string_view::npos) return true;
+    text.remove_prefix(end + 1);
+  }
 }
 
 // The C library's message catalogue, the domain in which strerror finds its translations.
@@ -35,7 +35,7 @@ std::string TerminalSafeLines(std::string_view text) {
 }
 
 void WriteSafely(std::FILE* to, std::string_view text) {
-  if (IsPlainAscii(text)) {
+  if (IsSafeAsItStands(text)) {
     std::fwrite(text.data(), 1, text.size(), to);
   } else {
     const std::string safe = TerminalSafeLines(text);

@@ -14,8 +14,8 @@ namespace terminaltext {
 // line (Qt indents with one).
 std::string TerminalSafeLines(std::string_view text);
 
-// Writes `text` to `to` as TerminalSafeLines gives it, and flushes it. Plain ASCII is written
-// as it stands without taking memory, so that running out of memory can still be said.
+// Writes `text` to `to` as TerminalSafeLines gives it, and flushes it. A text that is safe as it
+// stands is written without taking memory, so that running out of memory can still be said.
 void WriteSafely(std::FILE* to, std::string_view text);
 
 // WriteSafely to standard error.

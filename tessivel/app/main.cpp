@@ -3,6 +3,7 @@
 
 #include <malloc.h>
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -76,8 +77,11 @@ int main(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {
   }
-  terminaltext::SayOnStandardError(
-      "tessivel " + std::string(command) + ": " +
-      Tr("out of memory: the story needs more memory than this process may use") + "\n");
+  // Written into a buffer of its own: no memory may be left to take.
+  std::array<char, 512> line{};
+  std::snprintf(line.data(), line.size(), "tessivel %.*s: %s\n", static_cast<int>(command.size()),
+                command.data(),
+                Tr("out of memory: the story needs more memory than this process may use"));
+  terminaltext::SayOnStandardError(line.data());
   return tessivel::kExitFailure;
 }
