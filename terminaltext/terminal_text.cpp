@@ -18,6 +18,11 @@ bool IsLayoutControl(char32_t cp) {
          (cp >= 0x2066 && cp <= 0x2069) || cp == 0x2028 || cp == 0x2029;
 }
 
+// Characters shown as U+FFFD: C1 controls, lone surrogates and the layout controls.
+bool IsReplaced(char32_t cp) {
+  return (cp >= 0x80 && cp <= 0x9F) || IsSurrogate(cp) || IsLayoutControl(cp);
+}
+
 // Appends the harmless form of one character.
 void AppendSafe(char32_t cp, std::string& out) {
   if (cp < 0x20) {
@@ -25,7 +30,7 @@ void AppendSafe(char32_t cp, std::string& out) {
     out += static_cast<char>(cp + 0x40);
   } else if (cp == 0x7F) {
     out += "^?";
-  } else if ((cp >= 0x80 && cp <= 0x9F) || IsSurrogate(cp) || IsLayoutControl(cp)) {
+  } else if (IsReplaced(cp)) {
     AppendUtf8(kReplacement, out);
   } else {
     AppendUtf8(cp, out);
@@ -41,7 +46,7 @@ std::vector<char32_t> CodePoints(std::u16string_view text) {
 
 int SafeWidth(char32_t cp) {
   if (cp < 0x20 || cp == 0x7F) return 2;  // caret notation
-  if ((cp >= 0x80 && cp <= 0x9F) || IsSurrogate(cp) || IsLayoutControl(cp)) return 1;
+  if (IsReplaced(cp)) return 1;
   return DisplayWidth(cp);
 }
 
@@ -55,6 +60,16 @@ std::string TerminalSafe(std::u16string_view text) {
 }
 
 std::string TerminalSafeBytes(std::string_view bytes) { return TerminalSafe(utf8::Utf16Of(bytes)); }
+
+bool IsTerminalSafeBytes(std::string_view bytes) {
+  for (std::size_t at = 0; at < bytes.size();) {
+    char32_t cp = 0;
+    const std::size_t length = utf8::NextUtf8(bytes, at, cp);
+    if (length == 0 || cp < 0x20 || cp == 0x7F || IsReplaced(cp)) return false;
+    at += length;
+  }
+  return true;
+}
 
 int DisplayWidth(char32_t cp) {
   if ((cp >= 0x0300 && cp <= 0x036F) || (cp >= 0x3099 && cp <= 0x309A) || cp == 0x200B ||

@@ -20,6 +20,9 @@ std::string TerminalSafe(std::u16string_view text);
 // The same for bytes that should be UTF-8 (file names, arguments): a malformed byte is U+FFFD.
 std::string TerminalSafeBytes(std::string_view bytes);
 
+// True when TerminalSafeBytes gives `bytes` back as they are; takes no memory.
+bool IsTerminalSafeBytes(std::string_view bytes);
+
 // Columns that a character takes in a terminal: 2 for the wide East Asian forms, 0 for
 // combining marks, 1 otherwise.
 int DisplayWidth(char32_t ch);

@@ -25,8 +25,8 @@ char* WriteUtf8(char32_t cp, char* o) {
   return o;
 }
 
-// The length of the well-formed UTF-8 sequence at `at`, with its code point in `cp`; 0 when the
-// bytes there are malformed (overlong, surrogate, beyond U+10FFFF, cut short).
+}  // namespace
+
 std::size_t NextUtf8(std::string_view bytes, std::size_t at, char32_t& cp) {
   const auto b = static_cast<unsigned char>(bytes[at]);
   const std::size_t length = b < 0x80                   ? 1
@@ -46,8 +46,6 @@ std::size_t NextUtf8(std::string_view bytes, std::size_t at, char32_t& cp) {
   if (cp < kLeast[length] || cp > 0x10FFFF || IsSurrogate(cp)) return 0;
   return length;
 }
-
-}  // namespace
 
 char32_t NextCodePoint(std::u16string_view text, std::size_t& i) {
   const char16_t ch = text[i++];

@@ -26,6 +26,11 @@ std::string Utf8Of(std::u16string_view text);
 // (overlong, surrogate, beyond U+10FFFF, cut short) reads as one U+FFFD.
 std::u16string Utf16Of(std::string_view bytes);
 
+// The length of the well-formed UTF-8 sequence at `at` of `bytes` (at < size), with its code
+// point in `cp`; 0 when the bytes there are malformed (overlong, surrogate, beyond U+10FFFF, cut
+// short).
+std::size_t NextUtf8(std::string_view bytes, std::size_t at, char32_t& cp);
+
 // True when `bytes` hold no malformed sequence, so that Utf16Of gives no U+FFFD of its own.
 bool IsWellFormedUtf8(std::string_view bytes);
 

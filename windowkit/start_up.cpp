@@ -7,11 +7,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "terminaltext/standard_error.h"
+
 namespace windowkit {
 
 int PrintAndEnd(const char* program, const std::string& text) {
   if (std::fputs(text.c_str(), stdout) != EOF && std::fflush(stdout) == 0) return 0;
-  std::fprintf(stderr, "%s: standard output: cannot write: %s\n", program, std::strerror(errno));
+  terminaltext::SayOnStandardError(
+      std::string(program) + ": standard output: cannot write: " + std::strerror(errno) + "\n");
   return 1;
 }
 
@@ -23,6 +26,20 @@ std::optional<std::string> NoWindowLine(std::string_view program, const QtDispla
   }
   return TooLittleMemoryLine(program);
 }
+
+namespace {
+
+// Qt's own warnings (qt.qpa.*, a plugin that cannot be loaded) can quote a display name, a file
+// name or an environment variable as they stand: they take the programs' one way to standard
+// error, in Qt's own form (QT_MESSAGE_PATTERN is kept). A fatal one still ends the process, as
+// Qt ends it once the handler returns.
+void SayQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  terminaltext::SayOnStandardError(qFormatLogMessage(type, context, message).toStdString() + "\n");
+}
+
+}  // namespace
+
+void RouteQtMessages() { qInstallMessageHandler(SayQtMessage); }
 
 std::unique_ptr<QTranslator> InstallQtJapanese() {
   auto translator = std::make_unique<QTranslator>();

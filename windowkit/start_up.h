@@ -24,6 +24,10 @@ int PrintAndEnd(const char* program, const std::string& text);
 std::optional<std::string> NoWindowLine(std::string_view program,
                                         const QtDisplayOptions& options = {});
 
+// Qt's own messages (its warnings, qt.qpa.* among them) to standard error the way every other
+// message goes there, made harmless for the terminal. Called before the application is made.
+void RouteQtMessages();
+
 // The rest of Qt's own texts in Japanese, as the rest of the interface, where Qt's translation is
 // installed: what the programs do not word themselves (program_words.h), such as the open-file
 // dialog's column names, tips and menus. The translator, installed in the application, must live

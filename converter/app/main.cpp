@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +14,7 @@
 #include "converter/core/command_line.h"
 #include "converter/core/convert_file.h"
 #include "converter/core/terminal_prompts.h"
+#include "terminaltext/standard_error.h"
 #include "windowkit/core/display_probe.h"
 #include "windowkit/start_up.h"
 
@@ -42,7 +42,7 @@ int StatusOf(bool converted) { return converted ? 0 : 1; }
 // `noWindow` said. The status to end with.
 int ConvertOnTerminal(const std::optional<std::string>& path, const std::string& noWindow) {
   if (!path) {
-    std::fputs(noWindow.c_str(), stderr);
+    terminaltext::SayOnStandardError(noWindow);
     return 1;
   }
   converter::TerminalPrompts prompts;
@@ -78,6 +78,8 @@ int main(int argc, char* argv[]) {
   // One malloc arena for every thread, so that what a memory limit lets through does not depend
   // on which thread asked first.
   mallopt(M_ARENA_MAX, 1);
+  terminaltext::TakeSystemTextsInUtf8();
+  windowkit::RouteQtMessages();
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   // Answered before anything else: no display is needed, and no box is shown.
   if (const std::optional<int> status = AnswerAsked(arguments)) return *status;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "terminaltext/standard_error.h"
 #include "terminaltext/terminal_text.h"
 
 namespace converter {
@@ -14,20 +15,16 @@ TerminalPrompts::TerminalPrompts(std::FILE* in, std::FILE* out, bool interactive
 TerminalPrompts::TerminalPrompts() : TerminalPrompts(stdin, stderr, ::isatty(STDIN_FILENO) == 1) {}
 
 void TerminalPrompts::ShowMessage(std::string_view text) {
-  std::fprintf(m_out, "%.*s: %.*s\n", static_cast<int>(kBoxTitle.size()), kBoxTitle.data(),
-               static_cast<int>(text.size()), text.data());
-  std::fflush(m_out);
+  terminaltext::WriteSafely(m_out, std::string(kBoxTitle) + ": " + std::string(text) + "\n");
 }
 
 bool TerminalPrompts::AskYesNo(std::string_view question) {
-  std::fprintf(m_out, "%.*s: %.*s [y/N] ", static_cast<int>(kBoxTitle.size()), kBoxTitle.data(),
-               static_cast<int>(question.size()), question.data());
+  terminaltext::WriteSafely(m_out,
+                            std::string(kBoxTitle) + ": " + std::string(question) + " [y/N] ");
   if (!m_interactive) {
-    std::fputs("n\n", m_out);
-    std::fflush(m_out);
+    terminaltext::WriteSafely(m_out, "n\n");
     return false;
   }
-  std::fflush(m_out);
   std::string answer;
   for (int ch = std::fgetc(m_in); ch != EOF && ch != '\n'; ch = std::fgetc(m_in)) {
     answer.push_back(static_cast<char>(ch));

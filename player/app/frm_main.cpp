@@ -7,13 +7,14 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
-#include <cstdio>
+#include <string>
 #include <utility>
 
 #include "player/app/open_dialog.h"
 #include "player/app/qt_text.h"
 #include "player/app/virtual_key.h"
 #include "player/core/strip_size.h"
+#include "terminaltext/standard_error.h"
 #include "windowkit/plain_message_box.h"
 
 namespace player {
@@ -264,7 +265,7 @@ void frmMain::ShowMessage(std::u16string_view text, std::u16string_view title) {
 void frmMain::Exit() { QCoreApplication::exit(0); }
 
 void frmMain::ReportOnStandardError(std::string_view line) {
-  std::fprintf(stderr, "tessplay: %.*s\n", static_cast<int>(line.size()), line.data());
+  terminaltext::SayOnStandardError("tessplay: " + std::string(line) + "\n");
 }
 
 void frmMain::Flush() { m_system->Flush(); }

@@ -7,7 +7,6 @@
 #include <QImageReader>
 #include <QLocale>
 #include <QPixmap>
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +18,7 @@
 #include "player/app/frm_main.h"
 #include "player/app/hide_key.h"
 #include "player/core/command_line.h"
+#include "terminaltext/standard_error.h"
 #include "windowkit/core/display_probe.h"
 #include "windowkit/program_words.h"
 #include "windowkit/start_up.h"
@@ -68,7 +68,7 @@ std::optional<int> EndBeforeQt(int argc, char** argv) {
   // says so instead.
   if (const std::optional<std::string> line =
           windowkit::NoWindowLine(kProgram, windowkit::QtDisplayOptionsOf(argc, argv))) {
-    std::fputs(line->c_str(), stderr);
+    terminaltext::SayOnStandardError(*line);
     return 1;
   }
   return std::nullopt;
@@ -80,19 +80,20 @@ std::optional<int> EndWithoutWindow(const CommandLine& command) {
   // Asked for behind Qt's own options (-platform offscreen --version).
   if (const std::optional<int> status = AnswerAsked(command)) return status;
   if (command.action == CommandLine::Action::kRun) return std::nullopt;
-  std::fprintf(stderr, "tessplay: %s\n%s", command.error.c_str(), player::HelpText().c_str());
+  terminaltext::SayOnStandardError("tessplay: " + command.error + "\n" + player::HelpText());
   return 2;
 }
 
 void SayPlaceProblem(const place::Problem& problem) {
-  std::fprintf(stderr, "tessplay: %s\n", place::EnglishOf(problem).c_str());
+  terminaltext::SayOnStandardError("tessplay: " + place::EnglishOf(problem) + "\n");
 }
 
 // The story to open at the start: the one named, else with --resume (`keeper`) the last one read.
 std::optional<std::string> StoryToOpen(const CommandLine& command, const place::Keeper* keeper) {
   if (command.file || !keeper) return command.file;
   std::optional<std::string> last = keeper->LastStory();
-  if (!last) std::fputs("tessplay: no story has been read with --resume yet\n", stderr);
+  if (!last)
+    terminaltext::SayOnStandardError("tessplay: no story has been read with --resume yet\n");
   return last;
 }
 
@@ -108,7 +109,8 @@ std::unique_ptr<player::HideKey> GrabHideKey(const CommandLine& command, player:
   std::unique_ptr<player::HideKey> hideKey = player::HideKey::Grab(
       QString::fromLocal8Bit(*command.hideKey), [&window] { window.Handlers().HideKey(); },
       problem);
-  if (!hideKey) std::fprintf(stderr, "tessplay: %s\n", problem.c_str());
+  // The name is as typed, whatever it holds: the way to standard error makes it harmless.
+  if (!hideKey) terminaltext::SayOnStandardError("tessplay: " + problem + "\n");
   return hideKey;
 }
 
@@ -142,6 +144,8 @@ int main(int argc, char** argv) {
   // One malloc arena for every thread: with one for each (64 MB of address space apiece), whether
   // a story fits under a memory limit would depend on which thread asked first.
   mallopt(M_ARENA_MAX, 1);
+  terminaltext::TakeSystemTextsInUtf8();
+  windowkit::RouteQtMessages();
   if (const std::optional<int> status = EndBeforeQt(argc, argv)) return *status;
   windowkit::EndOnUncaughtMemoryFailure(kProgram);
 

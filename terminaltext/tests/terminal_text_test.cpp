@@ -79,3 +79,30 @@ TEST(TerminalSafeBytes, NothingInANameCanSteerTheTerminal) {
 }
 
 }  // namespace
+
+// IsTerminalSafeBytes says yes exactly when TerminalSafeBytes would change nothing.
+TEST(IsTerminalSafeBytes, TrueExactlyWhenNothingWouldChange) {
+  const std::string_view cases[] = {
+      "",
+      "story.txt",
+      "物語 1.tvn",
+      "\U0001F600",
+      "tab\there",
+      "line\n",
+      "\x1b[2J",
+      "\x7f",
+      "\xc2\x9b",
+      "\xc2\x85",
+      "\xe2\x80\xae",
+      "\xe2\x81\xa6",
+      "\xed\xa0\x80",
+      "\xff",
+      "\xe3\x81",
+      "\xc0\xaf",
+      "\xa4\xa2",
+  };
+  for (const std::string_view bytes : cases) {
+    EXPECT_EQ(terminaltext::IsTerminalSafeBytes(bytes), TerminalSafeBytes(bytes) == bytes)
+        << TerminalSafeBytes(bytes);
+  }
+}

@@ -196,6 +196,7 @@ std::optional<int> ReadDecodeOptions(int argc, char** argv, DecodeRequest& reque
       case kHelp:
         return ShowHelp(DecodeHelp());
       case 'o':
+        if (option.value.empty()) return EmptyOutputName("decode");
         request.output = option.value;
         break;
       case 'e':

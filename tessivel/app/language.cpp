@@ -5,6 +5,7 @@
 #include <clocale>
 #include <system_error>
 
+#include "terminaltext/standard_error.h"
 #include "tessivel/translation/translation.h"
 
 namespace tessivel {
@@ -18,9 +19,9 @@ std::filesystem::path CatalogueFolder(const std::filesystem::path& program,
 }
 
 void UseAuthorsLanguage() {
-  // The messages, and the character set, in which the C library's own texts (strerror) come:
-  // with the "C" character set a Japanese cause would be all question marks. Numbers and the
-  // rest keep the "C" locale.
+  // The messages in which the C library's own texts (strerror) come, and the character set; those
+  // texts are taken in UTF-8 whatever the locale's character set is (EUC-JP, say), as the
+  // translations are. Numbers and the rest keep the "C" locale.
   std::setlocale(LC_MESSAGES, "");
   std::setlocale(LC_CTYPE, "");
   std::error_code error;
@@ -28,6 +29,7 @@ void UseAuthorsLanguage() {
   const std::filesystem::path folder = CatalogueFolder(program, TESSIVEL_LOCALE_DIR);
   bindtextdomain(kTextDomain, folder.c_str());
   bind_textdomain_codeset(kTextDomain, "UTF-8");
+  terminaltext::TakeSystemTextsInUtf8();
 }
 
 }  // namespace tessivel

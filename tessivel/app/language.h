@@ -14,8 +14,8 @@ std::filesystem::path CatalogueFolder(const std::filesystem::path& program,
                                       const std::filesystem::path& installed);
 
 // Takes the language of the messages and the character set from the environment, and finds the
-// catalogue for this program (/proc/self/exe). The translations come out in UTF-8, as every
-// other text tessivel writes.
+// catalogue for this program (/proc/self/exe). The translations and the C library's own texts
+// come out in UTF-8, as every other text tessivel writes, whatever the locale's character set.
 void UseAuthorsLanguage();
 
 }  // namespace tessivel

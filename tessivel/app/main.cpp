@@ -3,13 +3,14 @@
 
 #include <malloc.h>
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <stdexcept>
 #include <string_view>
 
-#include "terminaltext/terminal_text.h"
+#include "terminaltext/standard_error.h"
 #include "tessivel/app/commands.h"
 #include "tessivel/app/language.h"
 #include "tessivel/app/options.h"
@@ -44,11 +45,9 @@ int RunCommand(std::string_view command, int argc, char** argv) {
   if (command == "encode") return tessivel::RunEncode(argc, argv);
   if (command == "map") return tessivel::RunMap(argc, argv);
   if (command == "play") return tessivel::RunPlay(argc, argv);
-  std::fprintf(stderr, "tessivel: %s\n%s\n",
-               Fill(Tr("unknown command '{command}'"),
-                    {{"command", terminaltext::TerminalSafeBytes(command)}})
-                   .c_str(),
-               Tr("Try 'tessivel --help'."));
+  terminaltext::SayOnStandardError(
+      "tessivel: " + Fill(Tr("unknown command '{command}'"), {{"command", command}}) + "\n" +
+      Tr("Try 'tessivel --help'.") + "\n");
   return tessivel::kExitUsage;
 }
 
@@ -60,7 +59,7 @@ int main(int argc, char** argv) {
   mallopt(M_ARENA_MAX, 1);
   tessivel::UseAuthorsLanguage();
   if (argc < 2) {
-    std::fputs(Usage().c_str(), stderr);
+    terminaltext::SayOnStandardError(Usage());
     return tessivel::kExitUsage;
   }
   const std::string_view command = argv[1];
@@ -78,7 +77,11 @@ int main(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {
   }
-  std::fprintf(stderr, "tessivel %.*s: %s\n", static_cast<int>(command.size()), command.data(),
-               Tr("out of memory: the story needs more memory than this process may use"));
+  // Written into a buffer of its own: no memory may be left to take.
+  std::array<char, 512> line{};
+  std::snprintf(line.data(), line.size(), "tessivel %.*s: %s\n", static_cast<int>(command.size()),
+                command.data(),
+                Tr("out of memory: the story needs more memory than this process may use"));
+  terminaltext::SayOnStandardError(line.data());
   return tessivel::kExitFailure;
 }

@@ -115,6 +115,7 @@ std::optional<int> ReadMapOptions(int argc, char** argv, MapRequest& request) {
       case kHelp:
         return ShowHelp(MapHelp());
       case 'o':
+        if (option.value.empty()) return EmptyOutputName("map");
         request.output = option.value;
         break;
       case 'f':

@@ -7,6 +7,7 @@
 
 #include "storyfiles/output_file.h"
 #include "storyfiles/story_files.h"
+#include "terminaltext/standard_error.h"
 #include "terminaltext/terminal_text.h"
 #include "tessivel/app/commands.h"
 #include "tessivel/translation/translation.h"
@@ -65,13 +66,18 @@ std::vector<ParsedOption> ParseOptions(std::string_view command, int argc, char*
 
 int UsageError(std::string_view command, const std::string& message) {
   const std::string hint = Fill(Tr("Try 'tessivel {command} --help'."), {{"command", command}});
-  std::fprintf(stderr, "tessivel %.*s: %s\n%s\n", static_cast<int>(command.size()), command.data(),
-               message.c_str(), hint.c_str());
+  terminaltext::SayOnStandardError("tessivel " + std::string(command) + ": " + message + "\n" +
+                                   hint + "\n");
   return kExitUsage;
 }
 
+int EmptyOutputName(std::string_view command) {
+  return UsageError(command, Tr("the output's name is empty: give -o FILE, or no -o for standard "
+                                "output"));
+}
+
 void Complain(const std::string& message) {
-  std::fprintf(stderr, "tessivel: %s\n", message.c_str());
+  terminaltext::SayOnStandardError("tessivel: " + message + "\n");
 }
 
 std::string ReadFailure(std::string_view path, int error) {

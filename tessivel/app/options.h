@@ -28,6 +28,10 @@ std::vector<ParsedOption> ParseOptions(std::string_view command, int argc, char*
 // the usage exit status.
 int UsageError(std::string_view command, const std::string& message);
 
+// The usage error of an -o whose name is empty (-o '', --output=): standard output is asked for
+// by leaving -o out, and a name that a script left empty must not send a story or a map there.
+int EmptyOutputName(std::string_view command);
+
 // "tessivel: message" on standard error.
 void Complain(const std::string& message);
 

@@ -63,6 +63,31 @@ play /dev/null --resume=1|unrecognized option '--resume=1'
 map --layout=dot -Lx /dev/null|unrecognized option '-L'
 play --resume -rx|unrecognized option '-r'
 REFUSED
+# An output named empty (a script's variable left empty, say) is wrong usage, for every command
+# whose help offers -o: nothing goes to standard output in its place.
+cp "$clean" "$work/named.txt"
+"$tessivel" encode "$work/named.txt" || fail "the story for -o '' does not encode"
+# empty_output COMMAND INPUT OPTION...: the command refuses OPTION... as wrong usage.
+empty_output() {
+  local command=$1 input=$2 what
+  shift 2
+  what="$command $(printf "%q " "$@")"
+  status 2 "$what" "$tessivel" "$command" "$@" "$input"
+  [ ! -s "$work/out" ] || fail "$what: wrote $(wc -c <"$work/out") bytes to standard output"
+  grep -qx "tessivel $command: the output's name is empty: give -o FILE, or no -o for standard output" \
+    "$work/err" && grep -qx "Try 'tessivel $command --help'." "$work/err" ||
+    fail "$what: $(cat "$work/err")"
+}
+for command in check decode encode map play; do
+  "$tessivel" $command --help | grep -q -- '-o, --output=FILE' || continue
+  input=$work/named.txt
+  [ "$command" = decode ] && input=$work/named.tvn
+  empty_output $command "$input" -o ''
+  empty_output $command "$input" --output ''
+  empty_output $command "$input" --output=
+  empty_output $command "$input" -o "$work/out.elsewhere" -o ''  # the last -o is the one that counts
+  [ ! -e "$work/out.elsewhere" ] || fail "$command: an output was written before the empty -o"
+done
 # What cannot reach standard output (a full disk) fails, said on standard error: help, the
 # version, and findings alike.
 for arguments in --help --version "check --help" "map --help" "check unreachable.txt"; do

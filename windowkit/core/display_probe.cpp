@@ -6,6 +6,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <exception>
 #include <new>
 
+#include "terminaltext/standard_error.h"
 #include "terminaltext/terminal_text.h"
 
 namespace windowkit {
@@ -149,7 +151,10 @@ const char* g_program = "";
     try {
       std::rethrow_exception(failure);
     } catch (const std::bad_alloc&) {
-      std::fprintf(stderr, "%s: out of memory\n", g_program);
+      // Written into a buffer of its own: no memory is left to take.
+      std::array<char, 128> line{};
+      std::snprintf(line.data(), line.size(), "%s: out of memory\n", g_program);
+      terminaltext::SayOnStandardError(line.data());
       std::_Exit(1);
     } catch (...) {
     }
