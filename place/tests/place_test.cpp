@@ -381,6 +381,24 @@ TEST(PlaceKeeper, KeepsEveryStepAndTakesUpTheLast) {
   EXPECT_EQ(k.keeper->Opened(story, kScript), std::nullopt);  // the old place is gone
 }
 
+// A write that fails is told once for each cause, however many steps fail by it; a write that
+// fails by another cause after it is told too.
+TEST(PlaceKeeper, TellsEachCauseOfAFailedWriteOnce) {
+  Keeping k;
+  const std::string story = fs::canonical(k.folder.Write("story.tvn", "65 13 10 ")).string();
+  EXPECT_EQ(k.keeper->Opened(story, kScript), std::nullopt);
+  for (const Faults& faults : {Faults{.writeError = ENOSPC}, Faults{.renameError = EIO}}) {
+    const FailingCalls calls(faults);
+    for (const std::int32_t pos : {10, 31, 10}) {
+      k.keeper->Stepped(k.State(pos), u"朝。");
+      k.keeper->Wait();
+    }
+  }
+  const std::string failed = "cannot keep the place of " + story + ": cannot write: ";
+  EXPECT_EQ(k.lines, (std::vector<std::string>{failed + std::strerror(ENOSPC),
+                                               failed + std::strerror(EIO)}));
+}
+
 // Two readers of one story, each opening it and stepping in turn as fast as they can, with no
 // lock between them but the files': neither loses a write, and the place is one of theirs.
 TEST(PlaceKeeper, TwoReadersOfOneStoryBothKeepTheirPlaces) {
