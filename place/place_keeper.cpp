@@ -1,5 +1,6 @@
 #include "place/place_keeper.h"
 
+#include <cstring>
 #include <utility>
 
 #include "terminaltext/terminal_text.h"
@@ -27,6 +28,11 @@ std::string EnglishOf(const Problem& problem) {
       return "cannot keep the place of " + story + ": " + problem.cause;
     case Problem::Kind::kLastNotKept:
       return "cannot name the story read last in " + file + ": " + problem.cause;
+    case Problem::Kind::kNoFolder:
+      return "cannot keep places in " + file + ": " + problem.cause;
+    case Problem::Kind::kUnreadable:
+      return "cannot read the kept place " + file + ": " + problem.cause + ": the place of " +
+             story + " is not kept";
   }
   return {};
 }
@@ -48,15 +54,21 @@ std::optional<Place> Keeper::Opened(const std::string& path, std::u16string_view
   Place opened;
   opened.story = StoryPathOf(path);
   opened.fingerprint = FingerprintOf(script);
-  m_store.RemoveLeftovers(opened.story);
   m_shown = opened;
-  m_keeping = true;
+  m_keeping = false;
   m_onDisk = false;
   {
     const std::lock_guard lock(m_mutex);
-    m_complained = false;
+    m_told.clear();
   }
   std::string error;
+  // Without a folder nothing below can succeed: its one cause, told once.
+  if (!m_store.MakeFolder(error)) {
+    m_complain({Problem::Kind::kNoFolder, opened.story, m_store.Folder(), error});
+    return std::nullopt;
+  }
+  m_keeping = true;
+  m_store.RemoveLeftovers(opened.story);
   if (!m_store.SaveLast(opened.story, error)) {
     m_complain({Problem::Kind::kLastNotKept, opened.story, m_store.Folder() + "/last", error});
   }
@@ -80,6 +92,11 @@ std::optional<Place> Keeper::Opened(const std::string& path, std::u16string_view
       break;
     case Found::kNotRegular:
       m_complain({Problem::Kind::kNotRegular, opened.story, loaded.file, {}});
+      m_keeping = false;
+      break;
+    case Found::kUnreadable:
+      m_complain(
+          {Problem::Kind::kUnreadable, opened.story, loaded.file, std::strerror(loaded.error)});
       m_keeping = false;
       break;
   }
@@ -122,8 +139,7 @@ void Keeper::Write() {
     const bool saved = m_store.Save(place, error);
     lock.lock();
     m_writing = false;
-    if (!saved && !m_complained) {
-      m_complained = true;
+    if (!saved && m_told.insert(error).second) {
       m_complain({Problem::Kind::kNotKept, place.story, m_store.PlaceFileOf(place.story), error});
     }
     m_changed.notify_all();

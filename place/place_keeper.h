@@ -7,6 +7,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -27,6 +28,8 @@ struct Problem {
     kNotRegular,    // `file` is not a regular file: the place of `story` is not kept
     kNotKept,       // the place of `story` could not be written: `cause`
     kLastNotKept,   // `file` (the `last` file) could not be written: `cause`
+    kNoFolder,      // no place is kept in the folder `file`: `cause`
+    kUnreadable,    // the place `file` cannot be read (`cause`): left as it is, and not kept
   };
   Kind kind;
   std::string story;
@@ -72,7 +75,8 @@ class Keeper {
   std::optional<Place> m_pending;  // the newest place not yet taken by the writer
   bool m_writing = false;
   bool m_stop = false;
-  bool m_complained = false;  // a failed write is told once a story
+  // The causes of failed writes told for the story open now: each told once.
+  std::set<std::string> m_told;
   std::thread m_writer;
 };
 

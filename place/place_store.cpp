@@ -1,6 +1,7 @@
 #include "place/place_store.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,13 +29,21 @@ std::string Hex64(std::uint64_t value) {
   return text.data();
 }
 
-// Makes `folder` and the folders above it that are missing, for this user only.
-bool MakeFolders(const std::string& folder) {
+// Makes `folder` and the folders above it that are missing, for this user only, and opens it as
+// a folder: 0, or the errno value that stops it (ENOTDIR for a file where a folder must be,
+// ELOOP, EACCES, ENAMETOOLONG before anything is made).
+int MakeFolders(const std::string& folder) {
+  if (folder.size() >= PATH_MAX) return ENAMETOOLONG;
   for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
     const std::string part = folder.substr(0, slash);
-    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    if (slash == std::string::npos) return true;
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return errno;
+    if (slash == std::string::npos) break;
   }
+  // mkdir says EEXIST also for a file, or a link to nowhere, where the folder should be.
+  const int opened = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (opened < 0) return errno;
+  ::close(opened);
+  return 0;
 }
 
 // A place file is the program's own: never read or replaced through a link.
@@ -44,22 +53,19 @@ constexpr storyfiles::OutputOptions kPlaceWriting = {.ownFile = true};
 
 enum class Read { kRead, kMissing, kNotRegular, kFailed };
 
-// The whole of an ordinary file, never through a link, never waiting on a FIFO.
-Read ReadWhole(const std::string& path, std::string& bytes) {
-  const int error = storyfiles::ReadWholeFile(path, bytes, nullptr, kPlaceReading).error;
-  switch (error) {
-    case 0:
-      return Read::kRead;
-    case ENOENT:
-      return Read::kMissing;
-    case storyfiles::kNotOrdinaryFile:
-    case ELOOP:
-    case ENXIO:
-    case EISDIR:
-      return Read::kNotRegular;
-    default:
-      return Read::kFailed;
-  }
+// The whole of an ordinary file, never through a link, never waiting on a FIFO; `error` is the
+// errno value of a reading that failed.
+Read ReadWhole(const std::string& path, std::string& bytes, int& error) {
+  error = storyfiles::ReadWholeFile(path, bytes, nullptr, kPlaceReading).error;
+  if (error == 0) return Read::kRead;
+  if (error == ENOENT) return Read::kMissing;
+  // What stands there says whether it is something else than a file (ELOOP is also what a link
+  // at the last name gives) or a file that cannot be read, or nothing reachable at all (a loop
+  // of links above it, a name too long, a file where a folder must be).
+  struct stat there {};
+  if (::lstat(path.c_str(), &there) == 0 && !S_ISREG(there.st_mode)) return Read::kNotRegular;
+  if (error == storyfiles::kNotOrdinaryFile) error = EINVAL;  // replaced since it was opened
+  return Read::kFailed;
 }
 
 }  // namespace
@@ -98,14 +104,16 @@ LoadedPlace PlaceStore::Load(const std::string& story, const Fingerprint& finger
   LoadedPlace loaded;
   loaded.file = PlaceFileOf(story);
   std::string bytes;
-  switch (ReadWhole(loaded.file, bytes)) {
+  switch (ReadWhole(loaded.file, bytes, loaded.error)) {
     case Read::kMissing:
+      loaded.error = 0;
       return loaded;
     case Read::kNotRegular:
       loaded.found = Found::kNotRegular;
       return loaded;
     case Read::kFailed:
-      loaded.found = Found::kDamaged;
+      // Larger than any place file: a file of ours gone wrong, which the next step replaces.
+      loaded.found = loaded.error == EFBIG ? Found::kDamaged : Found::kUnreadable;
       return loaded;
     case Read::kRead:
       break;
@@ -138,8 +146,9 @@ bool PlaceStore::Replace(const std::string& file, std::string_view bytes,
     error = std::string(what) + ": " + std::strerror(cause);
     return false;
   };
-  if (m_folder.empty()) return failed("no folder for the place (no home)", ENOENT);
-  if (!MakeFolders(m_folder)) return failed("cannot make the folder", errno);
+  if (!MakeFolder(error)) return false;
+  // A file the user cannot read is not theirs to replace unseen (a place of another's, say).
+  if (::access(file.c_str(), R_OK) != 0 && errno != ENOENT) return failed("cannot read it", errno);
   storyfiles::OutputFile out(kPlaceWriting);
   if (const storyfiles::FileResult opened = out.Open(file); !opened) {
     if (opened.error == storyfiles::kNotOrdinaryFile) return failed("not a regular file", EEXIST);
@@ -151,19 +160,30 @@ bool PlaceStore::Replace(const std::string& file, std::string_view bytes,
   return true;
 }
 
+bool PlaceStore::MakeFolder(std::string& error) const {
+  const int cause = m_folder.empty() ? ENOENT : MakeFolders(m_folder);
+  if (cause == 0) return true;
+  error = m_folder.empty() ? "no home folder" : std::strerror(cause);
+  return false;
+}
+
 void PlaceStore::RemoveLeftovers(std::string_view story) const {
-  const std::string file = PlaceFileOf(story).substr(m_folder.size() + 1);
+  const std::string files[] = {PlaceFileOf(story).substr(m_folder.size() + 1), "last"};
   // The temporaries of the one writing rule, and those of the program before it, which were the
-  // place file's name, a point and mkostemp's six characters.
-  const std::string name = file + ".";
+  // file's name, a point and mkostemp's six characters.
+  const auto leftover = [&files](std::string_view found) {
+    for (const std::string& file : files) {
+      if ((found.size() == file.size() + 7 && found.starts_with(file + ".")) ||
+          storyfiles::IsTemporaryOf(found, file)) {
+        return true;
+      }
+    }
+    return false;
+  };
   DIR* folder = ::opendir(m_folder.c_str());
   if (folder == nullptr) return;
   while (const dirent* entry = ::readdir(folder)) {
-    const std::string_view found = entry->d_name;
-    if ((found.size() == name.size() + 6 && found.starts_with(name)) ||
-        storyfiles::IsTemporaryOf(found, file)) {
-      ::unlinkat(::dirfd(folder), entry->d_name, 0);
-    }
+    if (leftover(entry->d_name)) storyfiles::RemoveAbandoned(::dirfd(folder), entry->d_name);
   }
   ::closedir(folder);
 }
@@ -174,7 +194,8 @@ bool PlaceStore::Save(const Place& place, std::string& error) const {
 
 std::optional<std::string> PlaceStore::LastStory() const {
   std::string bytes;
-  if (ReadWhole(m_folder + "/last", bytes) != Read::kRead) return std::nullopt;
+  int error = 0;
+  if (ReadWhole(m_folder + "/last", bytes, error) != Read::kRead) return std::nullopt;
   return DecodeLast(bytes);
 }
 

@@ -28,6 +28,7 @@ enum class Found {
   kDamaged,  // unreadable, cut short, or not a place file
   kOtherVersion,
   kNotRegular,  // a folder, a link, a FIFO or a device: left alone, and no place is kept there
+  kUnreadable,  // there, and cannot be read (its `error`): left alone, and no place is kept there
 };
 
 struct LoadedPlace {
@@ -35,6 +36,7 @@ struct LoadedPlace {
   Place place;                // for kPlace
   std::string file;           // the place file's path
   std::uint32_t version = 0;  // for kOtherVersion
+  int error = 0;              // for kUnreadable: the errno value of the reading
 };
 
 class PlaceStore {
@@ -48,7 +50,11 @@ class PlaceStore {
   // The place kept for `story` whose text now has `fingerprint`. A place kept for another text
   // of it is removed.
   LoadedPlace Load(const std::string& story, const Fingerprint& fingerprint) const;
-  // Removes the temporaries a killed writer left beside the place file of `story`.
+  // Makes the folder where it is missing: false with the cause in `error` (the system's text for
+  // what stands in its way, or that there is no home) when there is no folder to keep places in.
+  bool MakeFolder(std::string& error) const;
+  // Removes the temporaries that killed writers left beside the place file of `story` and beside
+  // `last`; a temporary that another process is writing now stays.
   void RemoveLeftovers(std::string_view story) const;
   // Keeps `place` in its story's file. False with errno's text in `error` when it could not.
   bool Save(const Place& place, std::string& error) const;

@@ -1,6 +1,7 @@
 #include "storyfiles/output_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,6 +43,24 @@ bool IsTemporaryOf(std::string_view candidate, const std::string& name) {
   if (!candidate.ends_with(".tmp")) return false;
   return std::all_of(candidate.begin() + static_cast<std::ptrdiff_t>(digits), candidate.end() - 4,
                      [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool RemoveAbandoned(int folder, const std::string& name) {
+  const Descriptor file(Sys().openat(folder, name.c_str(),
+                                     O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
+  struct stat held {};
+  if (!file || ::fstat(file.get(), &held) != 0 || !S_ISREG(held.st_mode)) return false;
+  if (Sys().flock(file.get(), LOCK_EX | LOCK_NB) != 0) return false;
+  // Locked, so no writer holds it: the name still leads to this very file (not yet renamed
+  // away and its name made again), and nothing else can take it while the lock is held. A
+  // writer that made it and has not locked it yet finds it removed once it does, and makes
+  // another (MakeTemporary).
+  struct stat named {};
+  if (::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+      named.st_dev != held.st_dev || named.st_ino != held.st_ino) {
+    return false;
+  }
+  return Sys().unlinkat(folder, name.c_str(), 0) == 0;
 }
 
 FileResult CheckOutput(const std::string& path, const FileIdentity& input) {
@@ -154,11 +173,39 @@ FileResult OutputFile::MakeTemporary() {
       continue;
     }
     m_file = Descriptor(fd);
+    if (m_options.ownFile) {
+      error = HoldOwnTemporary();
+      if (error == EEXIST) {
+        // Taken for a leftover and removed between its making and its lock: another name.
+        m_file.Close();
+        continue;
+      }
+      if (error != 0) {
+        m_file.Close();
+        Sys().unlinkat(m_folder.get(), name.c_str(), 0);
+        return {error};
+      }
+    }
     m_temporary = std::move(name);
     if (!m_options.ownFile) Arm(m_folder.get(), m_temporary);
     error = 0;
   }
   return {error};
+}
+
+int OutputFile::HoldOwnTemporary() {
+  int locked = 0;
+  do {
+    locked = Sys().flock(m_file.get(), LOCK_EX);
+  } while (locked != 0 && errno == EINTR);
+  // A file system that has no locks: no keeper of these files can lock a leftover there
+  // either, so none is ever taken for one.
+  if (locked != 0 && errno != ENOLCK && errno != EOPNOTSUPP && errno != EINVAL) return errno;
+  struct stat made {};
+  if (::fstat(m_file.get(), &made) != 0) return errno;
+  if (made.st_nlink == 0) return EEXIST;
+  m_held = Descriptor(::fcntl(m_file.get(), F_DUPFD_CLOEXEC, 0));
+  return m_held ? 0 : errno;
 }
 
 FileResult OutputFile::KeepOwnerAndMode(const struct stat& replaced) {
@@ -212,6 +259,7 @@ FileResult OutputFile::Commit() {
     Abandon();
     return {error};
   }
+  m_held.Close();  // renamed: the lock has nothing left to guard
   // The rename itself reaches the disk with the folder; a failure here no longer loses data.
   Sys().fsync(m_folder.get());
   m_folder.Close();
@@ -227,6 +275,7 @@ void OutputFile::Abandon() noexcept {
     if (!m_options.ownFile) Disarm();
     m_temporary.clear();
   }
+  m_held.Close();
   m_folder.Close();
   m_direct = false;
 }

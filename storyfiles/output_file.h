@@ -43,7 +43,9 @@ struct OutputOptions {
   // kNotOrdinaryFile and left as it is. Whatever its permission bits, it is replaced by a file
   // for the user alone (0600). A signal does not remove its temporary, which may be written on a
   // thread of its own while another output is: whoever keeps such files removes what a killed
-  // writer left, by IsTemporaryOf.
+  // writer left, by IsTemporaryOf and RemoveAbandoned. Its writer holds an exclusive flock on
+  // the temporary from its making to its rename or removal, so that another process that keeps
+  // the same files tells a temporary being written from one whose writer is gone.
   bool ownFile = false;
 };
 
@@ -80,12 +82,18 @@ class OutputFile {
   FileResult OpenStraightThrough(const std::string& path);
   FileResult OpenFolder(const Target& target);
   FileResult MakeTemporary();
+  // Locks the temporary just made for a file of the program's own and keeps the lock in
+  // m_held: 0, EEXIST when a keeper removed it before the lock was taken, or errno.
+  int HoldOwnTemporary();
   FileResult KeepOwnerAndMode(const struct stat& replaced);
   // Ends the flushing of the temporary, when one is under way.
   void StopFlushing() noexcept;
 
   const OutputOptions m_options;
   Descriptor m_file;
+  // For a file of the program's own, a second descriptor of the temporary that holds its lock
+  // past the close of m_file, until the rename or the removal is done.
+  Descriptor m_held;
   Descriptor m_folder;      // the folder of the temporary
   std::string m_temporary;  // the temporary's name within m_folder, empty when there is none
   std::string m_name;       // the replaced file's name within m_folder
@@ -104,6 +112,11 @@ FileResult WriteOutput(const std::string& path, std::string_view contents,
 
 // True when `candidate` is a name that Open gives a temporary for the file `name` beside it.
 bool IsTemporaryOf(std::string_view candidate, const std::string& name);
+
+// Removes the temporary `name` in the folder open as `folder` when it is an ordinary file that
+// no writer holds (its writer was killed, or finished it): true when it was removed. One that a
+// living writer holds, or that cannot be locked at all, is left alone.
+bool RemoveAbandoned(int folder, const std::string& name);
 
 // The refusals of Open that need nothing opened (the input itself, a file the user may not
 // write, someone else's file in a sticky folder): asked before a question that would otherwise

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>  // NOLINT(modernize-deprecated-headers): POSIX renameat, not in <cstdio>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@ constexpr SystemCalls kSystemCalls = {
                    const char* to) { return ::renameat(fromFolder, from, toFolder, to); },
     .unlinkat = [](int folder, const char* name,
                    int flags) { return ::unlinkat(folder, name, flags); },
+    .flock = [](int fd, int operation) { return ::flock(fd, operation); },
 };
 
 constinit SystemCalls g_systemCalls = kSystemCalls;

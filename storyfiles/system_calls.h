@@ -22,6 +22,7 @@ struct SystemCalls {
   int (*fchmod)(int fd, mode_t mode);
   int (*renameat)(int fromFolder, const char* from, int toFolder, const char* to);
   int (*unlinkat)(int folder, const char* name, int flags);
+  int (*flock)(int fd, int operation);
 };
 
 // The system's own calls.

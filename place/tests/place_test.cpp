@@ -1,17 +1,26 @@
 #include <gtest/gtest.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): POSIX raise of SIGKILL
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "place/place_file.h"
 #include "place/place_keeper.h"
 #include "place/place_store.h"
+#include "storyfiles/output_file.h"
+#include "storyfiles/system_calls.h"
+#include "tests/support/as_nobody.h"
 #include "tests/support/failing_calls.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/written_files.h"
@@ -189,6 +198,65 @@ TEST(PlaceFile, IsReplacedByANewFileNeverRewrittenInPlace) {
   EXPECT_NE(error, "");
 }
 
+// A temporary goes only once no one writes it: one a living writer holds stays, those of
+// writers killed before their rename go (the place file's and `last`'s alike), and a writer
+// whose temporary was taken for a leftover between its making and its lock makes another.
+TEST(PlaceFile, ATemporaryIsRemovedOnlyWhenItsWriterIsGone) {
+  const TempFolder folder;
+  const PlaceStore store(folder.PathOf("places"));
+  const Place kept = SomePlace();
+  std::string error;
+  ASSERT_TRUE(store.Save(kept, error)) << error;
+  ASSERT_TRUE(store.SaveLast(kept.story, error)) << error;
+  const std::vector<std::string> kept_files = Names(store.Folder());
+  ASSERT_EQ(kept_files.size(), 2u);
+  const std::string files[] = {store.PlaceFileOf(kept.story), store.Folder() + "/last"};
+  static constexpr storyfiles::OutputOptions kOwn = {.ownFile = true};
+
+  for (const std::string& file : files) {
+    storyfiles::OutputFile writing(kOwn);
+    ASSERT_TRUE(writing.Open(file));
+    ASSERT_TRUE(writing.Write("half a place"));
+    store.RemoveLeftovers(kept.story);
+    EXPECT_EQ(Names(store.Folder()).size(), 3u) << file;  // the temporary being written stays
+    EXPECT_TRUE(writing.Commit()) << file;
+  }
+  for (const std::string& file : files) {
+    // Killed with its temporary half written: nothing removes it but the next opening.
+    const int ended = InChild([&file] {
+      storyfiles::OutputFile cut(kOwn);
+      if (!cut.Open(file) || !cut.Write("half a place")) return 1;
+      ::raise(SIGKILL);
+      return 2;
+    });
+    EXPECT_EQ(ended, 128 + SIGKILL);
+  }
+  std::ofstream(store.Folder() + "/last.a1B2c3") << "the program before's";
+  EXPECT_EQ(Names(store.Folder()).size(), 5u);
+  store.RemoveLeftovers(kept.story);
+  EXPECT_EQ(Names(store.Folder()), kept_files);
+
+  // The other opening's removal comes between the making of the temporary and its lock.
+  static const PlaceStore* s_other = nullptr;
+  static const Place* s_story = nullptr;
+  static int s_raced = 0;
+  s_other = &store;
+  s_story = &kept;
+  s_raced = 0;
+  storyfiles::SystemCalls racing = storyfiles::kSystemCalls;
+  racing.flock = [](int fd, int operation) {
+    if (operation == LOCK_EX && s_raced++ == 0) s_other->RemoveLeftovers(s_story->story);
+    return storyfiles::kSystemCalls.flock(fd, operation);
+  };
+  {
+    const storyfiles::ReplacedSystemCalls replaced(racing);
+    EXPECT_TRUE(store.Save(kept, error)) << error;
+  }
+  EXPECT_EQ(s_raced, 2);  // the first temporary removed, a second one made and kept
+  EXPECT_EQ(store.Load(kept.story, kept.fingerprint).place, kept);
+  EXPECT_EQ(Names(store.Folder()), kept_files);
+}
+
 // A disk that fails the place file's writing is told with its cause, and leaves the place kept
 // before, whole, and no temporary.
 TEST(PlaceFile, AFailingDiskLeavesTheOldPlace) {
@@ -311,6 +379,129 @@ TEST(PlaceKeeper, KeepsEveryStepAndTakesUpTheLast) {
   ASSERT_EQ(k.lines.size(), 1u);
   EXPECT_NE(k.lines[0].find("has changed since its place was kept"), std::string::npos);
   EXPECT_EQ(k.keeper->Opened(story, kScript), std::nullopt);  // the old place is gone
+}
+
+// A write that fails is told once for each cause, however many steps fail by it; a write that
+// fails by another cause after it is told too.
+TEST(PlaceKeeper, TellsEachCauseOfAFailedWriteOnce) {
+  Keeping k;
+  const std::string story = fs::canonical(k.folder.Write("story.tvn", "65 13 10 ")).string();
+  EXPECT_EQ(k.keeper->Opened(story, kScript), std::nullopt);
+  for (const Faults& faults : {Faults{.writeError = ENOSPC}, Faults{.renameError = EIO}}) {
+    const FailingCalls calls(faults);
+    for (const std::int32_t pos : {10, 31, 10}) {
+      k.keeper->Stepped(k.State(pos), u"朝。");
+      k.keeper->Wait();
+    }
+  }
+  const std::string failed = "cannot keep the place of " + story + ": cannot write: ";
+  EXPECT_EQ(k.lines, (std::vector<std::string>{failed + std::strerror(ENOSPC),
+                                               failed + std::strerror(EIO)}));
+}
+
+// Two readers of one story, each opening it and stepping in turn as fast as they can, with no
+// lock between them but the files': neither loses a write, and the place is one of theirs.
+TEST(PlaceKeeper, TwoReadersOfOneStoryBothKeepTheirPlaces) {
+  constexpr int kSteps = 3000;
+  const TempFolder folder;
+  const std::string story = fs::canonical(folder.Write("story.tvn", "65 13 10 ")).string();
+  const std::string places = folder.PathOf("state");
+  std::vector<std::string> told[2];
+  const auto read = [&](int reader) {
+    place::Keeper keeper(PlaceStore(places), [&told, reader](const place::Problem& problem) {
+      told[reader].push_back(place::EnglishOf(problem));
+    });
+    engine::StoryState state;
+    state.ScriptText = kScript;
+    for (int step = 0; step < kSteps; ++step) {
+      if (step % 3 == 0) keeper.Opened(story, kScript);
+      state.ScriptPos = 1 + (step % 2) * 9 + reader * 21;  // 1 or 10, 22 or 31
+      keeper.Stepped(state, u"朝。");
+    }
+  };
+  std::thread other(read, 1);
+  read(0);
+  other.join();
+  EXPECT_EQ(told[0], std::vector<std::string>{});
+  EXPECT_EQ(told[1], std::vector<std::string>{});
+  const PlaceStore store(places);
+  const place::LoadedPlace loaded = store.Load(story, place::FingerprintOf(kScript));
+  ASSERT_EQ(loaded.found, Found::kPlace);
+  EXPECT_TRUE(loaded.place.pos == 10 || loaded.place.pos == 31) << loaded.place.pos;
+  EXPECT_EQ(store.LastStory(), story);
+  EXPECT_EQ(Names(places).size(), 2u);  // the place and `last`: no temporary left
+}
+
+// What keeps a place from being kept is told by its own cause in one line, and a place file that
+// cannot be read is left as it is: a file where the folder must be, in the folder's stead or
+// above it; a loop of links; a folder's name too long; a place file's name too long; a place
+// file the reader may not read.
+TEST(PlaceKeeper, TellsTheRealCauseOfAPlaceNotKeptInOneLine) {
+  const TempFolder top;
+  const std::string story = fs::canonical(top.Write("story.tvn", "65 13 10 ")).string();
+  const std::string file = top.Write("file", "not a folder");
+  ASSERT_EQ(::symlink("loop", top.PathOf("loop").c_str()), 0);
+  std::string deep = top.path().string();
+  while (deep.size() < 4080 - 201) deep += "/" + std::string(200, 'd');
+  deep += "/" + std::string(4080 - deep.size() - 1, 'e');
+  std::string tooLong = top.PathOf("long");
+  while (tooLong.size() < PATH_MAX) tooLong += "/" + std::string(200, 'f');
+  const std::string mine = top.PathOf("mine");
+  const std::string unreadable = PlaceStore(mine).PlaceFileOf(story);
+  const auto says = [](const std::string& folder, int cause) {
+    return "cannot keep places in " + folder + ": " + std::strerror(cause);
+  };
+  const auto unread = [&story](const std::string& place, int cause) {
+    return "cannot read the kept place " + place + ": " + std::strerror(cause) + ": the place of " +
+           story + " is not kept";
+  };
+  struct Case {
+    std::string folder;
+    std::string line;
+    bool asNobody = false;
+  };
+  const Case cases[] = {
+      {file + "/tessivel", says(file + "/tessivel", ENOTDIR)},  // XDG_STATE_HOME a file
+      {file, says(file, ENOTDIR)},
+      {top.PathOf("loop/tessivel"), says(top.PathOf("loop/tessivel"), ELOOP)},
+      {top.PathOf("loop"), says(top.PathOf("loop"), ELOOP)},
+      {tooLong, says(tooLong, ENAMETOOLONG)},
+      {deep, unread(PlaceStore(deep).PlaceFileOf(story), ENAMETOOLONG)},
+      {mine, unread(unreadable, EACCES), true},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> lines;
+    const auto run = [&c, &story, &lines] {
+      place::Keeper keeper(PlaceStore(c.folder), [&lines](const place::Problem& problem) {
+        lines.push_back(place::EnglishOf(problem));
+      });
+      engine::StoryState state;
+      state.ScriptText = kScript;
+      state.ScriptPos = 10;
+      if (keeper.Opened(story, kScript)) return 1;
+      keeper.Stepped(state, u"朝。");
+      keeper.Wait();
+      return lines == std::vector<std::string>{c.line} ? 0 : 2;
+    };
+    if (!c.asNobody) {
+      EXPECT_EQ(run(), 0) << c.line << "\n"
+                          << (lines.empty() ? "nothing" : lines.back()) << " (" << lines.size()
+                          << " lines)";
+      continue;
+    }
+    if (const std::string cannot = CannotActForNobody(); !cannot.empty()) {
+      std::cout << "[ SKIPPED  ] an unreadable place file: " << cannot << "\n";
+      continue;
+    }
+    std::string error;
+    ASSERT_TRUE(PlaceStore(mine).Save(SomePlace(story), error)) << error;
+    const std::optional<std::string> before = Contents(unreadable);
+    ASSERT_EQ(::chmod(top.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chown(mine.c_str(), kNobody, kNobody), 0);  // nobody's folder, root's place
+    EXPECT_EQ(InChild([&run] { return BecomeNobody() ? run() : 99; }), 0) << c.line;
+    EXPECT_EQ(Contents(unreadable), before);
+  }
+  EXPECT_FALSE(fs::exists(top.PathOf("long")));  // nothing made of a name too long
 }
 
 // Damage, another version and a folder in the place's stead are each told in one line, and the

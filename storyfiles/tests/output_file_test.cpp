@@ -23,6 +23,7 @@
 
 #include "storyfiles/descriptor.h"
 #include "storyfiles/story_files.h"
+#include "tests/support/as_nobody.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/written_files.h"
 
@@ -30,8 +31,6 @@ namespace storyfiles {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr uid_t kNobody = 65534;
 
 mode_t ModeOf(const std::string& path) {
   struct stat info {};
@@ -304,34 +303,6 @@ TEST(WidenPipe, WidensAPipeOnly) {
   ::close(fd);
 }
 
-// Runs `body` in a child process and gives how it ended: its exit status, or 128 + the signal.
-int InChild(const std::function<int()>& body) {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(body());
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
-}
-
-// Why this process cannot act for nobody here, in the system's words: give nobody a file, become
-// nobody; nothing when it can. Users cannot, nor a root whom the system denies it (a user
-// namespace that maps no nobody, a container without CAP_CHOWN or CAP_SETUID).
-std::string CannotActForNobody() {
-  if (::geteuid() == kNobody) return "the tests run as nobody, so nobody's files are their own";
-  const TempFolder folder;
-  const std::string probe = folder.Write("probe", "");
-  if (::chown(probe.c_str(), kNobody, kNobody) != 0) {
-    return std::string("cannot give nobody a file: chown: ") + std::strerror(errno);
-  }
-  const int error = InChild([] {
-    if (::setgid(kNobody) != 0) return errno;
-    return ::setuid(kNobody) != 0 ? errno : 0;
-  });
-  if (error != 0)
-    return std::string("cannot become nobody: setgid/setuid: ") + std::strerror(error);
-  return "";
-}
-
 // Someone else's file in a sticky folder could not be renamed over: refused before anything is
 // written. And the owner of a replaced file stays where the process may keep it (root may).
 TEST(WriteOutput, OwnersAndStickyFolders) {
@@ -345,7 +316,7 @@ TEST(WriteOutput, OwnersAndStickyFolders) {
   std::ofstream(roots) << "old";
   ASSERT_EQ(::chmod(roots.c_str(), 0666), 0);
   const int asNobody = InChild([&] {
-    if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) return 99;
+    if (!BecomeNobody()) return 99;
     // Refused by the check that comes before anything is written, not by the rename after.
     if (CheckOutput(roots).error != EPERM) return 2;
     const FileResult result = WriteOutput(roots, "65 13 10 ");

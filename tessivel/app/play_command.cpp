@@ -149,6 +149,15 @@ void ComplainOfPlace(const place::Problem& problem) {
       Complain(Fill(Tr("cannot name the story read last in {file}: {cause}"),
                     {{"file", file}, {"cause", problem.cause}}));
       break;
+    case Kind::kNoFolder:
+      Complain(Fill(Tr("cannot keep places in {file}: {cause}"),
+                    {{"file", file}, {"cause", problem.cause}}));
+      break;
+    case Kind::kUnreadable:
+      Complain(Fill(Tr("cannot read the kept place {file}: {cause}: the place of {story} is not "
+                       "kept"),
+                    {{"file", file}, {"cause", problem.cause}, {"story", story}}));
+      break;
   }
 }
 

@@ -2,7 +2,8 @@
 # tessivel play in a real terminal (tmux): the nine-line story read to its end with the digit 1
 # and with the digit 2, each line shown in place and as the pane's title; Space blanks both; q
 # ends the program and gives the terminal back as it was; Up and --resume; a story line full of
-# escape sequences changes neither the screen nor the title.
+# escape sequences changes neither the screen nor the title; a file for the place folder is told
+# in one line.
 # Usage: TESSIVEL=... tessivel_play.sh
 source "$(dirname "$0")/lib/terminal_session.sh"
 source "$(dirname "$0")/lib/nine_lines.sh"
@@ -103,6 +104,20 @@ term_keys 2
 expect "--resume, the choice answered the other way" "You stay in."
 term_quit q
 [ -d "$XDG_STATE_HOME/tessivel" ] && pass "places kept in XDG_STATE_HOME" || fail "no place folder"
+
+# XDG_STATE_HOME a file, not a folder: one line with the system's own cause, and the story read
+# all the same, from its beginning.
+printf 'a file' >"$work/state-file"
+term_start 100 5 bash -c 'XDG_STATE_HOME="$1" "$2" play --resume "$3" 2>"$4"' \
+  _ "$work/state-file" "$tessivel" "$work/nine.tvn" "$work/place.err"
+expect "--resume with a file for its folder, opening" "Morning."
+term_keys Down
+expect "--resume with a file for its folder, a step" "It rains."
+term_quit q
+said=$(cat "$work/place.err")
+want="tessivel: cannot keep places in $work/state-file/tessivel: Not a directory"
+[ "$said" = "$want" ] && pass "a file for the place folder is told in one line of its cause" ||
+  fail "a file for the place folder: wanted \"$want\", got \"$said\""
 
 # A story line full of escape sequences: a title change, a screen clear, a colour, DEL, a lone
 # CR that would go back to the start of the line, and a cursor jump. Written straight as .tvn
