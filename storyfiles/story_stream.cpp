@@ -90,9 +90,20 @@ void ForEachLineEnd(std::string_view bytes, const Saw& saw) {
   }
 }
 
+// Every bit of `x` moved into every bit of the result, one to one.
+constexpr std::uint64_t MixBits(std::uint64_t x) {
+  x ^= x >> 33;
+  x *= 0xFF51AFD7ED558CCDU;
+  x ^= x >> 33;
+  x *= 0xC4CEB9FE1A85EC53U;
+  return x ^ (x >> 33);
+}
+
 // A 64-bit hash of bytes handed over a piece at a time, the same however they are cut: what each
-// reading of a story saw, so that the second can tell whether it read what the first did. Four
-// lanes of 8 bytes a round, at some ten gigabytes a second, next to nothing beside encoding.
+// reading of a story saw, so that the second can tell whether it read what the first did. Eight
+// lanes of 8 bytes a stripe, each step one to one, so that a change within one lane's words
+// always shows in it; one multiplication every 8 bytes, some fourteen gigabytes a second: a few
+// per cent of encoding's own time.
 class ReadingHash {
  public:
   void Add(std::string_view bytes) {
@@ -103,43 +114,45 @@ class ReadingHash {
       m_pending += taken;
       bytes.remove_prefix(taken);
       if (m_pending < kStripe) return;
-      Stripe(m_stripe.data());
       m_pending = 0;
+      Stripes(std::string_view(m_stripe.data(), kStripe));
     }
-    for (; bytes.size() >= kStripe; bytes.remove_prefix(kStripe)) Stripe(bytes.data());
+    const std::size_t whole = bytes.size() / kStripe * kStripe;
+    Stripes(bytes.substr(0, whole));
+    bytes.remove_prefix(whole);
     std::memcpy(m_stripe.data(), bytes.data(), bytes.size());
     m_pending = bytes.size();
   }
 
   std::uint64_t Value() const {
-    std::uint64_t hash = std::rotl(m_lanes[0], 1) + std::rotl(m_lanes[1], 7) +
-                         std::rotl(m_lanes[2], 12) + std::rotl(m_lanes[3], 18) + m_total;
+    std::uint64_t hash = MixBits(m_total);
+    for (const std::uint64_t lane : m_lanes) hash = MixBits(hash ^ lane);
     for (std::size_t i = 0; i < m_pending; ++i) {
-      hash = std::rotl(hash ^ (static_cast<unsigned char>(m_stripe[i]) * kPrime5), 11) * kPrime1;
+      hash = MixBits(hash ^ static_cast<unsigned char>(m_stripe[i]));
     }
-    hash ^= hash >> 33;
-    hash *= kPrime2;
-    hash ^= hash >> 29;
-    hash *= kPrime3;
-    return hash ^ (hash >> 32);
+    return hash;
   }
 
  private:
-  static constexpr std::size_t kStripe = 32;
-  static constexpr std::uint64_t kPrime1 = 0x9E3779B185EBCA87U;
-  static constexpr std::uint64_t kPrime2 = 0xC2B2AE3D27D4EB4FU;
-  static constexpr std::uint64_t kPrime3 = 0x165667B19E3779F9U;
-  static constexpr std::uint64_t kPrime5 = 0x27D4EB2F165667C5U;
+  static constexpr std::size_t kLanes = 8;
+  static constexpr std::size_t kStripe = kLanes * sizeof(std::uint64_t);
+  static constexpr std::uint64_t kOdd = 0x9E3779B185EBCA87U;
 
-  void Stripe(const char* bytes) {
-    for (std::size_t lane = 0; lane < m_lanes.size(); ++lane) {
-      std::uint64_t word;
-      std::memcpy(&word, bytes + lane * sizeof word, sizeof word);
-      m_lanes[lane] = std::rotl(m_lanes[lane] + word * kPrime2, 31) * kPrime1;
+  // Whole stripes. The lanes are locals meanwhile: stores to a member could alias the bytes,
+  // which would then be loaded again after each.
+  void Stripes(std::string_view bytes) {
+    std::array<std::uint64_t, kLanes> lanes = m_lanes;
+    for (std::size_t at = 0; at < bytes.size(); at += kStripe) {
+      for (std::size_t lane = 0; lane < kLanes; ++lane) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + at + lane * sizeof word, sizeof word);
+        lanes[lane] = std::rotl((lanes[lane] ^ word) * kOdd, 31);
+      }
     }
+    m_lanes = lanes;
   }
 
-  std::array<std::uint64_t, 4> m_lanes = {kPrime1 + kPrime2, kPrime2, 0, 0 - kPrime1};
+  std::array<std::uint64_t, kLanes> m_lanes = {1, 2, 3, 4, 5, 6, 7, 8};
   std::array<char, kStripe> m_stripe{};
   std::size_t m_pending = 0;
   std::uint64_t m_total = 0;
