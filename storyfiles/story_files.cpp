@@ -7,10 +7,16 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "storyfiles/system_calls.h"
+
 namespace storyfiles {
 namespace {
 
 FileIdentity IdentityFrom(const struct stat& info) { return {true, info.st_dev, info.st_ino}; }
+
+bool SameTime(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
 
 }  // namespace
 
@@ -24,14 +30,27 @@ FileResult OpenOrdinaryFile(const std::string& path, OpenedFile& opened,
   Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | noLinks));
   if (!fd) return {errno};
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) return {errno};
+  if (Sys().fstat(fd.get(), &info) != 0) return {errno};
   if (S_ISDIR(info.st_mode)) return {EISDIR};
   // A device or a FIFO is no story: /dev/zero would fill the memory, a FIFO would never end.
   if (!S_ISREG(info.st_mode)) return {kNotOrdinaryFile};
   if (static_cast<std::uintmax_t>(info.st_size) > options.largest) return {EFBIG};
   opened.fd = std::move(fd);
   opened.size = static_cast<std::size_t>(info.st_size);
+  opened.modified = info.st_mtim;
   opened.identity = IdentityFrom(info);
+  return {};
+}
+
+FileResult CheckUnchanged(const OpenedFile& file) {
+  struct stat info {};
+  if (Sys().fstat(file.fd.get(), &info) != 0) return {errno};
+  // A write moves the modification time (a rewrite of the same length shows nowhere else), and
+  // one that lands within the same tick of the clock still shows when it changed the size.
+  if (static_cast<std::uintmax_t>(info.st_size) != file.size ||
+      !SameTime(info.st_mtim, file.modified)) {
+    return {kChangedWhileRead};
+  }
   return {};
 }
 
@@ -46,7 +65,7 @@ FileResult ReadWholeFile(const std::string& path, std::string& bytes, FileIdenti
   std::size_t filled = 0;
   for (;;) {
     if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
-    const ssize_t got = ::read(file.fd.get(), bytes.data() + filled, bytes.size() - filled);
+    const ssize_t got = Sys().read(file.fd.get(), bytes.data() + filled, bytes.size() - filled);
     if (got < 0) {
       if (errno == EINTR) continue;
       const int error = errno;
@@ -61,6 +80,10 @@ FileResult ReadWholeFile(const std::string& path, std::string& bytes, FileIdenti
     }
   }
   bytes.resize(filled);
+  if (const FileResult unchanged = CheckUnchanged(file); !unchanged) {
+    bytes.clear();
+    return unchanged;
+  }
   return {file.fd.Close()};
 }
 

@@ -3,6 +3,7 @@
 // whole, tell whether an output is already there, and know a file again by its identity. Writing
 // an output is output_file.h's.
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -24,6 +25,9 @@ struct FileResult {
 inline constexpr int kNotOrdinaryFile = -1;
 // Writing over the very file that is being read.
 inline constexpr int kSameFile = -2;
+// A file written to while it was read: what was read may be neither its old text nor its new
+// one, so it is not used.
+inline constexpr int kChangedWhileRead = -3;
 
 // A file as the file system knows it, whatever names or links lead to it.
 struct FileIdentity {
@@ -36,6 +40,7 @@ struct FileIdentity {
 struct OpenedFile {
   Descriptor fd;
   std::size_t size = 0;  // its size when it was opened
+  timespec modified{};   // its modification time then, to the nanosecond
   FileIdentity identity;
 };
 
@@ -54,8 +59,14 @@ struct ReadOptions {
 FileResult OpenOrdinaryFile(const std::string& path, OpenedFile& opened,
                             const ReadOptions& options = {});
 
+// kChangedWhileRead when the opened file's size or modification time is no longer what it was
+// when it was opened: something wrote to it, or set its time, since. 0 when both are as they
+// were, or the errno value of the fstat that failed.
+FileResult CheckUnchanged(const OpenedFile& file);
+
 // Reads the whole ordinary file at `path` into `bytes` with one open, reading to the end, and one
-// close; `identity`, when given, is told which file that was.
+// close; `identity`, when given, is told which file that was. A file whose size or modification
+// time changed while it was read is refused with kChangedWhileRead, `bytes` then empty.
 FileResult ReadWholeFile(const std::string& path, std::string& bytes,
                          FileIdentity* identity = nullptr, const ReadOptions& options = {});
 

@@ -7,6 +7,7 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "scriptfile/ordered_pieces.h"
 #include "scriptfile/scriptcodec.h"
 #include "storyfiles/story_text.h"
+#include "storyfiles/system_calls.h"
 
 namespace storyfiles {
 namespace {
@@ -88,10 +90,78 @@ void ForEachLineEnd(std::string_view bytes, const Saw& saw) {
   }
 }
 
+// Every bit of `x` moved into every bit of the result, one to one.
+constexpr std::uint64_t MixBits(std::uint64_t x) {
+  x ^= x >> 33;
+  x *= 0xFF51AFD7ED558CCDU;
+  x ^= x >> 33;
+  x *= 0xC4CEB9FE1A85EC53U;
+  return x ^ (x >> 33);
+}
+
+// A 64-bit hash of bytes handed over a piece at a time, the same however they are cut: what each
+// reading of a story saw, so that the second can tell whether it read what the first did. Eight
+// lanes of 8 bytes a stripe, each step one to one, so that a change within one lane's words
+// always shows in it; one multiplication every 8 bytes, some fourteen gigabytes a second: a few
+// per cent of encoding's own time.
+class ReadingHash {
+ public:
+  void Add(std::string_view bytes) {
+    m_total += bytes.size();
+    if (m_pending != 0) {
+      const std::size_t taken = std::min(bytes.size(), kStripe - m_pending);
+      std::memcpy(m_stripe.data() + m_pending, bytes.data(), taken);
+      m_pending += taken;
+      bytes.remove_prefix(taken);
+      if (m_pending < kStripe) return;
+      m_pending = 0;
+      Stripes(std::string_view(m_stripe.data(), kStripe));
+    }
+    const std::size_t whole = bytes.size() / kStripe * kStripe;
+    Stripes(bytes.substr(0, whole));
+    bytes.remove_prefix(whole);
+    std::memcpy(m_stripe.data(), bytes.data(), bytes.size());
+    m_pending = bytes.size();
+  }
+
+  std::uint64_t Value() const {
+    std::uint64_t hash = MixBits(m_total);
+    for (const std::uint64_t lane : m_lanes) hash = MixBits(hash ^ lane);
+    for (std::size_t i = 0; i < m_pending; ++i) {
+      hash = MixBits(hash ^ static_cast<unsigned char>(m_stripe[i]));
+    }
+    return hash;
+  }
+
+ private:
+  static constexpr std::size_t kLanes = 8;
+  static constexpr std::size_t kStripe = kLanes * sizeof(std::uint64_t);
+  static constexpr std::uint64_t kOdd = 0x9E3779B185EBCA87U;
+
+  // Whole stripes. The lanes are locals meanwhile: stores to a member could alias the bytes,
+  // which would then be loaded again after each.
+  void Stripes(std::string_view bytes) {
+    std::array<std::uint64_t, kLanes> lanes = m_lanes;
+    for (std::size_t at = 0; at < bytes.size(); at += kStripe) {
+      for (std::size_t lane = 0; lane < kLanes; ++lane) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + at + lane * sizeof word, sizeof word);
+        lanes[lane] = std::rotl((lanes[lane] ^ word) * kOdd, 31);
+      }
+    }
+    m_lanes = lanes;
+  }
+
+  std::array<std::uint64_t, kLanes> m_lanes = {1, 2, 3, 4, 5, 6, 7, 8};
+  std::array<char, kStripe> m_stripe{};
+  std::size_t m_pending = 0;
+  std::uint64_t m_total = 0;
+};
+
 // Reads on from `offset` behind what `bytes` holds, up to `room` more bytes; false when reading
-// failed. `atEnd` is set when the file has ended.
+// failed. `atEnd` is set when the file has ended. `hash`, when given, is handed what was read.
 bool ReadMore(const ReadStoryAt& read, std::uint64_t& offset, std::string& bytes, std::size_t room,
-              bool& atEnd) {
+              bool& atEnd, ReadingHash* hash = nullptr) {
   const std::size_t start = bytes.size();
   bytes.resize(start + room);
   std::size_t filled = start;
@@ -106,6 +176,7 @@ bool ReadMore(const ReadStoryAt& read, std::uint64_t& offset, std::string& bytes
     offset += static_cast<std::uint64_t>(got);
   }
   bytes.resize(filled);
+  if (hash != nullptr) hash->Add(std::string_view(bytes).substr(start));
   return true;
 }
 
@@ -116,6 +187,8 @@ struct Plan {
   StoryEncoding encoding = StoryEncoding::kCodePage932;
   LineEnds ends = LineEnds::kLf;
   std::size_t longLine = 0;
+  std::uint64_t size = 0;  // how many bytes it read, to the file's end
+  std::uint64_t hash = 0;  // ReadingHash of them
 };
 
 // Reads `count` bytes at `offset` whole; false when reading failed or the file ended first.
@@ -134,10 +207,11 @@ Plan PlanStory(const ReadStoryAt& read, std::size_t pieceBytes) {
   bool anyCr = false;
   std::string piece;
   std::uint64_t offset = 0;
+  ReadingHash hash;
   for (bool atEnd = false; !atEnd;) {
     const std::uint64_t pieceStart = offset;
     piece.clear();
-    if (!ReadMore(read, offset, piece, pieceBytes, atEnd)) {
+    if (!ReadMore(read, offset, piece, pieceBytes, atEnd, &hash)) {
       plan.readFailed = true;
       return plan;
     }
@@ -152,6 +226,8 @@ Plan PlanStory(const ReadStoryAt& read, std::size_t pieceBytes) {
   }
   lf.Finish(offset);
   cr.Finish(offset);
+  plan.size = offset;
+  plan.hash = hash.Value();
   plan.marked = reading.Marked();
   // Pure ASCII reads the same either way; as UTF-8 it goes the way DecodeStoryText takes it.
   plan.encoding =
@@ -242,10 +318,19 @@ StreamedStory EncodeLines(const ReadStoryAt& read, const Plan& plan,
                           const std::function<bool(std::string_view)>& write,
                           std::size_t pieceBytes) {
   StreamedStory result;
-  std::uint64_t offset = plan.marked ? kByteOrderMark.size() : 0;
+  std::uint64_t offset = 0;
+  ReadingHash hash;
+  if (plan.marked) {
+    // Read again with the rest, though it is not encoded: the mark is what chose UTF-8.
+    std::string mark;
+    bool atEnd = false;
+    if (!ReadMore(read, offset, mark, kByteOrderMark.size(), atEnd, &hash)) {
+      result.outcome = StreamedStory::Outcome::kReadFailed;
+      return result;
+    }
+  }
   std::string carried;  // the start of a line that goes on in the next piece
   bool readFailed = false;
-  std::size_t linesBefore = 0;
   scriptfile::OrderedPieces<EncodedPiece> pieces(
       [&plan](EncodedPiece& piece) { EncodePiece(piece, plan.encoding, plan.ends); });
   const scriptfile::PiecesEnd end = pieces.Run(
@@ -253,7 +338,7 @@ StreamedStory EncodeLines(const ReadStoryAt& read, const Plan& plan,
         piece.bytes.swap(carried);
         carried.clear();
         for (;;) {
-          if (!ReadMore(read, offset, piece.bytes, pieceBytes, last)) {
+          if (!ReadMore(read, offset, piece.bytes, pieceBytes, last, &hash)) {
             readFailed = true;
             return false;
           }
@@ -267,18 +352,21 @@ StreamedStory EncodeLines(const ReadStoryAt& read, const Plan& plan,
       },
       [&](EncodedPiece& piece) {
         if (piece.tooLong != 0) {
-          // The first reading found no line too long; only a file that grew meanwhile has one.
-          result.outcome = StreamedStory::Outcome::kLineTooLong;
-          result.longLine = linesBefore + piece.tooLong;
+          // The first reading found no line too long: only a text that changed meanwhile has one.
+          result.outcome = StreamedStory::Outcome::kChanged;
           return false;
         }
-        linesBefore += piece.lines;
         if (piece.encoded.empty() || write(piece.encoded)) return true;
         result.outcome = StreamedStory::Outcome::kStopped;
         return false;
       });
   if (end == scriptfile::PiecesEnd::kFillFailed && readFailed) {
     result.outcome = StreamedStory::Outcome::kReadFailed;
+  }
+  // Every byte was handed on: the .tvn is of the text the first reading chose the encoding and
+  // the line ends of only when the second read the same bytes.
+  if (end == scriptfile::PiecesEnd::kDone && (offset != plan.size || hash.Value() != plan.hash)) {
+    result.outcome = StreamedStory::Outcome::kChanged;
   }
   return result;
 }
@@ -313,7 +401,7 @@ StreamedStory EncodeStoryFile(const OpenedFile& file, const std::function<bool()
   const ReadStoryAt read = [fd, &readError](std::uint64_t offset, char* buffer,
                                             std::size_t room) -> std::ptrdiff_t {
     for (;;) {
-      const ssize_t got = ::pread(fd, buffer, room, static_cast<off_t>(offset));
+      const ssize_t got = Sys().pread(fd, buffer, room, static_cast<off_t>(offset));
       if (got >= 0) return got;
       if (errno != EINTR) {
         readError = errno;
@@ -321,7 +409,18 @@ StreamedStory EncodeStoryFile(const OpenedFile& file, const std::function<bool()
       }
     }
   };
-  return EncodeStoryStream(read, ready, write);
+  StreamedStory story = EncodeStoryStream(read, ready, write);
+  using Outcome = StreamedStory::Outcome;
+  // Both readings may have read the same bytes of a text rewritten while they read it, each
+  // piece before or after its rewriting alike: that shows only in the file's size and time.
+  if (story.outcome == Outcome::kEncoded || story.outcome == Outcome::kLineTooLong) {
+    if (const FileResult unchanged = CheckUnchanged(file); !unchanged) {
+      readError = unchanged.error;
+      story.outcome = readError == kChangedWhileRead ? Outcome::kChanged : Outcome::kReadFailed;
+    }
+  }
+  if (story.outcome == Outcome::kChanged) readError = kChangedWhileRead;
+  return story;
 }
 
 }  // namespace storyfiles

@@ -22,6 +22,8 @@ struct StreamedStory {
     kLineTooLong,  // nothing handed to `write`; `longLine` is the first line too long
     kReadFailed,   // `read` returned -1
     kStopped,      // `ready` or `write` returned false
+    kChanged,      // the second reading did not read what the first did: the text changed
+                   // between them, so what was handed to `write` is of neither version
   };
   Outcome outcome = Outcome::kEncoded;
   std::size_t longLine = 0;  // 1-based, as EncodedStory::longLine
@@ -36,13 +38,17 @@ inline constexpr std::size_t kStoryPiece = std::size_t{1} << 18;
 // and finds the first line too long to encode: then nothing is handed on, and `ready` is never
 // called. Otherwise `ready` is called once (where the caller opens its output), and the second
 // reading hands the .tvn text to `write` a piece at a time, in order: together exactly what
-// EncodeStory gives of the whole file.
+// EncodeStory gives of the whole file. The second reading reads the byte-order mark again too,
+// and ends in kChanged unless it read as many bytes as the first, with the same hash, and found
+// no line too long, which it cannot otherwise: the caller then keeps nothing it was handed.
 StreamedStory EncodeStoryStream(const ReadStoryAt& read, const std::function<bool()>& ready,
                                 const std::function<bool(std::string_view)>& write,
                                 std::size_t pieceBytes = kStoryPiece);
 
 // EncodeStoryStream of an opened ordinary file, read where it stands (the descriptor's offset is
-// not used); `readError` is told the errno value of a read that failed.
+// not used); `readError` is told the errno value of a read that failed. A file whose size or
+// modification time is no longer what it was when it was opened (CheckUnchanged) ends in
+// kChanged too, with `readError` kChangedWhileRead.
 StreamedStory EncodeStoryFile(const OpenedFile& file, const std::function<bool()>& ready,
                               const std::function<bool(std::string_view)>& write, int& readError);
 

@@ -24,6 +24,10 @@ constexpr SystemCalls kSystemCalls = {
     .unlinkat = [](int folder, const char* name,
                    int flags) { return ::unlinkat(folder, name, flags); },
     .flock = [](int fd, int operation) { return ::flock(fd, operation); },
+    .read = [](int fd, void* bytes, std::size_t size) { return ::read(fd, bytes, size); },
+    .pread = [](int fd, void* bytes, std::size_t size,
+                off_t offset) { return ::pread(fd, bytes, size, offset); },
+    .fstat = [](int fd, struct stat* info) { return ::fstat(fd, info); },
 };
 
 constinit SystemCalls g_systemCalls = kSystemCalls;

@@ -1,10 +1,12 @@
 #pragma once
-// The calls that writing an output makes to the system, through one table, so that a test can
-// put others in their place and make a disk fill up, fail, take part of a write or be
-// interrupted, where the real disk would need root and a mount of its own. The table holds the
-// system's own calls unless a test replaces them: one indirect call a system call, and the bytes
-// are never touched on the way.
+// The calls that writing an output and reading a story text make to the system, through one
+// table, so that a test can put others in their place and make a disk fill up, fail, take part
+// of a write or be interrupted, where the real disk would need root and a mount of its own, or
+// rewrite a story text between two of its reads, where a real writer would be a race. The table
+// holds the system's own calls unless a test replaces them: one indirect call a system call, and
+// the bytes are never touched on the way.
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -23,6 +25,9 @@ struct SystemCalls {
   int (*renameat)(int fromFolder, const char* from, int toFolder, const char* to);
   int (*unlinkat)(int folder, const char* name, int flags);
   int (*flock)(int fd, int operation);
+  ssize_t (*read)(int fd, void* bytes, std::size_t size);
+  ssize_t (*pread)(int fd, void* bytes, std::size_t size, off_t offset);
+  int (*fstat)(int fd, struct stat* info);
 };
 
 // The system's own calls.

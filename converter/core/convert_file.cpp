@@ -45,6 +45,8 @@ std::string CauseOf(int error) {
       return "メモリが足りません。";
     case storyfiles::kNotOrdinaryFile:
       return "通常のファイルではありません。";
+    case storyfiles::kChangedWhileRead:
+      return "読み込み中にファイルが変更されました。";
     default:
       return std::string(std::strerror(error));
   }
@@ -126,6 +128,7 @@ std::optional<ConvertFailure> EncodeInto(storyfiles::OutputFile& output,
   using Outcome = storyfiles::StreamedStory::Outcome;
   switch (story.outcome) {
     case Outcome::kReadFailed:
+    case Outcome::kChanged:
       return ConvertFailure{ConvertFailure::Kind::ReadFailed, path, readError, 0, {}};
     case Outcome::kLineTooLong:
       return ConvertFailure{ConvertFailure::Kind::LineTooLong, path, 0, story.longLine, {}};

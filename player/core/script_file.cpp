@@ -49,10 +49,11 @@ std::u16string ReadStoryTextNamed(const std::string& path, PlayerWindow& window,
   const std::string shownPath = terminaltext::TerminalSafeBytes(path);
   std::string bytes;
   if (const storyfiles::FileResult read = storyfiles::ReadWholeFile(path, bytes); !read) {
-    // Not an errno value: strerror would only say "Unknown error -1".
+    // Not errno values: strerror would only say "Unknown error -1".
     failure = shownPath + ": cannot read: " +
-              (read.error == storyfiles::kNotOrdinaryFile ? "not an ordinary file"
-                                                          : std::strerror(read.error));
+              (read.error == storyfiles::kNotOrdinaryFile    ? "not an ordinary file"
+               : read.error == storyfiles::kChangedWhileRead ? "it changed while it was read"
+                                                             : std::strerror(read.error));
     return {};
   }
   storyfiles::StoryText story = storyfiles::ReadStoryText(bytes);

@@ -180,5 +180,50 @@ TEST(EncodeStoryStream, StopsAtAFailedReadOrARefusal) {
   EXPECT_EQ(writes, 2);
 }
 
+// A text that the second reading finds other than the first found it ends in kChanged, however
+// the pieces and the reads cut it: whatever the second reading handed on is of neither version.
+// The same length with other bytes shows in the hash alone.
+TEST(EncodeStoryStream, EndsInChangedWhenTheSecondReadingReadsOtherBytes) {
+  const std::string utf8 = LargeStory(true, "\n");
+  std::string codePage932 = LargeStory(false, "\n");
+  codePage932.resize(utf8.size(), 'a');  // cut or padded to the same length
+  std::string oneByte = utf8;
+  oneByte[oneByte.size() / 2] ^= 1;
+  std::string longLine = utf8;  // the line ends of its first 120 000 bytes gone
+  std::replace(longLine.begin(), longLine.begin() + 120000, '\n', 'a');
+  const std::string marked = "\xEF\xBB\xBF" + utf8;
+  const struct {
+    const char* name;
+    std::string first;
+    std::string second;
+  } cases[] = {
+      {"one byte of the same length", utf8, oneByte},
+      {"UTF-8 rewritten as code page 932 of the same length", utf8, codePage932},
+      {"shorter", utf8, utf8.substr(0, utf8.size() - 1)},
+      {"longer", utf8, utf8 + "a"},
+      {"a line too long only in the second", utf8, longLine},
+      {"the byte-order mark gone, the same length", marked, "abc" + utf8},
+  };
+  for (const auto& c : cases) {
+    for (const std::size_t pieceBytes : {std::size_t{4096}, kStoryPiece}) {
+      bool second = false;
+      std::uint64_t last = 0;
+      const ReadStoryAt first = ReaderOf(c.first, 1000);
+      const ReadStoryAt then = ReaderOf(c.second, 1000);
+      const ReadStoryAt rewritten = [&](std::uint64_t offset, char* buffer, std::size_t room) {
+        second = second || offset < last;
+        last = offset;
+        return (second ? then : first)(offset, buffer, room);
+      };
+      EXPECT_EQ(
+          EncodeStoryStream(
+              rewritten, [] { return true; }, [](std::string_view) { return true; }, pieceBytes)
+              .outcome,
+          Outcome::kChanged)
+          << c.name << ", pieces of " << pieceBytes;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace storyfiles

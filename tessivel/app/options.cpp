@@ -81,9 +81,11 @@ void Complain(const std::string& message) {
 }
 
 std::string ReadFailure(std::string_view path, int error) {
-  // Not an errno value: strerror would only say "Unknown error -1".
-  const std::string cause =
-      error == storyfiles::kNotOrdinaryFile ? Tr("not an ordinary file") : std::strerror(error);
+  // Not errno values: strerror would only say "Unknown error -1".
+  const std::string cause = error == storyfiles::kNotOrdinaryFile ? Tr("not an ordinary file")
+                            : error == storyfiles::kChangedWhileRead
+                                ? Tr("it changed while it was read")
+                                : std::strerror(error);
   return terminaltext::TerminalSafeBytes(path) + ": " +
          Fill(Tr("cannot read: {cause}"), {{"cause", cause}});
 }

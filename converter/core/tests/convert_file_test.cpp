@@ -20,6 +20,7 @@
 #include "converter/core/command_line.h"
 #include "storyfiles/output_file.h"
 #include "storyfiles/story_files.h"
+#include "tests/support/rewritten_story.h"
 #include "tests/support/temp_folder.h"
 
 namespace converter {
@@ -417,6 +418,54 @@ TEST_F(ConvertFileTest, WriteFailingHalfwayKeepsTheOldTvnWhole) {
   EXPECT_EQ(yes.failures[0].error, EFBIG);
   EXPECT_EQ(Read(Path("story.tvn")), "old");
   EXPECT_EQ(Names(), (std::vector<std::string>{"story.tvn", "story.txt"}));
+}
+
+// A story rewritten between the two readings (a .tvn of it would be of neither version: the
+// first reading chose the encoding and the line ends, the second encodes what it reads) fails as
+// a story that cannot be read, the old .tvn whole and no temporary left. Each rewriting shows in
+// one witness alone: the hash of the bytes read, the size, or the modification time, which is
+// trusted alone too: a time that moved is a write the bytes may not show, as when the rewriting
+// put the first reading's bytes back, and no reader can tell that from a touch.
+TEST_F(ConvertFileTest, StoryRewrittenBetweenItsReadingsIsAReadFailure) {
+  std::string utf8;
+  std::string sameLength;
+  std::string codePage932;  // each line's three kana in two bytes each and three ASCII letters
+  const std::string line = "\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86\n";   // あいう
+  const std::string other = "\xE3\x81\x84\xE3\x81\x84\xE3\x81\x86\n";  // いいう
+  for (int i = 0; i < 2000; ++i) {
+    utf8 += line;
+    sameLength += i == 1000 ? other : line;
+    codePage932 += "\x82\xA0\x82\xA2\x82\xA4xyz\n";
+  }
+  ASSERT_EQ(codePage932.size(), utf8.size());
+  const std::string story = Path("story.txt");
+  const struct {
+    const char* name;
+    std::function<void()> rewrite;
+  } cases[] = {
+      {"the same length, other bytes", [&] { RewriteKeepingItsTime(story, sameLength); }},
+      {"UTF-8 rewritten as code page 932 of the same length",
+       [&] { RewriteKeepingItsTime(story, codePage932); }},
+      {"longer", [&] { RewriteKeepingItsTime(story, utf8 + "\xE3\x81\x82\n"); }},
+      {"the same bytes, only its time moved", [&] { MoveItsTime(story); }},
+  };
+  for (const auto& c : cases) {
+    Write(story, utf8);
+    Write(Path("story.tvn"), "old");
+    ScriptedPrompts yes(true);
+    {
+      const RewrittenWhileRead rewritten(RewriteMoment::kSecondReading, c.rewrite);
+      EXPECT_FALSE(ConvertFile(story, yes)) << c.name;
+      EXPECT_TRUE(RewrittenWhileRead::Rewritten()) << c.name;
+    }
+    std::vector<std::string> told;
+    for (const ConvertFailure& failure : yes.failures) told.push_back(FailureMessage(failure));
+    EXPECT_EQ(told, (std::vector<std::string>{"ファイルを読み込めません。\n" + story +
+                                              "\n読み込み中にファイルが変更されました。"}))
+        << c.name;
+    EXPECT_EQ(Read(Path("story.tvn")), "old") << c.name;
+    EXPECT_EQ(Names(), (std::vector<std::string>{"story.tvn", "story.txt"})) << c.name;
+  }
 }
 
 TEST_F(ConvertFileTest, ReplacingKeepsPermissionsAndLinks) {

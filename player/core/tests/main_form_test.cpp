@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "player/core/tests/fake_window.h"
 #include "player/core/tests/story_files.h"
 #include "tests/support/nine_lines.h"
+#include "tests/support/rewritten_story.h"
 
 namespace player {
 namespace {
@@ -243,6 +245,40 @@ TEST(MainForm, RefusesANamedStoryTextAsTessconvWould) {
     EXPECT_EQ(state.FlagA, engine::kFlagOn) << "a failed read leaves the flags";
   }
   EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{"empty.txt", "folder.txt", "long.txt"}));
+}
+
+// A story text written to while it is read may have been read half before and half after: it
+// is refused as one that cannot be read, by its size or its modification time, whichever moved.
+TEST(MainForm, RefusesANamedStoryTextThatChangesAsItIsRead) {
+  TempFolder folder;
+  const std::string story = "\xE3\x81\x82\n\xE3\x81\x84\n";  // あ, い
+  const std::string path = folder.PathOf("story.txt");
+  const struct {
+    const char* name;
+    std::function<void()> rewrite;
+  } cases[] = {
+      {"grown", [&] { RewriteKeepingItsTime(path, story + story); }},
+      {"its time moved", [&] { MoveItsTime(path); }},
+  };
+  for (const auto& c : cases) {
+    folder.Write("story.txt", story);
+    FakeWindow window;
+    engine::StoryState state;
+    state.FlagA = engine::kFlagOn;
+    MainForm form(state, window);
+    {
+      const RewrittenWhileRead rewritten(RewriteMoment::kAfterFirstRead, c.rewrite);
+      form.OpenNamedFile(path);
+    }
+    EXPECT_EQ(window.events, (std::vector<std::string>{
+                                 "busy pointer", "title Now Loading...",
+                                 "stderr " + path + ": cannot read: it changed while it was read",
+                                 "busy pointer", "title Now Loading...", "default pointer",
+                                 "message ファイルが開けません | エラー"}))
+        << c.name;
+    EXPECT_EQ(state.ScriptText, u"") << c.name;
+    EXPECT_EQ(state.FlagA, engine::kFlagOn) << c.name;
+  }
 }
 
 // A window that runs out of memory at its n-th title, as a title or a step of a huge story can.
