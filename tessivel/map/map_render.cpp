@@ -209,6 +209,9 @@ ChildResult RunApart(const std::function<std::string()>& work) {
 }
 
 RenderedMap RenderMap(std::string_view dot, MapFormat format, std::string_view layout) {
+  // Made here, the context and the plugin list it reads are the children's from the start, not
+  // read again by each of them.
+  Context();
   const ChildResult child = RunApart([&] { return Packed(RenderHere(dot, format, layout)); });
   RenderedMap result;
   if (!child.started) {

@@ -256,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, TextInTheSvg, testing::ValuesIn(kTexts),
 // on standard error goes nowhere.
 TEST(RunApart, HandsBackAllOrTellsHowTheChildEnded) {
   const std::string large(3 << 20, 'x');
-  const tessivel::ChildResult whole = tessivel::RunApart([&] { return large; });
+  const tessivel::ChildResult whole = tessivel::RunApart([&large] { return std::string(large); });
   EXPECT_TRUE(whole.started && whole.finished);
   EXPECT_EQ(whole.bytes, large);
 
