@@ -120,7 +120,7 @@ grep -q 'no/such/map.svg' err && pass "the output is named" || fail "not named: 
 # drawn by sfdp, said in one line, and nothing but the map is written.
 crash=$DOT_ABORTS
 status 0 "map a story that dot aborts on" timeout 120 "$tessivel" map "$crash" -o aborts.svg
-[ "$(wc -l <err)" -eq 1 ] && grep -q "dot ended without a map: killed by signal SIGABRT; the map is drawn by sfdp" err &&
+[ "$(wc -l <err)" -eq 1 ] && grep -q "dot ended without a map: .*; the map is drawn by sfdp instead$" err &&
   pass "one line says sfdp drew it" || fail "standard error: $(head -c 400 err)"
 xmllint --noout aborts.svg 2>xmllint.err && grep -q '>\[s1\]<' aborts.svg && pass "its map is a valid SVG" ||
   fail "aborts.svg: $(head -c 300 xmllint.err)"
