@@ -2,10 +2,11 @@
 # tessivel map: the picture of every checker fixture and of the sample story is a valid SVG (by
 # xmllint) that holds the node of each label that a jump or choice names; the format follows -f
 # or the output's name; a .tvn maps as its story text does; a PNG is never written to a terminal;
-# a story that dot aborts on is drawn by sfdp; the text of the story and of its file name is drawn
-# as written, and random hostile ones give valid maps; and a 100 000-line story maps well within
-# its bound (a bound against hanging, not a timing).
-# Usage: TESSIVEL=... FIXTURES=... SAMPLES=... DOT_ABORTS=... tessivel_map.sh
+# a story that dot aborts on is drawn by sfdp, and a map whose every layout dies is not written;
+# the text of the story and of its file name is drawn as written, and random hostile ones give
+# valid maps; and a 100 000-line story maps well within its bound (a bound against hanging, not
+# a timing).
+# Usage: TESSIVEL=... FIXTURES=... SAMPLES=... DOT_ABORTS=... LAYOUT_DIES=... tessivel_map.sh
 source "$(dirname "$0")/lib/harness.sh"
 source "$(dirname "$0")/lib/nine_lines.sh"
 source "$(dirname "$0")/lib/exit_status.sh"
@@ -14,6 +15,7 @@ tessivel=${TESSIVEL:?the tessivel program to test}
 fixtures=${FIXTURES:?the folder of the checker fixtures}
 samples=${SAMPLES:?the folder of the sample story}
 : "${DOT_ABORTS:?a story that dot aborts on}"
+layout_dies=${LAYOUT_DIES:?the library that makes a layout die}
 work=$WORK
 command -v xmllint >/dev/null || { fail "xmllint is missing (scripts/install-deps test)"; finish; }
 
@@ -127,6 +129,26 @@ xmllint --noout aborts.svg 2>xmllint.err && grep -q '>\[s1\]<' aborts.svg && pas
 status 0 "its PNG" timeout 120 "$tessivel" map "$crash" -o aborts.png
 [ "$(head -c 4 aborts.png | od -An -tx1 | tr -d ' \n')" = 89504e47 ] && pass "aborts.png is a PNG" ||
   fail "aborts.png: $(head -c 40 aborts.png | od -c | head -n 2)"
+
+# Whatever the Graphviz at hand, a layout made to die (layout_dies, preloaded): when dot dies,
+# sfdp draws the map; when sfdp dies too, or was the one asked for, the command says so and ends
+# with status 1, and the output is neither made nor touched.
+dying() {
+  LD_PRELOAD=$layout_dies LAYOUTS_THAT_DIE=$1 ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
+    "${@:2}"
+}
+nine=$(nine_lines_story)
+status 0 "dot dies" dying dot "$tessivel" map "$nine" -o dot_dies.svg
+[ "$(wc -l <err)" -eq 1 ] && grep -q "dot ended without a map: killed by signal SIGABRT; the map is drawn by sfdp instead$" err &&
+  xmllint --noout dot_dies.svg && pass "sfdp draws the map, said in one line" || fail "dot dies: $(head -c 300 err)"
+echo kept >kept.svg
+for row in "dot,sfdp|" "sfdp|--layout=sfdp" "neato,sfdp|--layout=neato"; do
+  status 1 "${row%|*} die ${row#*|}" dying "${row%|*}" "$tessivel" map "$nine" ${row#*|} -o kept.svg
+  grep -q "cannot draw the map: Graphviz's sfdp ended without a map: killed by signal SIGABRT$" err &&
+    [ "$(cat kept.svg)" = kept ] && pass "${row%|*} die: told, the output untouched" || fail "${row%|*}: $(head -c 300 err)"
+done
+status 1 "dot and sfdp die, no output yet" dying dot,sfdp "$tessivel" map "$nine" -o never_made.svg
+[ ! -e never_made.svg ] && pass "no output made" || fail "never_made.svg was made"
 
 # The text is drawn as written, entities and all, in a line, a target and the file name. A
 # character that no XML may hold is U+FFFD in the file name; in the story it is the "?" that the
