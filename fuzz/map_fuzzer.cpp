@@ -2,7 +2,9 @@
 // order, each edge joining nodes that are there; every way on that the real engine takes from a
 // stretch (StepScript and ChooseItem, from every flag value) must be an edge of that stretch to
 // the node of the line the engine goes to, or to the end where it stops; and the DOT must read
-// back in Graphviz with every node and edge.
+// back in Graphviz with every node and edge. A small map is drawn too, as the map command draws
+// it (in a child process, whose death leaves this one standing), and its SVG must be XML: UTF-8 of
+// the characters XML allows, every `&` beginning a reference, whatever the text and title hold.
 #include <graphviz/cgraph.h>
 
 #include <array>
@@ -20,7 +22,9 @@
 #include "fuzz/fuzz_check.h"
 #include "tessivel/check/script_map.h"
 #include "tessivel/map/map_dot.h"
+#include "tessivel/map/map_render.h"
 #include "tessivel/map/story_map.h"
+#include "utf8/utf8.h"
 
 namespace {
 
@@ -30,11 +34,18 @@ using tessivel::MapNode;
 // Pieces that stories are made of, so that random stories hold labels, jumps, choices and flag
 // words that find each other.
 constexpr std::array<std::u16string_view, 32> kPieces{
-    u"\r\n", u"\r\n", u"\r\n", u"\r\n", u"\r",   u"\n",     u" ",   u"[a]", u"[b]", u"[a",   u"[b]",
-    u"??",   u"::",   u">>",   u">>A",  u">>B",  u">>d",    u",",   u",",   u"AON", u"AOFF", u"BON",
-    u"END",  u"x",    u"\"",   u"\\",   u"\x1b", u"\u3042", u"[a]", u"[b]", u"[c]", u"[c"};
+    u"\r\n", u"\r\n", u"\r\n", u"\r\n",   u"\r",        u"\n",          u" ",   u"[a]",
+    u"[b]",  u"[a",   u"[b]",  u"??",     u"::",        u">>",          u">>A", u">>B",
+    u">>d",  u",",    u",",    u"AON",    u"AOFF",      u"BON",         u"END", u"x",
+    u"\"",   u"\\",   u"\x1b", u"\u3042", u"&lt;b&gt;", u"&#1;\uFFFE&", u"[c]", u"[c"};
 
 constexpr std::size_t kLongestStory = 4096;
+
+// Small maps of inputs whose length is a multiple of kDrawnEvery are drawn: a child process and a
+// layout take some 30 ms under the sanitizers, forty times the rest of the target, which thus keeps
+// most of its pace.
+constexpr std::size_t kLargestDrawn = 16;
+constexpr std::size_t kDrawnEvery = 16;
 
 std::u16string StoryOf(const std::uint8_t* data, std::size_t size) {
   std::u16string story;
@@ -70,6 +81,42 @@ bool Jumps(const MapEdge& edge, const engine::StoryState& state) {
 }
 bool Chooses(const MapEdge& edge, const engine::StoryState&) {
   return edge.kind == MapEdge::Kind::kChoice;
+}
+
+// Whether `svg` is text an XML parser takes: well-formed UTF-8 of the characters XML allows, each
+// `&` beginning an entity XML knows or a reference to an allowed character.
+bool XmlText(std::string_view svg) {
+  if (!utf8::IsWellFormedUtf8(svg)) return false;
+  const std::u16string text = utf8::Utf16Of(svg);
+  const auto allowed = [](char32_t cp) {
+    return cp == u'\t' || cp == u'\n' || cp == u'\r' || (cp >= 0x20 && cp <= 0xD7FF) ||
+           (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF);
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t at = i;
+    const char32_t cp = utf8::NextCodePoint(text, i);
+    if (!allowed(cp)) return false;
+    if (cp != u'&') continue;
+    const std::size_t end = text.find(u';', at);
+    if (end == std::u16string::npos) return false;
+    const std::u16string_view name = std::u16string_view(text).substr(at + 1, end - at - 1);
+    if (name == u"amp" || name == u"lt" || name == u"gt" || name == u"quot" || name == u"apos") {
+      continue;
+    }
+    const bool hex = name.starts_with(u"#x");
+    if (!name.starts_with(u"#") || name.size() < (hex ? 3U : 2U)) return false;
+    char32_t referred = 0;
+    for (const char16_t digit : name.substr(hex ? 2 : 1)) {
+      int value = -1;
+      if (digit >= u'0' && digit <= u'9') value = digit - u'0';
+      if (hex && digit >= u'a' && digit <= u'f') value = digit - u'a' + 10;
+      if (hex && digit >= u'A' && digit <= u'F') value = digit - u'A' + 10;
+      if (value < 0 || referred > 0x10FFFF) return false;
+      referred = referred * (hex ? 16 : 10) + static_cast<char32_t>(value);
+    }
+    if (!allowed(referred)) return false;
+  }
+  return true;
 }
 
 struct NoTitle : engine::TitleSink {
@@ -203,10 +250,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (unsigned flags = 0; flags < 32; ++flags) walker.Walk(i, flags);
   }
 
-  const std::string dot = tessivel::MapDot(map, "story");
+  const std::string dot = tessivel::MapDot(map, "story&#1;&lt;\xEF\xBF\xBE\x01\xFF");
   const std::unique_ptr<Agraph_t, int (*)(Agraph_t*)> graph(agmemread(dot.c_str()), agclose);
   CHECK(graph != nullptr);
   CHECK(static_cast<std::size_t>(agnnodes(graph.get())) == map.nodes.size());
   CHECK(static_cast<std::size_t>(agnedges(graph.get())) == map.edges.size());
+
+  if (map.nodes.size() <= kLargestDrawn && size % kDrawnEvery == 0) {
+    tessivel::RenderedMap svg = tessivel::RenderMap(dot, tessivel::MapFormat::kSvg, "dot");
+    if (svg.crashed) svg = tessivel::RenderMap(dot, tessivel::MapFormat::kSvg, "sfdp");
+    CHECK(!svg.ok || XmlText(svg.bytes));
+  }
   return 0;
 }

@@ -155,6 +155,15 @@ bool Draw(const StoryMap& map, const std::string& path, const MapRequest& reques
   const std::string_view layout =
       request.layout.empty() ? LayoutFor(map.nodes.size()) : std::string_view(request.layout);
   RenderedMap rendered = RenderMap(bytes, request.format, layout);
+  if (rendered.crashed) {
+    if (const std::optional<std::string_view> other = FallbackLayout(layout)) {
+      // One line, and the map still comes: the reader asked for a map, not for this layout.
+      Complain(Safe(path) + ": " +
+               Fill(Tr("{cause}; the map is drawn by {layout} instead"),
+                    {{"cause", Safe(rendered.error)}, {"layout", std::string(*other)}}));
+      rendered = RenderMap(bytes, request.format, *other);
+    }
+  }
   if (!rendered.ok) {
     Complain(Safe(path) + ": " +
              Fill(Tr("cannot draw the map: {cause}"), {{"cause", Safe(rendered.error)}}));

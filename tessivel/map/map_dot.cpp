@@ -22,14 +22,32 @@ constexpr std::string_view kGreyText = "grey45";
 constexpr std::string_view kRed = "red3";
 constexpr std::string_view kOrange = "darkorange2";
 
-// `text` inside a DOT string: a backslash would start one of Graphviz's escapes (\N is the node's
-// name), a quote would end the string.
+// Whether XML 1.0 allows `cp` in a document: an SVG holding any other character does not parse.
+constexpr bool XmlAllows(char32_t cp) {
+  return cp == u'\t' || cp == u'\n' || cp == u'\r' || (cp >= 0x20 && cp <= 0xD7FF) ||
+         (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF);
+}
+
+// `text` inside a DOT string, to be drawn as written. A backslash would start one of Graphviz's
+// escapes (\N is the node's name) and a quote would end the string; Graphviz reads an entity in
+// a label as the character it names (`&lt;` drawn as `<`, `&#1;` as a control character no SVG
+// may hold), so `&` goes in as `&amp;`. A character that XML does not allow (the C0 controls but
+// tab, line feed and carriage return; U+FFFE and U+FFFF) is drawn as U+FFFD, as a malformed
+// byte is.
 std::string Escaped(std::string_view text) {
+  const std::u16string units = utf8::Utf16Of(text);
   std::string out;
   out.reserve(text.size());
-  for (const char ch : text) {
-    if (ch == '\\' || ch == '"') out += '\\';
-    out += ch;
+  for (std::size_t i = 0; i < units.size();) {
+    const char32_t cp = utf8::NextCodePoint(units, i);
+    if (cp == u'\\' || cp == u'"') {
+      out += '\\';
+      out += static_cast<char>(cp);
+    } else if (cp == u'&') {
+      out += "&amp;";
+    } else {
+      utf8::AppendUtf8(XmlAllows(cp) ? cp : U'\uFFFD', out);
+    }
   }
   return out;
 }

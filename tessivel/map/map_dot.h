@@ -16,7 +16,8 @@
 namespace tessivel {
 
 // The DOT text of `map`. `title` (the story's file name as given) labels the graph; it and the
-// story's text are made harmless as for a terminal, and valid UTF-8.
+// story's text are made harmless as for a terminal, valid UTF-8 and characters XML allows, and
+// are drawn as written: an entity such as `&lt;` in them is shown as those four characters.
 std::string MapDot(const StoryMap& map, std::string_view title);
 
 }  // namespace tessivel

@@ -1,10 +1,28 @@
 #include "tessivel/map/map_render.h"
 
+#include <fcntl.h>
 #include <graphviz/gvc.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <memory>
 
 #include "tessivel/translation/translation.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TESSIVEL_ADDRESS_SANITIZER 1
+#endif
+#elif defined(__SANITIZE_ADDRESS__)
+#define TESSIVEL_ADDRESS_SANITIZER 1
+#endif
+#ifdef TESSIVEL_ADDRESS_SANITIZER
+#include <sanitizer/common_interface_defs.h>
+#endif
 
 namespace tessivel {
 namespace {
@@ -28,13 +46,8 @@ struct GraphClose {
   void operator()(Agraph_t* graph) const { agclose(graph); }
 };
 
-}  // namespace
-
-std::string_view LayoutFor(std::size_t nodes) {
-  return nodes <= kLargestDotLayout ? "dot" : "sfdp";
-}
-
-RenderedMap RenderMap(std::string_view dot, MapFormat format, std::string_view layout) {
+// The drawing itself, in whichever process calls it.
+RenderedMap RenderHere(std::string_view dot, MapFormat format, std::string_view layout) {
   RenderedMap result;
   g_messages = &result.error;
   const agusererrf previous = agseterrf(KeepMessage);
@@ -77,6 +90,140 @@ RenderedMap RenderMap(std::string_view dot, MapFormat format, std::string_view l
   gvFreeRenderData(data);
   gvFreeLayout(context, graph.get());
   return finish();
+}
+
+// A RenderedMap across the pipe: '1' or '0' for ok, the lengths of the error and of the bytes and
+// a line feed, then the error and the bytes; an answer of any other length was cut short.
+std::string Packed(const RenderedMap& map) {
+  return (map.ok ? "1" : "0") + std::to_string(map.error.size()) + ' ' +
+         std::to_string(map.bytes.size()) + '\n' + map.error + map.bytes;
+}
+bool Unpack(const std::string& packed, RenderedMap& map) {
+  const std::size_t feed = packed.find('\n');
+  if (packed.empty() || feed == std::string::npos) return false;
+  std::size_t lengths[2] = {0, 0};
+  std::size_t which = 0;
+  for (std::size_t i = 1; i < feed; ++i) {
+    if (packed[i] == ' ' && which == 0) {
+      which = 1;
+    } else if (packed[i] >= '0' && packed[i] <= '9' && lengths[which] < packed.size()) {
+      lengths[which] = lengths[which] * 10 + static_cast<std::size_t>(packed[i] - '0');
+    } else {
+      return false;
+    }
+  }
+  if (which != 1 || lengths[0] + lengths[1] != packed.size() - feed - 1) return false;
+  map.ok = packed[0] == '1';
+  map.error = packed.substr(feed + 1, lengths[0]);
+  map.bytes = packed.substr(feed + 1 + lengths[0]);
+  return true;
+}
+
+// In the child: the faults it meets end it by their signal, as they would end a program of its
+// own, not through handlers the parent set up (a fuzzer's, a sanitizer's report); they leave no
+// core file in the reader's folder, and nothing it prints reaches the parent's standard error.
+[[noreturn]] void BeChild(int output, const std::function<std::string()>& work) {
+  const rlimit noCore{0, 0};
+  setrlimit(RLIMIT_CORE, &noCore);
+  for (const int fault : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP}) {
+    std::signal(fault, SIG_DFL);
+  }
+#ifdef TESSIVEL_ADDRESS_SANITIZER
+  __sanitizer_set_death_callback(nullptr);
+#endif
+  const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (nowhere >= 0) dup2(nowhere, STDERR_FILENO);
+  const std::string bytes = work();
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t wrote = write(output, bytes.data() + written, bytes.size() - written);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) _exit(1);
+    written += static_cast<std::size_t>(wrote);
+  }
+  _exit(0);  // not exit: the parent's buffers and exit handlers are the parent's
+}
+
+std::string EndingOf(int status) {
+  if (WIFSIGNALED(status)) {
+    const char* const name = sigabbrev_np(WTERMSIG(status));
+    return Fill(Tr("killed by signal {signal}"),
+                {{"signal",
+                  name != nullptr ? std::string("SIG") + name : std::to_string(WTERMSIG(status))}});
+  }
+  return Fill(Tr("ended with status {status}"), {{"status", std::to_string(WEXITSTATUS(status))}});
+}
+
+}  // namespace
+
+std::string_view LayoutFor(std::size_t nodes) {
+  return nodes <= kLargestDotLayout ? "dot" : "sfdp";
+}
+
+std::optional<std::string_view> FallbackLayout(std::string_view layout) {
+  if (layout == "sfdp") return std::nullopt;
+  return "sfdp";
+}
+
+ChildResult RunApart(const std::function<std::string()>& work) {
+  ChildResult result;
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) {
+    result.ending = std::strerror(errno);
+    return result;
+  }
+  const pid_t child = fork();
+  if (child < 0) {
+    result.ending = std::strerror(errno);
+    close(ends[0]);
+    close(ends[1]);
+    return result;
+  }
+  if (child == 0) {
+    close(ends[0]);
+    BeChild(ends[1], work);
+  }
+  result.started = true;
+  close(ends[1]);
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = read(ends[0], buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    result.bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(ends[0]);
+  int status = 0;
+  pid_t waited = 0;
+  do {
+    waited = waitpid(child, &status, 0);
+  } while (waited < 0 && errno == EINTR);
+  // With SIGCHLD ignored (a parent may start us so) the child is reaped unseen: what it handed
+  // over is then all there is to go by.
+  result.finished = waited < 0 || (WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  if (!result.finished) {
+    result.ending = EndingOf(status);
+    result.bytes.clear();
+  }
+  return result;
+}
+
+RenderedMap RenderMap(std::string_view dot, MapFormat format, std::string_view layout) {
+  // Made here, the context and the plugin list it reads are the children's from the start, not
+  // read again by each of them.
+  Context();
+  const ChildResult child = RunApart([&] { return Packed(RenderHere(dot, format, layout)); });
+  RenderedMap result;
+  if (!child.started) {
+    result.error = Fill(Tr("cannot start Graphviz: {cause}"), {{"cause", child.ending}});
+  } else if (!child.finished || !Unpack(child.bytes, result)) {
+    result = RenderedMap{};
+    result.crashed = true;
+    result.error = Fill(Tr("Graphviz's {layout} ended without a map: {how}"),
+                        {{"layout", std::string(layout)},
+                         {"how", child.finished ? Tr("its answer was cut short") : child.ending}});
+  }
+  return result;
 }
 
 }  // namespace tessivel

@@ -1,8 +1,12 @@
 #pragma once
-// A story's map drawn by Graphviz inside this process (libgvc): no program to find on PATH and
-// no pipe to feed, and the package's dependency on the library is found from the binary.
+// A story's map drawn by Graphviz's library (libgvc): no program to find on PATH and no pipe to
+// feed, and the package's dependency on the library is found from the binary. Graphviz lays the
+// map out and draws it in a child process of its own, so that a fault inside Graphviz ends that
+// child and never the program (dot 2.42 frees an edge list twice on some branching maps).
 
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,13 +27,33 @@ inline constexpr std::size_t kLargestDrawnMap = 20'000;
 // The layout engine for a map of `nodes` nodes: "dot" or "sfdp".
 std::string_view LayoutFor(std::size_t nodes);
 
+// The layout that draws a map when `layout` ended its process: sfdp, the layout with the fewest
+// faults on the maps of stories; none when sfdp itself was the one.
+std::optional<std::string_view> FallbackLayout(std::string_view layout);
+
 struct RenderedMap {
   bool ok = false;
+  // Graphviz ended the process that drew the map (a signal, or an exit of its own) instead of
+  // answering; `error` says how. Another layout may still draw the map.
+  bool crashed = false;
   std::string bytes;  // the SVG or PNG
   std::string error;  // what Graphviz said, when it failed
 };
 
-// Lays out `dot` with `layout` and renders it as SVG or PNG (not kDot).
+// Lays out `dot` with `layout` and renders it as SVG or PNG (not kDot), in a child process.
 RenderedMap RenderMap(std::string_view dot, MapFormat format, std::string_view layout);
+
+// How `work`, run in a child process, ended.
+struct ChildResult {
+  bool started = false;   // false: no child could be made; `ending` says why
+  bool finished = false;  // the child handed over all of `bytes` and exited
+  std::string bytes;      // what `work` gave back
+  std::string ending;  // how an unfinished child ended: "killed by SIGABRT", "ended with status 1"
+};
+
+// Runs `work` in a child process and hands back what it gives, once the child has handed it all
+// over and exited. The child's standard error goes nowhere: what a library prints as it dies
+// (glibc's "double free detected") is not the program's to say.
+ChildResult RunApart(const std::function<std::string()>& work);
 
 }  // namespace tessivel

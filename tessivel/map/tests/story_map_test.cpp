@@ -5,8 +5,12 @@
 
 #include <graphviz/cgraph.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -203,6 +207,79 @@ TEST(RenderMap, ReportsWhatGraphvizSaid) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_FALSE(broken.ok);
   EXPECT_NE(broken.error.find("syntax error"), std::string::npos) << broken.error;
+}
+
+struct DrawnAsWritten {
+  const char* name;
+  std::u16string line;  // the story's first line
+  std::string title;    // the file name
+  std::string svgText;  // what the SVG must hold for it, escaped as XML escapes it
+};
+
+void PrintTo(const DrawnAsWritten& story, std::ostream* out) { *out << story.name; }
+
+class TextInTheSvg : public testing::TestWithParam<DrawnAsWritten> {};
+
+// Graphviz reads entities in a label, and an SVG holding a character XML forbids does not parse:
+// the map draws the text as written, and a character no SVG may hold as U+FFFD.
+TEST_P(TextInTheSvg, IsDrawnAsWritten) {
+  const DrawnAsWritten& story = GetParam();
+  const std::string dot = tessivel::MapDot(
+      tessivel::MapStory(story.line + u"\r\n>> [a]\r\n[a]End. :: END\r\n"), story.title);
+  const tessivel::RenderedMap svg = tessivel::RenderMap(dot, tessivel::MapFormat::kSvg, "dot");
+  ASSERT_TRUE(svg.ok) << svg.error;
+  EXPECT_NE(svg.bytes.find(story.svgText), std::string::npos) << svg.bytes;
+  for (const std::string_view forbidden : {"\xEF\xBF\xBE", "\xEF\xBF\xBF", "\x01"}) {
+    EXPECT_EQ(svg.bytes.find(forbidden), std::string::npos) << svg.bytes;
+  }
+}
+
+const DrawnAsWritten kTexts[] = {
+    {"NamedEntity", u"&lt;b&gt; x", "story.txt", "&amp;lt;b&amp;gt; x"},
+    {"NumberEntity", u"&#x41;&#65;", "story.txt", "&amp;#x41;&amp;#65;"},
+    {"ControlEntity", u"A&#1;B", "story.txt", "A&amp;#1;B"},
+    {"Ampersand", u"salt & pepper", "story.txt", "salt &amp; pepper"},
+    {"NonCharacters", u"a\uFFFEb\uFFFFc", "story.txt", "a\uFFFD"},
+    {"LoneSurrogate", std::u16string(u"a") + char16_t{0xD800} + u"b", "story.txt", "a\uFFFDb"},
+    {"NonCharacterInTheName", u"Begin.", "a\xEF\xBF\xBE.txt", "a\uFFFD.txt"},
+    {"EntityInTheName", u"Begin.", "&#1;&amp;.txt", "&amp;#1;&amp;amp;.txt"},
+    {"MalformedName", u"Begin.", "a\xFF.txt", "a\uFFFD.txt"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Texts, TextInTheSvg, testing::ValuesIn(kTexts),
+                         [](const testing::TestParamInfo<DrawnAsWritten>& param) {
+                           return std::string(param.param.name);
+                         });
+
+// The child that draws the map: whatever it gives comes back whole, past what a pipe holds at
+// once; a child that dies is told apart from one that answered, with how it ended; what it prints
+// on standard error goes nowhere.
+TEST(RunApart, HandsBackAllOrTellsHowTheChildEnded) {
+  const std::string large(3 << 20, 'x');
+  const tessivel::ChildResult whole = tessivel::RunApart([&large] { return std::string(large); });
+  EXPECT_TRUE(whole.started && whole.finished);
+  EXPECT_EQ(whole.bytes, large);
+
+  testing::internal::CaptureStderr();
+  const tessivel::ChildResult aborted = tessivel::RunApart([]() -> std::string {
+    std::fputs("free(): double free detected in tcache 2\n", stderr);
+    std::abort();
+  });
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_TRUE(aborted.started);
+  EXPECT_FALSE(aborted.finished);
+  EXPECT_EQ(aborted.ending, "killed by signal SIGABRT");
+  EXPECT_EQ(aborted.bytes, "");
+
+  const tessivel::ChildResult exited = tessivel::RunApart([]() -> std::string { _exit(3); });
+  EXPECT_FALSE(exited.finished);
+  EXPECT_EQ(exited.ending, "ended with status 3");
+}
+
+TEST(RenderMap, FallsBackToSfdpAlone) {
+  EXPECT_EQ(tessivel::FallbackLayout("dot"), "sfdp");
+  EXPECT_EQ(tessivel::FallbackLayout("neato"), "sfdp");
+  EXPECT_EQ(tessivel::FallbackLayout("sfdp"), std::nullopt);
 }
 
 TEST(RenderMap, LargeMapsAreLaidOutBySfdp) {
