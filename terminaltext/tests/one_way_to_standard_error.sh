@@ -6,8 +6,9 @@
 # Usage: one_way_to_standard_error.sh SOURCE_DIR
 cd "${1:?the top of the source tree}" || exit 1
 # What the way itself, and the prompts that it writes for (their stream is standard error), may
-# say; and the name /dev/stderr, which an output may be given.
-allowed='^(terminaltext/standard_error\.cpp:.*WriteSafely\(stderr|converter/core/terminal_prompts\.cpp:.*TerminalPrompts\(stdin, stderr,|storyfiles/output_target\.cpp:.*name == "stderr")'
+# say; the name /dev/stderr, which an output may be given; and the map's layout process, whose
+# standard error goes nowhere (what Graphviz says as it dies is not a message of ours).
+allowed='^(terminaltext/standard_error\.cpp:.*WriteSafely\(stderr|converter/core/terminal_prompts\.cpp:.*TerminalPrompts\(stdin, stderr,|storyfiles/output_target\.cpp:.*name == "stderr"|tessivel/map/map_render\.cpp:.*dup2\(nowhere, STDERR_FILENO\))'
 # The tree's own sources, not the build folders (build/PRESET) that may sit inside it.
 found=$(find . \( -path ./build -o -path ./.git \) -prune -o \( -name '*.cpp' -o -name '*.h' \) -print |
   sed 's|^\./||' | grep -vE '^(fuzz|bench)/|/tests/' |
