@@ -2,7 +2,8 @@
 # one set-up and its one clean-up. Like every library in this folder, sourcing it only defines
 # functions; nothing happens until the test calls begin_test. The functions hold under set -e.
 #
-#   begin_test            # set -u, LC_ALL=C.UTF-8, a fresh folder in $WORK, no failures yet,
+#   begin_test            # set -u, LC_ALL=C.UTF-8, a fresh folder in $WORK (the home and the XDG
+#                         # folders in it), no failures yet,
 #                         # and the clean-up when the script exits (SIGTERM, SIGINT, SIGHUP too)
 #   remember_pid PID      # PID is ended at the clean-up: SIGTERM, waited for, SIGKILL after 10 s
 #   at_end COMMAND [ARG...]   # runs at the clean-up; what was remembered last is done first
@@ -23,6 +24,14 @@ begin_test() {
   failures=0
   _harness_steps=() _harness_ready=yes
   WORK=$(mktemp -d "${TMPDIR:-/tmp}/tessivel-e2e.XXXXXX")
+  # A home of the test's own: what the programs, Qt and the window managers keep there (places,
+  # settings, caches, a runtime folder) stays in the test's folder, apart from other tests running
+  # beside it and from the user's own.
+  export HOME=$WORK/.home XDG_RUNTIME_DIR=$WORK/.runtime
+  export XDG_CONFIG_HOME=$HOME/.config XDG_CACHE_HOME=$HOME/.cache XDG_DATA_HOME=$HOME/.local/share
+  export XDG_STATE_HOME=$HOME/.local/state
+  mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
   trap _harness_end EXIT
   trap 'exit 129' HUP
   trap 'exit 130' INT
