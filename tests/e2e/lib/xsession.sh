@@ -31,15 +31,36 @@ desktop_program() {
   esac
 }
 
-# Until the X server on DISPLAY has a window manager (~30 s: kwin takes its time when loaded).
+# Until the X server on DISPLAY has a window manager that manages windows (~30 s: kwin takes its
+# time when loaded). Its _NET_SUPPORTING_WM_CHECK comes first; a window mapped after it is not
+# always managed: openbox, slowed at its start by fontconfig bringing a stale cache up to date
+# (as on a system just installed), never maps a window whose map request came meanwhile. So a
+# probe window (xmessage, which needs no fontconfig) is mapped again until the window manager
+# has given it a WM_STATE.
 _wait_window_manager() {
-  local i
+  local i probe win=""
   for i in $(seq 300); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     sleep 0.1
   done
-  echo "$1 did not start" >&2
-  return 1
+  [ "$i" -lt 300 ] || { echo "$1 did not start" >&2; return 1; }
+  for i in $(seq 30); do
+    xmessage -name tessivel-wm-probe "probe" >/dev/null 2>&1 &
+    probe=$!
+    for _ in $(seq 10); do
+      for win in $(xdotool search --classname tessivel-wm-probe 2>/dev/null); do
+        xprop -id "$win" WM_STATE 2>/dev/null | grep -q '^WM_STATE(WM_STATE)' && break 3
+      done
+      sleep 0.1
+    done
+    kill "$probe" 2>/dev/null
+    wait "$probe" 2>/dev/null
+    probe=""
+  done
+  [ -n "$probe" ] || { echo "$1 manages no window after 30 s" >&2; return 1; }
+  kill "$probe" 2>/dev/null
+  wait "$probe" 2>/dev/null
+  return 0
 }
 
 # A session bus of the test's own, which xfwm4's settings, mutter and kwin want.
