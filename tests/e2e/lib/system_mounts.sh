@@ -7,16 +7,16 @@
 #                            # dev, dev/pts and dev/shm (a tmpfs of its own) in it
 #   mount_x_socket ROOT      # the X server of DISPLAY's socket, at the same path in ROOT
 #   mounts_under ROOT        # the mount points at or under ROOT, as this process sees them
-#   remove_system ROOT [keep]  # ROOT's processes ended, its mounts undone, the folder removed
-#                            # (kept with "keep"); mount_system has it run at the clean-up, a
-#                            # signal included
+#   remove_system ROOT       # ROOT's processes ended, its mounts undone, the folder removed
+#                            # (kept when SYSTEM_MOUNTS_KEEP is set, for a look after a failure);
+#                            # mount_system has it run at the clean-up, a signal included
 #
 # A process whose root is ROOT is one the caller started there, so it is ended with the system.
 
 mount_system() {
   local root=$1
   _harness_begun
-  at_end remove_system "$root" "${SYSTEM_MOUNTS_KEEP:+keep}"
+  at_end remove_system "$root"
   mount --bind "$root" "$root"
   mount -t proc proc "$root/proc"
   mount -t sysfs sys "$root/sys"
@@ -59,7 +59,7 @@ _processes_in() {
 }
 
 remove_system() {
-  local root pids i keep=${2:-}
+  local root pids i
   [ -d "$1" ] || return 0
   root=$(realpath "$1")
   # SIGTERM first, then SIGKILL for what is still there after 10 s.
@@ -83,7 +83,7 @@ remove_system() {
     echo "system_mounts: still mounted, so $root is left in place:" $(mounts_under "$root") >&2
     return 1
   fi
-  [ "$keep" = keep ] && return 0
+  [ -n "${SYSTEM_MOUNTS_KEEP:-}" ] && return 0
   # Not across file systems: should a mount have come back, nothing outside the folder goes.
   rm -rf --one-file-system "$root"
 }
