@@ -58,12 +58,11 @@ _no_player_window() {
     state="ended with status $status"
   fi
   fail "tessplay $* shows no window ($state); it said: [$(head -c 2000 "$WORK/player.log")]"
-  # What the display holds: the program's windows mapped or not, and whether the window manager
-  # (which maps them) still answers.
-  echo "on $DISPLAY: its windows:" $(for win in $(xdotool search --pid "$PLAYER_PID" 2>/dev/null); do
-    printf '%s(%s) ' "$win" "$(xwininfo -id "$win" | awk '/Map State/ { print $3 }')"; done) >&2
+  # What the display holds: the program's windows, mapped or not and managed or not, and whether
+  # the window manager (which maps them) still answers.
   echo "window manager: $(xprop -root _NET_SUPPORTING_WM_CHECK 2>&1); $(ps -o pid=,stat=,wchan:20=,cmd= -p "${WM_PID:-1}" 2>&1)" >&2
   for win in $(xdotool search --pid "$PLAYER_PID" 2>/dev/null); do
+    echo "$win on $DISPLAY: $(xwininfo -id "$win" | awk '/Map State/ { print $3 }')" >&2
     xprop -id "$win" WM_STATE _NET_WM_STATE WM_HINTS _NET_WM_NAME WM_TRANSIENT_FOR 2>&1 | sed "s/^/$win: /" >&2
   done
   xwininfo -root -children 2>&1 | tail -n +6 | head -n 20 >&2
