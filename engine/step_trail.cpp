@@ -43,7 +43,8 @@ void StepTrail::SetBack(std::uint32_t item) {
 void StepTrail::Down() {
   if (m_lost) return;
   ++m_steps;
-  if (!m_items.empty() && (m_items.back() & 1u) == kDownRun && (m_items.back() >> 1) < kLongestRun) {
+  if (!m_items.empty() && (m_items.back() & 1u) == kDownRun &&
+      (m_items.back() >> 1) < kLongestRun) {
     SetBack(m_items.back() + 2);
   } else {
     Push((1u << 1) | kDownRun);

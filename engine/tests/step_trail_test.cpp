@@ -91,9 +91,9 @@ TEST(StepTrail, ReplayTakesTheSameWayAsFarAsTheNewTextLeads) {
        u"The road is dry.", u"", 0},
       {"a jump retargeted", NineWith(4, u"You walk on. >> [dry]"), 6, u"The road is dry.", u"", -1},
       {"a flag no longer set", NineWith(1, u"It rains."), 6, u"A fork.", u"", 0},
-      {"cut short behind the answer", Lines({u"Morning.", u"It rains.", u"Go out? ?? [out]",
-                                             u"[out]You go out."}),
-       3, u"You go out.", u"", 0},
+      {"cut short behind the answer",
+       Lines({u"Morning.", u"It rains.", u"Go out? ?? [out]", u"[out]You go out."}), 3,
+       u"You go out.", u"", 0},
       {"an end reached earlier", NineWith(1, u"It rains. :: END"), 1, u"It rains.", u"", 0},
       {"the choice became a plain line", NineWith(2, u"Go out."), 2, u"Go out.", u"", -1},
   };

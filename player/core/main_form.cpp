@@ -135,12 +135,14 @@ void MainForm::ShowLoaded(const std::string& path) {
     m_window.ShowMessage(kOpenFailedText, kOpenFailedTitle);
     return;
   }
-  if (!place::Resume(m_keeper, m_reading, m_state, path)) m_reading.Open(kLoadingTitle);
+  if (!place::Resume(m_keeper, m_reading, m_state, path, kLoadingTitle)) {
+    m_reading.Open(kLoadingTitle);
+  }
   Moved();
 }
 
 void MainForm::Moved() {
-  if (m_keeper) m_keeper->Stepped(m_state, m_reading.Title());
+  if (m_keeper) m_keeper->Stepped(m_state, m_reading.Title(), &m_reading.Trail());
   if (m_auto) m_auto->Restart(m_now());
 }
 

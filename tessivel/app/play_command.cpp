@@ -128,6 +128,13 @@ void ComplainOfPlace(const place::Problem& problem) {
       Complain(Fill(Tr("{story} has changed since its place was kept: read from its beginning"),
                     {{"story", story}}));
       break;
+    case Kind::kReplayed:
+      Complain(Fill(Tr("{story} has changed since its place was kept: continued where its steps "
+                       "lead ({taken} of {steps} taken)"),
+                    {{"story", story},
+                     {"taken", std::to_string(problem.taken)},
+                     {"steps", std::to_string(problem.steps)}}));
+      break;
     case Kind::kDamaged:
       Complain(Fill(Tr("the kept place {file} is damaged: ignored"), {{"file", file}}));
       break;

@@ -40,6 +40,9 @@ class PlaySession final : public engine::TitleSink {
   void SetTitle(std::u16string_view title) override { m_title = title; }
 
  private:
+  // The place kept, with --resume.
+  void Keep();
+
   engine::StoryState m_state;
   engine::Reading m_reading{m_state, *this};
   place::Keeper* m_keeper;
