@@ -51,6 +51,15 @@ bool PlaySession::Press(KeyPress press) {
   return true;
 }
 
+bool PlaySession::Reload(std::u16string script) {
+  m_state.ScriptText = std::move(script);
+  if (m_keeper) m_keeper->Changed(m_state.ScriptText);
+  const bool known = !m_reading.Trail().Lost();
+  m_reading.Replay(m_reading.Trail(), u"");
+  Keep();
+  return known;
+}
+
 void PlaySession::Keep() {
   if (m_keeper) m_keeper->Stepped(m_state, m_reading.Title(), &m_reading.Trail());
 }
