@@ -46,14 +46,14 @@ int StoryWatch::Watch(const std::string& path) {
   return 0;
 }
 
-bool StoryWatch::Take() {
-  if (m_fd < 0) return false;
-  bool saved = false;
+StoryWatch::Taken StoryWatch::Take() {
+  if (m_fd < 0) return Taken::kNothing;
+  Taken taken = Taken::kNothing;
   alignas(inotify_event) char events[4096];
   for (;;) {
     const ssize_t got = ::read(m_fd, events, sizeof events);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return saved;  // EAGAIN: all taken
+    if (got <= 0) return taken;  // EAGAIN: all taken
     for (ssize_t at = 0; at < got;) {
       inotify_event event{};
       std::memcpy(&event, events + at, sizeof event);
@@ -62,10 +62,11 @@ bool StoryWatch::Take() {
       if ((event.mask & kSaved) != 0 && event.len > 0 &&
           ::strnlen(name, event.len) == m_name.size() &&
           std::memcmp(name, m_name.data(), m_name.size()) == 0) {
-        saved = true;
+        taken =
+            (event.mask & (IN_CLOSE_WRITE | IN_MOVED_TO)) != 0 ? Taken::kSaved : Taken::kWriting;
       }
       // So many events came that some were lost: one of them may have been the story's.
-      if ((event.mask & IN_Q_OVERFLOW) != 0) saved = true;
+      if ((event.mask & IN_Q_OVERFLOW) != 0) taken = Taken::kWriting;
       at += static_cast<ssize_t>(sizeof event + event.len);
     }
   }

@@ -22,9 +22,13 @@ class StoryWatch {
   void Stop();
   // What to wait on: readable when events have come. -1 when nothing is watched.
   int Descriptor() const { return m_fd; }
-  // Reads the events that have come, without waiting: true when one was a write to the story
-  // or another file put in its place.
-  bool Take();
+  enum class Taken {
+    kNothing,  // nothing of the story's
+    kWriting,  // the story is being written: more may follow
+    kSaved,    // the last event closed a write of the story, or put another file in its place
+  };
+  // Reads the events that have come, without waiting: what the story's last one says.
+  Taken Take();
 
  private:
   int m_fd = -1;

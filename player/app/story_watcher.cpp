@@ -9,10 +9,10 @@ namespace player {
 
 StoryWatcher::StoryWatcher(MainForm& form, QObject* parent) : QObject(parent), m_form(form) {
   m_settle.setSingleShot(true);
-  m_settle.setInterval(kSettleMs);
+  m_settle.setTimerType(Qt::PreciseTimer);  // a coarse one may fire 5 % early
   connect(&m_settle, &QTimer::timeout, this, [this] {
     // A dialog or box is up: once more after the next wait.
-    if (!m_form.StoryChanged()) m_settle.start();
+    if (!m_form.StoryChanged()) m_settle.start(kWritingSettleMs);
   });
   m_form.WatchStories([this](const std::string& path) { Watch(path); });
 }
@@ -32,7 +32,10 @@ void StoryWatcher::Watch(const std::string& path) {
   }
   m_notifier = std::make_unique<QSocketNotifier>(m_watch.Descriptor(), QSocketNotifier::Read);
   connect(m_notifier.get(), &QSocketNotifier::activated, this, [this] {
-    if (m_watch.Take()) m_settle.start();  // each event of a burst starts the wait again
+    using Taken = storyfiles::StoryWatch::Taken;
+    const Taken taken = m_watch.Take();
+    if (taken == Taken::kNothing) return;
+    m_settle.start(taken == Taken::kSaved ? kSavedSettleMs : kWritingSettleMs);
   });
 }
 

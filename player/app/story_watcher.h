@@ -17,12 +17,13 @@ class StoryWatcher : public QObject {
   Q_OBJECT
 
  public:
-  // How long the events of one save must be over before the story is read again. An editor's
-  // save is a burst (vim: a new file written, renamed over the old, its mode set; a save in
-  // place: truncated, then written piece by piece), over in a few milliseconds, and a text read
-  // in the middle of it is cut short: its replay would stop early, and a second reload follow.
-  // 100 ms lies well above such a burst and well below the wait an author notices.
-  static constexpr int kSettleMs = 100;
+  // How long a save must be quiet before the story is read again. A file renamed into place, or
+  // a write closed, is a whole text: 10 ms lets the rest of the editor's burst (vim sets the
+  // mode, removes its backup) go by. A write not yet closed is a text half written (truncated,
+  // then written piece by piece): 100 ms lies well above the gaps between the pieces of one save
+  // and below the wait an author notices. Any event of the story's starts the wait again.
+  static constexpr int kSavedSettleMs = 10;
+  static constexpr int kWritingSettleMs = 100;
 
   StoryWatcher(MainForm& form, QObject* parent);
 

@@ -64,10 +64,11 @@ std::string PlayHelp() {
 }
 
 constexpr int kLoneEscapeWaitMs = 50;
-// How long the events of a save must be over before --watch reads the story again: a save is a
-// burst of a few milliseconds (a new file renamed over the old, or truncated and written piece
-// by piece), and a text read in its middle would be cut short. The same wait as tessplay's.
-constexpr auto kSettle = std::chrono::milliseconds(100);
+// How long a save must be quiet before --watch reads the story again, as in tessplay: a file
+// renamed into place or a write closed is a whole text (10 ms for the rest of the editor's
+// burst), a write not yet closed a text half written (100 ms, above the gaps of one save).
+constexpr auto kSavedSettle = std::chrono::milliseconds(10);
+constexpr auto kWritingSettle = std::chrono::milliseconds(100);
 
 volatile std::sig_atomic_t g_stop = 0;
 volatile std::sig_atomic_t g_resized = 0;
@@ -228,7 +229,11 @@ class Saves {
   int Descriptor() const { return m_watch.Descriptor(); }
   // Events have come: the wait for the save to come to rest starts again.
   void Take() {
-    if (m_watch.Take()) m_due = std::chrono::steady_clock::now() + kSettle;
+    using Taken = storyfiles::StoryWatch::Taken;
+    const Taken taken = m_watch.Take();
+    if (taken == Taken::kNothing) return;
+    m_due =
+        std::chrono::steady_clock::now() + (taken == Taken::kSaved ? kSavedSettle : kWritingSettle);
   }
   // How long poll may wait for the next save to come to rest: -1 for none coming.
   int Wait() const {
