@@ -28,10 +28,12 @@ class Reading final : private TitleSink {
   // the way that led there, else the way from here on is lost.
   void Resume(std::u16string_view title, const StepTrail* trail = nullptr);
   // Reads the story now in ScriptText again from its first line, opened with `trail`'s flags,
-  // and takes `trail`'s steps on it, as Open and the keys would, Up's record with them. Only the
-  // title the last step leaves is shown. Where the text cannot take a step (a Down at a pending
-  // choice or behind the end, an answer with no choice pending or no line for its target, a
-  // step that changes nothing) it stops: the steps taken, and the way is cut there.
+  // and takes `trail`'s steps on it, as Open and the keys would, Up's record with them. A step
+  // does nothing beyond the story state and the title (no sound, no file, no window), and only
+  // the title the last step leaves is shown: the caller keeps the place once, at the end. Where the
+  // text cannot take a step (a Down at a pending choice or behind the end, an answer with no choice
+  // pending or no line for its target, a step that changes nothing) it stops: the steps taken, and
+  // the way is cut there.
   std::size_t Replay(const StepTrail& trail, std::u16string_view titleBefore);
   // The open failed: nothing is left to go back to.
   void Forget();
