@@ -9,6 +9,7 @@
 
 #include "engine/reading_keys.h"
 #include "engine/step_record.h"
+#include "engine/step_trail.h"
 #include "engine/story_state.h"
 #include "engine/title_sink.h"
 
@@ -23,8 +24,17 @@ class Reading final : private TitleSink {
   // `titleBefore` is what the title showed until then. The record starts afresh.
   void Open(std::u16string_view titleBefore);
   // Takes the story up where the reader left it: the state holds that place already, and
-  // `title` is what it showed. The record starts afresh there.
-  void Resume(std::u16string_view title);
+  // `title` is what it showed. The record starts afresh there; `trail`, when one was kept, is
+  // the way that led there, else the way from here on is lost.
+  void Resume(std::u16string_view title, const StepTrail* trail = nullptr);
+  // Reads the story now in ScriptText again from its first line, opened with `trail`'s flags,
+  // and takes `trail`'s steps on it, as Open and the keys would, Up's record with them. A step
+  // does nothing beyond the story state and the title (no sound, no file, no window), and only
+  // the title the last step leaves is shown: the caller keeps the place once, at the end. Where the
+  // text cannot take a step (a Down at a pending choice or behind the end, an answer with no choice
+  // pending or no line for its target, a step that changes nothing) it stops: the steps taken, and
+  // the way is cut there.
+  std::size_t Replay(const StepTrail& trail, std::u16string_view titleBefore);
   // The open failed: nothing is left to go back to.
   void Forget();
 
@@ -40,6 +50,8 @@ class Reading final : private TitleSink {
   // The title shown now, as the last step, open or Up left it.
   std::u16string_view Title() const { return m_title; }
   std::size_t RecordedSteps() const { return m_record.Size(); }
+  // The way from the first line to here.
+  const StepTrail& Trail() const { return m_trail; }
 
  private:
   void SetTitle(std::u16string_view title) override;
@@ -47,9 +59,11 @@ class Reading final : private TitleSink {
   StoryState& m_state;
   TitleSink& m_shown;
   StepRecord m_record;
+  StepTrail m_trail;
   std::u16string_view m_title;
   std::u16string m_titleCopy;  // the title when the script does not hold it
   bool m_titled = false;       // the step under way has set the title
+  bool m_muted = false;        // a replay is under way: titles are not shown
 };
 
 }  // namespace engine

@@ -37,19 +37,20 @@ void StepRecord::Start(const StoryState& state, View title) {
   m_entries.push_back(Make(state, title));
 }
 
-void StepRecord::Add(const StoryState& state, View title) {
+bool StepRecord::Add(const StoryState& state, View title) {
   if (m_entries.empty()) {
     Start(state, title);
-    return;
+    return true;
   }
   const std::size_t copies = m_copies.size();
   const Entry entry = Make(state, title);
   if (Same(entry, m_entries.back(), state.ScriptText)) {
     while (m_copies.size() > copies) m_copies.pop_back();
-    return;
+    return false;
   }
   m_entries.push_back(entry);
   if (m_entries.size() > m_bound) DropFront();
+  return true;
 }
 
 bool StepRecord::Back(StoryState& state, View& title) {

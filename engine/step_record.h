@@ -28,8 +28,8 @@ class StepRecord {
   // A story was opened (or taken up again where the reader stopped): the record starts afresh
   // with the state it shows.
   void Start(const StoryState& state, std::u16string_view title);
-  // A step left `state` showing `title`. A step that changed nothing adds nothing.
-  void Add(const StoryState& state, std::u16string_view title);
+  // A step left `state` showing `title`. A step that changed nothing adds nothing: false.
+  bool Add(const StoryState& state, std::u16string_view title);
   // Takes the last step back: `state` gets the position, choice list and flags that the step
   // before left, and the title it showed is returned. Nothing when there is no step before (the
   // first entry is where the record started). The view stays valid until the record changes.

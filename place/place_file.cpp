@@ -2,12 +2,15 @@
 
 #include <cstring>
 
+#include "engine/step_trail.h"
+
 namespace place {
 namespace {
 
 constexpr std::string_view kPlaceMagic = "TSVPLACE";
 constexpr std::string_view kLastMagic = "TSVLAST1";
 constexpr std::size_t kChecksumSize = 8;
+constexpr std::uint32_t kLastVersion = 1;
 
 // The end of murmur3's 64-bit hash: every bit of `h` reaches every bit of the result.
 std::uint64_t Mixed(std::uint64_t h) {
@@ -83,8 +86,8 @@ class Reader {
 };
 
 // The fields behind the magic and the version, once both and the checksum are right.
-Decoded Unframe(std::string_view bytes, std::string_view magic, std::uint32_t& version,
-                std::string_view& fields) {
+Decoded Unframe(std::string_view bytes, std::string_view magic, std::uint32_t oldest,
+                std::uint32_t newest, std::uint32_t& version, std::string_view& fields) {
   if (bytes.size() < magic.size() + 4 + kChecksumSize || !bytes.starts_with(magic)) {
     return Decoded::kDamaged;
   }
@@ -97,7 +100,7 @@ Decoded Unframe(std::string_view bytes, std::string_view magic, std::uint32_t& v
   std::uint64_t value = 0;
   head.Get(value, 4);
   version = static_cast<std::uint32_t>(value);
-  if (version != kPlaceVersion) return Decoded::kOtherVersion;
+  if (version < oldest || version > newest) return Decoded::kOtherVersion;
   fields = body.substr(magic.size() + 4);
   return Decoded::kGood;
 }
@@ -123,8 +126,8 @@ Fingerprint FingerprintOf(std::u16string_view script) {
                                                  script.size() * sizeof(char16_t)))};
 }
 
-std::string EncodePlace(const Place& place) {
-  Writer out(kPlaceMagic, kPlaceVersion);
+std::string EncodePlace(const Place& place, std::uint32_t version) {
+  Writer out(kPlaceMagic, version);
   out.PutBytes(place.story);
   out.Put(place.fingerprint.length, 8);
   out.Put(place.fingerprint.hash, 8);
@@ -132,13 +135,15 @@ std::string EncodePlace(const Place& place) {
   out.Put(place.flags, 1);
   out.PutUnits(place.choiceList);
   out.PutUnits(place.title);
+  if (version >= 2) out.PutBytes(place.trail);
   return out.Finish();
 }
 
 DecodedPlace DecodePlace(std::string_view bytes) {
   DecodedPlace result;
   std::string_view fields;
-  if (const Decoded framed = Unframe(bytes, kPlaceMagic, result.version, fields);
+  if (const Decoded framed =
+          Unframe(bytes, kPlaceMagic, kOldestPlaceVersion, kPlaceVersion, result.version, fields);
       framed != Decoded::kGood) {
     result.outcome = framed;
     return result;
@@ -148,9 +153,11 @@ DecodedPlace DecodePlace(std::string_view bytes) {
   std::uint64_t pos = 0, flags = 0;
   if (!in.GetBytes(place.story) || !in.Get(place.fingerprint.length, 8) ||
       !in.Get(place.fingerprint.hash, 8) || !in.Get(pos, 4) || !in.Get(flags, 1) ||
-      !in.GetUnits(place.choiceList) || !in.GetUnits(place.title) || !in.AtEnd()) {
+      !in.GetUnits(place.choiceList) || !in.GetUnits(place.title) ||
+      (result.version >= 2 && !in.GetBytes(place.trail)) || !in.AtEnd()) {
     return result;
   }
+  if (!place.trail.empty() && !engine::StepTrail::Decode(place.trail)) return result;
   place.pos = static_cast<std::int32_t>(static_cast<std::uint32_t>(pos));
   // A position is 0 or a place in the story, at most just behind its last character.
   if (flags > 0x1F || place.pos < 0 ||
@@ -163,7 +170,7 @@ DecodedPlace DecodePlace(std::string_view bytes) {
 }
 
 std::string EncodeLast(std::string_view story) {
-  Writer out(kLastMagic, kPlaceVersion);
+  Writer out(kLastMagic, kLastVersion);
   out.PutBytes(story);
   return out.Finish();
 }
@@ -171,7 +178,9 @@ std::string EncodeLast(std::string_view story) {
 std::optional<std::string> DecodeLast(std::string_view bytes) {
   std::uint32_t version = 0;
   std::string_view fields;
-  if (Unframe(bytes, kLastMagic, version, fields) != Decoded::kGood) return std::nullopt;
+  if (Unframe(bytes, kLastMagic, kLastVersion, kLastVersion, version, fields) != Decoded::kGood) {
+    return std::nullopt;
+  }
   Reader in(fields);
   std::string story;
   if (!in.GetBytes(story) || !in.AtEnd() || story.empty()) return std::nullopt;

@@ -4,8 +4,9 @@
 //
 // The file is little-endian binary: the magic "TSVPLACE", the version (32 bits), the fields
 // (texts as a 32-bit length and their bytes or UTF-16 units) and a 64-bit checksum of everything
-// in front of it. The `last` file, which names the story read last, is framed the same way
-// under the magic "TSVLAST1".
+// in front of it. Version 2 adds the reader's way (engine::StepTrail's bytes) behind the title;
+// a file of version 1 is read as a place without it. The `last` file, which names the story read
+// last, is framed the same way under the magic "TSVLAST1", still as version 1.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +16,8 @@
 
 namespace place {
 
-inline constexpr std::uint32_t kPlaceVersion = 1;
+inline constexpr std::uint32_t kPlaceVersion = 2;
+inline constexpr std::uint32_t kOldestPlaceVersion = 1;
 
 // A 64-bit hash of bytes: not a secret one, a quick one that tells a changed text from its old
 // self.
@@ -37,16 +39,20 @@ struct Place {
   std::uint8_t flags = 0;  // bit 0 is FlagA: on
   std::u16string choiceList;
   std::u16string title;
+  // The way from the first line here, as engine::StepTrail encodes it; empty when it is not
+  // known (lost beyond its bound, or kept by version 1).
+  std::string trail;
   friend bool operator==(const Place&, const Place&) = default;
 };
 
-std::string EncodePlace(const Place& place);
+// In the present version, or in version 1 (no way) for the tests that read an old file.
+std::string EncodePlace(const Place& place, std::uint32_t version = kPlaceVersion);
 
 enum class Decoded { kGood, kDamaged, kOtherVersion };
 struct DecodedPlace {
   Decoded outcome = Decoded::kDamaged;
   Place place;                // for kGood
-  std::uint32_t version = 0;  // for kOtherVersion
+  std::uint32_t version = 0;  // the file's
 };
 DecodedPlace DecodePlace(std::string_view bytes);
 

@@ -17,6 +17,9 @@ std::string EnglishOf(const Problem& problem) {
   switch (problem.kind) {
     case Problem::Kind::kChanged:
       return story + " has changed since its place was kept: read from its beginning";
+    case Problem::Kind::kReplayed:
+      return story + " has changed since its place was kept: continued where its steps lead (" +
+             std::to_string(problem.taken) + " of " + std::to_string(problem.steps) + " taken)";
     case Problem::Kind::kDamaged:
       return "the kept place " + file + " is damaged: ignored";
     case Problem::Kind::kOtherVersion:
@@ -50,6 +53,12 @@ Keeper::~Keeper() {
 }
 
 std::optional<Place> Keeper::Opened(const std::string& path, std::u16string_view script) {
+  std::optional<Kept> kept = TakeUp(path, script);
+  if (!kept || kept->changed) return std::nullopt;
+  return std::move(kept->place);
+}
+
+std::optional<Keeper::Kept> Keeper::TakeUp(const std::string& path, std::u16string_view script) {
   Wait();  // the place of the story read before is on the disk, also if it is this one again
   Place opened;
   opened.story = StoryPathOf(path);
@@ -80,8 +89,9 @@ std::optional<Place> Keeper::Opened(const std::string& path, std::u16string_view
     case Found::kPlace:
       m_shown = loaded.place;
       m_onDisk = true;
-      return loaded.place;
+      return Kept{loaded.place};
     case Found::kChanged:
+      if (!loaded.place.trail.empty()) return Kept{loaded.place, true};
       m_complain({Problem::Kind::kChanged, opened.story, loaded.file, {}});
       break;
     case Found::kDamaged:
@@ -103,13 +113,15 @@ std::optional<Place> Keeper::Opened(const std::string& path, std::u16string_view
   return std::nullopt;
 }
 
-void Keeper::Stepped(const engine::StoryState& state, std::u16string_view title) {
+void Keeper::Stepped(const engine::StoryState& state, std::u16string_view title,
+                     const engine::StepTrail* trail) {
   if (!m_shown || !m_keeping) return;
   Place now = *m_shown;
   now.pos = state.ScriptPos;
   now.flags = static_cast<std::uint8_t>(engine::FlagsOn(state));
   now.choiceList = state.ChoiceList;
   now.title = title;
+  now.trail = trail != nullptr ? trail->Encode() : std::string();
   if (m_onDisk && now == *m_shown) return;
   m_onDisk = true;
   m_shown = now;
@@ -119,6 +131,12 @@ void Keeper::Stepped(const engine::StoryState& state, std::u16string_view title)
     if (!m_writer.joinable()) m_writer = std::thread([this] { Write(); });
   }
   m_changed.notify_all();
+}
+
+void Keeper::Changed(std::u16string_view script) {
+  if (!m_shown) return;
+  m_shown->fingerprint = FingerprintOf(script);
+  m_onDisk = false;
 }
 
 void Keeper::Wait() {
@@ -153,12 +171,22 @@ void Restore(const Place& place, engine::StoryState& state) {
 }
 
 bool Resume(Keeper* keeper, engine::Reading& reading, engine::StoryState& state,
-            const std::string& path) {
+            const std::string& path, std::u16string_view titleBefore) {
   if (keeper == nullptr) return false;
-  const std::optional<Place> kept = keeper->Opened(path, state.ScriptText);
+  const std::optional<Keeper::Kept> kept = keeper->TakeUp(path, state.ScriptText);
   if (!kept) return false;
-  Restore(*kept, state);
-  reading.Resume(kept->title);
+  const std::optional<engine::StepTrail> trail = engine::StepTrail::Decode(kept->place.trail);
+  if (!kept->changed) {
+    Restore(kept->place, state);
+    reading.Resume(kept->place.title, trail ? &*trail : nullptr);
+    return true;
+  }
+  // Its way only: DecodePlace let in no place with a way that is not one.
+  const std::size_t taken = reading.Replay(*trail, titleBefore);
+  Problem told{Problem::Kind::kReplayed, StoryPathOf(path), {}, {}};
+  told.taken = taken;
+  told.steps = trail->Steps();
+  keeper->Tell(told);
   return true;
 }
 

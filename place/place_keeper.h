@@ -23,6 +23,8 @@ namespace place {
 struct Problem {
   enum class Kind {
     kChanged,       // `story` changed since its place was kept: read from its beginning
+    kReplayed,      // `story` changed since its place was kept: continued where `taken` of
+                    // the `steps` steps kept lead in the new text
     kDamaged,       // the place `file` is damaged: ignored
     kOtherVersion,  // the place `file` is of `version`: ignored
     kNotRegular,    // `file` is not a regular file: the place of `story` is not kept
@@ -36,6 +38,8 @@ struct Problem {
   std::string file;
   std::string cause;
   std::uint32_t version = 0;
+  std::size_t taken = 0;
+  std::size_t steps = 0;
 };
 // The problem in English, the paths made safe for a terminal.
 std::string EnglishOf(const Problem& problem);
@@ -48,12 +52,27 @@ class Keeper {
   Keeper(const Keeper&) = delete;
   Keeper& operator=(const Keeper&) = delete;
 
+  // What TakeUp finds: the place kept, and whether it was kept for another text of the story
+  // (then only its way is of use: `changed` is not told, the caller tells what the way gave).
+  struct Kept {
+    Place place;
+    bool changed = false;
+  };
   // The story at `path`, whose text is `script`, was opened: the place to take it up at, when
-  // one is kept for this very text. The `last` file names the story from now on.
+  // one is kept for this very text or one with a way is kept for another. The `last` file names
+  // the story from now on.
+  std::optional<Kept> TakeUp(const std::string& path, std::u16string_view script);
+  // The place of TakeUp when it is kept for this very text.
   std::optional<Place> Opened(const std::string& path, std::u16string_view script);
-  // A step left `state` showing `title`: kept in the background. A step that changed nothing
-  // writes nothing.
-  void Stepped(const engine::StoryState& state, std::u16string_view title);
+  // A step left `state` showing `title`, with `trail` the way there (none: not known): kept in
+  // the background. A step that changed nothing writes nothing.
+  void Stepped(const engine::StoryState& state, std::u16string_view title,
+               const engine::StepTrail* trail = nullptr);
+  // The story open now was read again (--watch) and its text is now `script`: the places kept
+  // from now on are for it.
+  void Changed(std::u16string_view script);
+  // Tells the reader what its complaint function is told.
+  void Tell(const Problem& problem) const { m_complain(problem); }
   // Returns once every place handed over is written (or has failed).
   void Wait();
 
@@ -85,8 +104,10 @@ void Restore(const Place& place, engine::StoryState& state);
 
 // Takes up the story now in `state` (ScriptPos 1), opened from `path`, where its reader stopped,
 // when `keeper` keeps a place for it: false when it keeps none, or there is no keeper (no
-// --resume), and the story is to be opened with its first step.
+// --resume), and the story is to be opened with its first step. A place kept for another text
+// of the story, with its way, continues where that way leads in this text (shown after
+// `titleBefore`, as an open would be), which the keeper tells in one line.
 bool Resume(Keeper* keeper, engine::Reading& reading, engine::StoryState& state,
-            const std::string& path);
+            const std::string& path, std::u16string_view titleBefore);
 
 }  // namespace place

@@ -133,6 +133,7 @@ LoadedPlace PlaceStore::Load(const std::string& story, const Fingerprint& finger
   if (decoded.place.fingerprint != fingerprint) {
     ::unlink(loaded.file.c_str());
     loaded.found = Found::kChanged;
+    loaded.place = std::move(decoded.place);  // its way may lead on in the new text
     return loaded;
   }
   loaded.found = Found::kPlace;

@@ -24,7 +24,7 @@ std::string StoryPathOf(const std::string& path);
 enum class Found {
   kNone,     // nothing kept for this story (yet)
   kPlace,    // the place kept
-  kChanged,  // kept for another text of the story: dropped
+  kChanged,  // kept for another text of the story: dropped, and given for its way
   kDamaged,  // unreadable, cut short, or not a place file
   kOtherVersion,
   kNotRegular,  // a folder, a link, a FIFO or a device: left alone, and no place is kept there
@@ -33,7 +33,7 @@ enum class Found {
 
 struct LoadedPlace {
   Found found = Found::kNone;
-  Place place;                // for kPlace
+  Place place;                // for kPlace and kChanged
   std::string file;           // the place file's path
   std::uint32_t version = 0;  // for kOtherVersion
   int error = 0;              // for kUnreadable: the errno value of the reading

@@ -41,7 +41,8 @@ Place SomePlace(std::string story = "/stories/朝.tvn") {
   p.pos = 31;
   p.flags = 0b10101;
   p.choiceList = u"[out],[stay]";
-  p.title = u"Go out? \xD800 それとも";  // a lone surrogate comes back as it was
+  p.title = u"Go out? \xD800 それとも";      // a lone surrogate comes back as it was
+  p.trail = std::string("\x08\x04\x03", 3);  // FlagD on, two Downs, the second answer
   return p;
 }
 
@@ -106,15 +107,18 @@ TEST(PlaceFile, ADamagedFileOrAnotherVersionIsNeverTakenForAPlace) {
   Place flags = SomePlace();
   flags.flags = 0x20;
   EXPECT_EQ(place::DecodePlace(place::EncodePlace(flags)).outcome, place::Decoded::kDamaged);
+  Place way = SomePlace();
+  way.trail = std::string("\x08\x00", 2);  // an empty run of Downs: no way the engine keeps
+  EXPECT_EQ(place::DecodePlace(place::EncodePlace(way)).outcome, place::Decoded::kDamaged);
 
-  // Version 2 framed as a good file: told apart from damage, with its number.
+  // The next version framed as a good file: told apart from damage, with its number.
   std::string other = good.substr(0, good.size() - 8);
-  other[8] = 2;
+  other[8] = static_cast<char>(place::kPlaceVersion + 1);
   const std::uint64_t sum = place::Hash64(other);
   for (int i = 0; i < 8; ++i) other += static_cast<char>((sum >> (8 * i)) & 0xFF);
   const place::DecodedPlace decoded = place::DecodePlace(other);
   EXPECT_EQ(decoded.outcome, place::Decoded::kOtherVersion);
-  EXPECT_EQ(decoded.version, 2u);
+  EXPECT_EQ(decoded.version, place::kPlaceVersion + 1);
 
   const TempFolder folder;
   const PlaceStore store(folder.path().string());
@@ -125,6 +129,28 @@ TEST(PlaceFile, ADamagedFileOrAnotherVersionIsNeverTakenForAPlace) {
     EXPECT_EQ(store.Load(kept.story, kept.fingerprint).found, Found::kDamaged);
   }
   EXPECT_EQ(place::DecodeLast(good), std::nullopt);
+}
+
+// A place file as the version before the way wrote it (these very bytes) is still a place,
+// without a way; and that version is still written for a test like this one.
+TEST(PlaceFile, AFileOfVersionOneIsAPlaceWithoutItsWay) {
+  const std::string hex =
+      "545356504c41434501000000100000002f73746f726965732fe69c9d2e74766e2800000000000000e553945e"
+      "86f7e7a71f000000080c0000005b006f00750074005d002c005b0073007400610079005d000700000047006f"
+      "0020006f00750074003f0000e881d457356ffa";
+  std::string bytes;
+  for (std::size_t at = 0; at < hex.size(); at += 2) {
+    bytes += static_cast<char>(std::stoi(hex.substr(at, 2), nullptr, 16));
+  }
+  Place expected = SomePlace();
+  expected.flags = 0b01000;
+  expected.title = u"Go out?";
+  expected.trail.clear();
+  const place::DecodedPlace decoded = place::DecodePlace(bytes);
+  ASSERT_EQ(decoded.outcome, place::Decoded::kGood);
+  EXPECT_EQ(decoded.version, 1u);
+  EXPECT_EQ(decoded.place, expected);
+  EXPECT_EQ(place::EncodePlace(expected, 1), bytes);
 }
 
 // A folder, a FIFO or a link where the place file would be is neither read nor replaced.
@@ -379,6 +405,77 @@ TEST(PlaceKeeper, KeepsEveryStepAndTakesUpTheLast) {
   ASSERT_EQ(k.lines.size(), 1u);
   EXPECT_NE(k.lines[0].find("has changed since its place was kept"), std::string::npos);
   EXPECT_EQ(k.keeper->Opened(story, kScript), std::nullopt);  // the old place is gone
+}
+
+// A reader's way through the story, as tessplay and tessivel play keep it with each step.
+struct WayReader : engine::TitleSink {
+  engine::StoryState state;
+  std::u16string title;
+  engine::Reading reading{state, *this};
+  void SetTitle(std::u16string_view shown) override { title = shown; }
+  // The story `script`, opened from `path` with `keeper`, taken up where it was left if it can.
+  bool Open(place::Keeper& keeper, const std::string& path, std::u16string script) {
+    state = {};
+    state.ScriptText = std::move(script);
+    state.ScriptPos = 1;
+    const bool resumed = place::Resume(&keeper, reading, state, path, u"");
+    if (!resumed) reading.Open(u"");
+    Kept(keeper);
+    return resumed;
+  }
+  void Kept(place::Keeper& keeper) { keeper.Stepped(state, reading.Title(), &reading.Trail()); }
+};
+
+// A story edited since its place was kept continues where the way kept leads in the new text,
+// as far as it leads, and says so in one line; the way goes on being kept, also through a
+// resume of the unchanged text.
+TEST(PlaceKeeper, AChangedStoryContinuesWhereItsWayLeads) {
+  const std::u16string kTwoAnswers =
+      u"朝。\r\nGo out? ?? [out],[stay]\r\n[stay]In.\r\n[out]Out.\r\nRain.\r\n";
+  struct Case {
+    const char* edit;
+    std::u16string script;
+    std::u16string title;
+    std::string told;
+  };
+  const Case cases[] = {
+      {"the line reworded",
+       u"朝。\r\nGo out? ?? [out],[stay]\r\n[stay]In.\r\n[out]Out.\r\nRain falls.\r\n",
+       u"Rain falls.", "(4 of 4 taken)"},
+      {"the answer's target gone", u"朝。\r\nGo out? ?? [out],[stay]\r\n[out]Out.\r\nRain.\r\n",
+       u"Go out?", "(1 of 4 taken)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edit);
+    Keeping k;
+    const std::string story = fs::canonical(k.folder.Write("story.txt", "x")).string();
+    WayReader r;
+    EXPECT_FALSE(r.Open(*k.keeper, story, kTwoAnswers));
+    r.reading.Step();
+    r.reading.Choose(1);
+    r.Kept(*k.keeper);
+    ASSERT_EQ(r.title, u"In.");
+    k.Start();
+    ASSERT_TRUE(r.Open(*k.keeper, story, kTwoAnswers));  // the same text: taken up as kept
+    r.reading.Back();                                    // Up has nothing before the place taken up
+    r.reading.Step();
+    r.reading.Step();
+    r.Kept(*k.keeper);
+    ASSERT_EQ(r.title, u"Rain.");
+    ASSERT_EQ(r.reading.Trail().Steps(), 4u);
+    k.Start();
+    ASSERT_TRUE(r.Open(*k.keeper, story, c.script));
+    EXPECT_EQ(r.title, c.title);
+    ASSERT_EQ(k.lines.size(), 1u);
+    EXPECT_EQ(k.lines[0], story +
+                              " has changed since its place was kept: continued where its "
+                              "steps lead " +
+                              c.told);
+    k.Start();
+    ASSERT_TRUE(r.Open(*k.keeper, story, c.script));
+    EXPECT_EQ(r.title, c.title);
+    EXPECT_EQ(k.lines.size(), 1u);
+  }
 }
 
 // A write that fails is told once for each cause, however many steps fail by it; a write that

@@ -17,6 +17,7 @@
 #include "place/place_store.h"
 #include "player/app/frm_main.h"
 #include "player/app/hide_key.h"
+#include "player/app/story_watcher.h"
 #include "player/core/command_line.h"
 #include "terminaltext/standard_error.h"
 #include "windowkit/core/display_probe.h"
@@ -126,6 +127,7 @@ int Read(const CommandLine& command) {
   if (keeper) window.Handlers().KeepPlaces(*keeper);
   if (command.autoInterval) window.ReadOnByItself(*command.autoInterval);
   if (command.onTop) window.setWindowFlag(Qt::WindowStaysOnTopHint);
+  if (command.watch) new player::StoryWatcher(window.Handlers(), &window);
   const std::unique_ptr<player::HideKey> hideKey = GrabHideKey(command, window);
   if (file) {
     // Once the window is up, as if the reader had chosen the file in the dialog.

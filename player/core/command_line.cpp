@@ -48,6 +48,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       return result;
     } else if (arg == "--resume") {
       result.resume = true;
+    } else if (arg == "--watch") {
+      result.watch = true;
     } else if (arg == "--on-top") {
       result.onTop = true;
     } else if (valueOf(arg, "--decoy", i, value)) {
@@ -80,12 +82,18 @@ std::string HelpText() {
          "  --decoy TITLE     show TITLE as the window's title while it is minimised\n"
          "  --resume          continue each story where it was left, and keep the place\n"
          "                    after every step (under $XDG_STATE_HOME/tessivel); with no\n"
-         "                    FILE, open the story read last with --resume\n"
+         "                    FILE, open the story read last with --resume; a story\n"
+         "                    changed since continues where the same steps lead in it\n"
          "  --hide-key KEY    hide the window and bring it back with KEY from any program\n"
          "                    (such as ctrl+alt+h; on X11 only)\n"
          "  --auto SECONDS    show the next line by itself every SECONDS (0.5 to 86400);\n"
          "                    it waits at a choice and stops while the window is hidden\n"
          "  --on-top          keep the window above the other windows\n"
+         "  --watch           read the story again each time its file is saved, and take\n"
+         "                    the same Downs and answers on the new text from its first\n"
+         "                    line (stopping where it cannot), so the title shows the\n"
+         "                    line reached as now written; a save that cannot be read\n"
+         "                    keeps the story shown, and why goes to standard error\n"
          "  -h, --help        show this help and end\n"
          "      --version     show the version and end\n"
          "\n"

@@ -22,6 +22,9 @@ struct CommandLine {
   std::optional<std::string> hideKey;
   // --auto: a Down by itself every so often.
   std::optional<std::chrono::milliseconds> autoInterval;
+  // --watch: the story is read again whenever its file is saved, the reader's steps taken
+  // again on the new text.
+  bool watch = false;
   // --on-top: the window stays above the others.
   bool onTop = false;
   // What was wrong, for kError.

@@ -8,6 +8,7 @@
 #include "player/core/decode_step.h"
 #include "player/core/script_file.h"
 #include "storyfiles/story_name.h"
+#include "terminaltext/terminal_text.h"
 
 namespace player {
 
@@ -130,17 +131,56 @@ void MainForm::OpenNamedFile(const std::string& path) {
 }
 
 void MainForm::ShowLoaded(const std::string& path) {
+  if (m_watch && path != m_watched) {
+    m_watched = path;
+    m_watch(path);
+  }
   if (!m_state.IsStoryLoaded()) {
     m_reading.Forget();
     m_window.ShowMessage(kOpenFailedText, kOpenFailedTitle);
     return;
   }
-  if (!place::Resume(m_keeper, m_reading, m_state, path)) m_reading.Open(kLoadingTitle);
+  if (!place::Resume(m_keeper, m_reading, m_state, path, kLoadingTitle)) {
+    m_reading.Open(kLoadingTitle);
+  }
   Moved();
 }
 
+bool MainForm::StoryChanged() {
+  if (m_modal > 0) return false;
+  if (m_watched.empty()) return true;
+  const Handling handling(*this);
+  RunToItsEnd([this] {
+    std::string failure;
+    std::u16string script = ReadStoryAgain(m_watched, failure);
+    if (!failure.empty()) {
+      m_window.ReportOnStandardError(failure);
+      return;
+    }
+    if (!m_state.IsStoryLoaded()) {
+      // As the open command would have shown it, had the text been readable then.
+      m_state.ScriptText = std::move(script);
+      m_state.ScriptPos = 1;
+      m_state.FlagA = m_state.FlagB = m_state.FlagC = engine::kFlagOff;
+      ShowLoaded(m_watched);
+      return;
+    }
+    m_state.ScriptText = std::move(script);
+    if (m_keeper) m_keeper->Changed(m_state.ScriptText);
+    const engine::StepTrail& way = m_reading.Trail();
+    if (way.Lost()) {
+      m_window.ReportOnStandardError(
+          terminaltext::TerminalSafeBytes(m_watched) +
+          ": the steps taken are too many to take again: read from its beginning");
+    }
+    m_reading.Replay(way, kLoadingTitle);
+    Moved();
+  });
+  return true;
+}
+
 void MainForm::Moved() {
-  if (m_keeper) m_keeper->Stepped(m_state, m_reading.Title());
+  if (m_keeper) m_keeper->Stepped(m_state, m_reading.Title(), &m_reading.Trail());
   if (m_auto) m_auto->Restart(m_now());
 }
 

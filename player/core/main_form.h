@@ -46,6 +46,16 @@ class MainForm {
   // after every step. Without it nothing is stored.
   void KeepPlaces(place::Keeper& keeper) { m_keeper = &keeper; }
 
+  // --watch: `watch` is told the path of each story opened from now on (empty when the open
+  // command was cancelled), whose saves the window then hands to StoryChanged.
+  void WatchStories(std::function<void(const std::string&)> watch) { m_watch = std::move(watch); }
+  // The story watched was saved: read again, and the reader's way taken again on its new text
+  // from its first line, so the strip shows the line the reader is at as it is now written (or
+  // as far as the new text leads). A text that cannot be read leaves the story as it was, and
+  // standard error says why. A story that did not open opens now. False, with nothing done,
+  // while a dialog or box is up: the window asks again later.
+  bool StoryChanged();
+
   // --auto: a Down every `interval`, on the clock `now`. `due` is told when the next Down by
   // itself is due, or that none is, whenever that may have changed: now, and at the end of every
   // handler (AutoStep's own included), whatever the handler did.
@@ -84,7 +94,9 @@ class MainForm {
   std::optional<AutoReading> m_auto;
   std::function<SteadyTime()> m_now;
   std::function<void(std::optional<SteadyTime>)> m_autoDue;
-  int m_modal = 0;  // handlers showing a modal dialog or box now
+  std::function<void(const std::string&)> m_watch;
+  std::string m_watched;  // the story whose saves come to StoryChanged
+  int m_modal = 0;        // handlers showing a modal dialog or box now
 };
 
 }  // namespace player

@@ -6,6 +6,7 @@
 #include "storyfiles/script_lines.h"
 #include "storyfiles/story_files.h"
 #include "storyfiles/story_input.h"
+#include "storyfiles/story_name.h"
 #include "terminaltext/terminal_text.h"
 
 namespace player {
@@ -20,6 +21,44 @@ void EndRead(PlayerWindow& window, engine::StoryState& state) {
   state.FlagC = engine::kFlagOff;
 }
 
+// Small pieces: the pieces in flight stay a few hundred kilobytes beside the script.
+constexpr std::size_t kPiece = std::size_t{1} << 18;
+
+std::string CannotRead(const std::string& path, int error) {
+  // Not errno values: strerror would only say "Unknown error -1".
+  return terminaltext::TerminalSafeBytes(path) + ": cannot read: " +
+         (error == storyfiles::kNotOrdinaryFile    ? "not an ordinary file"
+          : error == storyfiles::kChangedWhileRead ? "it changed while it was read"
+                                                   : std::strerror(error));
+}
+
+std::string Empty(const std::string& path) {
+  return terminaltext::TerminalSafeBytes(path) + ": the story is empty: there is nothing to read";
+}
+
+// The story text at `path` by the converter's rules, or empty with the reason in `failure`.
+std::u16string StoryTextOf(const std::string& path, std::string& failure) {
+  std::string bytes;
+  if (const storyfiles::FileResult read = storyfiles::ReadWholeFile(path, bytes); !read) {
+    failure = CannotRead(path, read.error);
+    return {};
+  }
+  storyfiles::StoryText story = storyfiles::ReadStoryText(bytes);
+  bytes.clear();
+  bytes.shrink_to_fit();
+  if (const std::size_t tooLong = storyfiles::FirstLineTooLong(story); tooLong != 0) {
+    failure = terminaltext::TerminalSafeBytes(path) + ":" + std::to_string(tooLong) +
+              ": line too long: a line holds at most " + std::to_string(scriptfile::kLongestLine) +
+              " characters";
+    return {};
+  }
+  if (story.script.empty()) {
+    failure = Empty(path);
+    return {};
+  }
+  return std::move(story.script);
+}
+
 }  // namespace
 
 std::u16string ReadScriptFileDecoded(const std::string& path, PlayerWindow& window,
@@ -27,8 +66,6 @@ std::u16string ReadScriptFileDecoded(const std::string& path, PlayerWindow& wind
   window.SetPointer(Pointer::kBusy);
   window.SetTitle(kLoadingTitle);
   std::u16string script;
-  // Small pieces: the pieces in flight stay a few hundred kilobytes beside the script.
-  constexpr std::size_t kPiece = std::size_t{1} << 18;
   if (storyfiles::ReadScriptOfEncoded(path, script, nullptr, kPiece) == 0) {
     EndRead(window, state);
     return script;
@@ -46,30 +83,21 @@ std::u16string ReadStoryTextNamed(const std::string& path, PlayerWindow& window,
                                   engine::StoryState& state, std::string& failure) {
   window.SetPointer(Pointer::kBusy);
   window.SetTitle(kLoadingTitle);
-  const std::string shownPath = terminaltext::TerminalSafeBytes(path);
-  std::string bytes;
-  if (const storyfiles::FileResult read = storyfiles::ReadWholeFile(path, bytes); !read) {
-    // Not errno values: strerror would only say "Unknown error -1".
-    failure = shownPath + ": cannot read: " +
-              (read.error == storyfiles::kNotOrdinaryFile    ? "not an ordinary file"
-               : read.error == storyfiles::kChangedWhileRead ? "it changed while it was read"
-                                                             : std::strerror(read.error));
+  std::u16string script = StoryTextOf(path, failure);
+  if (failure.empty()) EndRead(window, state);
+  return script;
+}
+
+std::u16string ReadStoryAgain(const std::string& path, std::string& failure) {
+  if (storyfiles::IsStoryTextName(path)) return StoryTextOf(path, failure);
+  std::u16string script;
+  if (const int error = storyfiles::ReadScriptOfEncoded(path, script, nullptr, kPiece);
+      error != 0) {
+    failure = CannotRead(path, error);
     return {};
   }
-  storyfiles::StoryText story = storyfiles::ReadStoryText(bytes);
-  bytes.clear();
-  bytes.shrink_to_fit();
-  if (const std::size_t tooLong = storyfiles::FirstLineTooLong(story); tooLong != 0) {
-    failure = shownPath + ":" + std::to_string(tooLong) + ": line too long: a line holds at most " +
-              std::to_string(scriptfile::kLongestLine) + " characters";
-    return {};
-  }
-  if (story.script.empty()) {
-    failure = shownPath + ": the story is empty: there is nothing to read";
-    return {};
-  }
-  EndRead(window, state);
-  return std::move(story.script);
+  if (script.empty()) failure = Empty(path);
+  return script;
 }
 
 }  // namespace player

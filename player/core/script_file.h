@@ -29,6 +29,12 @@ std::u16string ReadScriptFileDecoded(const std::string& path, PlayerWindow& wind
 std::u16string ReadStoryTextNamed(const std::string& path, PlayerWindow& window,
                                   engine::StoryState& state, std::string& failure);
 
+// Reads the story at `path` again, for --watch, as the open command read it (a .tvn unless its
+// name ends in .txt), but with nothing shown in the window and the flags left alone: its script,
+// or empty with the reason in `failure` when the file cannot be read whole, holds a line too long
+// or holds no story. A .tvn read only in part is a failure here, not the lines before it.
+std::u16string ReadStoryAgain(const std::string& path, std::string& failure);
+
 inline constexpr std::u16string_view kLoadingTitle = u"Now Loading...";
 
 }  // namespace player

@@ -6,9 +6,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -16,12 +19,14 @@
 #include "place/place_store.h"
 #include "scriptfile/scriptcodec.h"
 #include "storyfiles/story_input.h"
+#include "storyfiles/story_watch.h"
 #include "terminaltext/terminal_text.h"
 #include "tessivel/app/commands.h"
 #include "tessivel/app/options.h"
 #include "tessivel/play/play_session.h"
 #include "tessivel/play/terminal_keys.h"
 #include "tessivel/translation/translation.h"
+#include "utf8/utf8.h"
 
 namespace tessivel {
 namespace {
@@ -43,11 +48,27 @@ std::string PlayHelp() {
           "every\n"
           "                  step (under $XDG_STATE_HOME/tessivel, shared with tessplay "
           "--resume);\n"
-          "                  with no FILE, the story read last with --resume\n"
+          "                  with no FILE, the story read last with --resume; a story "
+          "changed since\n"
+          "                  continues where the same steps lead in it\n"
+          "      --watch     read the story again each time its file is saved, and take the "
+          "same\n"
+          "                  Downs and answers on the new text from its first line "
+          "(stopping where\n"
+          "                  it cannot), so the line shows where they lead as now written; "
+          "a save\n"
+          "                  that cannot be read keeps the story, and the line says why "
+          "until the\n"
+          "                  next key\n"
           "  -h, --help      show this help and exit\n")});
 }
 
 constexpr int kLoneEscapeWaitMs = 50;
+// How long a save must be quiet before --watch reads the story again, as in tessplay: a file
+// renamed into place or a write closed is a whole text (10 ms for the rest of the editor's
+// burst), a write not yet closed a text half written (100 ms, above the gaps of one save).
+constexpr auto kSavedSettle = std::chrono::milliseconds(10);
+constexpr auto kWritingSettle = std::chrono::milliseconds(100);
 
 volatile std::sig_atomic_t g_stop = 0;
 volatile std::sig_atomic_t g_resized = 0;
@@ -101,9 +122,11 @@ class RawTerminal {
 
 // The line and the title, both from the same safe text: nothing of the story reaches the
 // terminal as a control sequence. The line keeps off the last column, so it never wraps.
-void Show(const RawTerminal& terminal, std::u16string_view line) {
+// `status`, when there is one, stands on the line in the story's stead (the title keeps it).
+void Show(const RawTerminal& terminal, std::u16string_view line, std::string_view status = {}) {
   std::string frame = "\r\x1b[2K";
-  frame += terminaltext::TerminalSafeFitted(line, terminal.Columns() - 1);
+  frame += terminaltext::TerminalSafeFitted(status.empty() ? line : utf8::Utf16Of(status),
+                                            terminal.Columns() - 1);
   frame += "\x1b]2;";
   frame += terminaltext::TerminalSafe(line);
   frame += '\x07';
@@ -127,6 +150,13 @@ void ComplainOfPlace(const place::Problem& problem) {
     case Kind::kChanged:
       Complain(Fill(Tr("{story} has changed since its place was kept: read from its beginning"),
                     {{"story", story}}));
+      break;
+    case Kind::kReplayed:
+      Complain(Fill(Tr("{story} has changed since its place was kept: continued where its steps "
+                       "lead ({taken} of {steps} taken)"),
+                    {{"story", story},
+                     {"taken", std::to_string(problem.taken)},
+                     {"steps", std::to_string(problem.steps)}}));
       break;
     case Kind::kDamaged:
       Complain(Fill(Tr("the kept place {file} is damaged: ignored"), {{"file", file}}));
@@ -161,24 +191,108 @@ void ComplainOfPlace(const place::Problem& problem) {
   }
 }
 
-int Play(std::u16string script, place::Keeper* keeper, const std::string& path) {
+// The story at `path` as the player would read it once tessconv had encoded it, or empty with
+// why not in `failure`, in the author's language.
+std::u16string ReadToPlay(const std::string& path, std::string& failure) {
+  const std::string safePath = terminaltext::TerminalSafeBytes(path);
+  storyfiles::StoryText story;
+  if (const int error = storyfiles::ReadStoryFile(path, story); error != 0) {
+    failure = ReadFailure(path, error);
+    return {};
+  }
+  // tessconv refuses a story text with a line too long, so no player ever reads one. (A .tvn
+  // has no author's lines.)
+  if (const std::size_t tooLong = storyfiles::FirstLineTooLong(story); tooLong != 0) {
+    failure = safePath + ":" + std::to_string(tooLong) + ": " +
+              Fill(Tr("line too long: a line holds at most {longest} characters"),
+                   {{"longest", std::to_string(scriptfile::kLongestLine)}});
+    return {};
+  }
+  if (story.script.empty()) {
+    failure = safePath + ": " + Tr("the story is empty: there is nothing to read");
+    return {};
+  }
+  return std::move(story.script);
+}
+
+// --watch: the saves of the story, read again once each has come to rest.
+class Saves {
+ public:
+  Saves(bool watch, const std::string& path) : m_path(path) {
+    if (!watch) return;
+    if (const int error = m_watch.Watch(path); error != 0) {
+      Complain(Fill(
+          Tr("cannot watch {story}: {cause}"),
+          {{"story", terminaltext::TerminalSafeBytes(path)}, {"cause", std::strerror(error)}}));
+    }
+  }
+  int Descriptor() const { return m_watch.Descriptor(); }
+  // Events have come: the wait for the save to come to rest starts again.
+  void Take() {
+    using Taken = storyfiles::StoryWatch::Taken;
+    const Taken taken = m_watch.Take();
+    if (taken == Taken::kNothing) return;
+    m_due =
+        std::chrono::steady_clock::now() + (taken == Taken::kSaved ? kSavedSettle : kWritingSettle);
+  }
+  // How long poll may wait for the next save to come to rest: -1 for none coming.
+  int Wait() const {
+    if (!m_due) return -1;
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(*m_due - std::chrono::steady_clock::now());
+    return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+  }
+  // Reads the story again when a save has come to rest: true when it did, `status` then the
+  // reason the text cannot be read, or what became of the way, or nothing.
+  bool Reload(PlaySession& session, std::string& status) {
+    if (!m_due || std::chrono::steady_clock::now() < *m_due) return false;
+    m_due.reset();
+    status.clear();
+    std::u16string script = ReadToPlay(m_path, status);
+    if (!status.empty()) return true;
+    if (!session.Reload(std::move(script))) {
+      status = Tr("the steps taken are too many to take again: read from its beginning");
+    }
+    return true;
+  }
+
+ private:
+  const std::string& m_path;
+  storyfiles::StoryWatch m_watch;
+  std::optional<std::chrono::steady_clock::time_point> m_due;
+};
+
+int Play(std::u16string script, place::Keeper* keeper, const std::string& path, bool watch) {
   PlaySession session(std::move(script), keeper, path);
+  Saves saves(watch, path);
   const RawTerminal terminal(STDIN_FILENO, STDOUT_FILENO);
   for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) Catch(signal, OnStop);
   Catch(SIGWINCH, OnResize);
   Show(terminal, session.Shown());
 
   TerminalKeys keys;
+  std::string status;  // shown until the next key
   bool playing = true;
   while (playing && g_stop == 0) {
-    if (keys.Waiting()) {
-      pollfd ready{STDIN_FILENO, POLLIN, 0};
-      if (poll(&ready, 1, kLoneEscapeWaitMs) == 0) {
-        for (const KeyPress press : keys.Flush()) playing = playing && session.Press(press);
-        Show(terminal, session.Shown());
-        continue;
+    pollfd ready[2] = {{STDIN_FILENO, POLLIN, 0}, {saves.Descriptor(), POLLIN, 0}};
+    const int wait = keys.Waiting() ? kLoneEscapeWaitMs : saves.Wait();
+    const int events = poll(ready, saves.Descriptor() >= 0 ? 2 : 1, wait);
+    if (events < 0 && errno == EINTR) {
+      if (g_resized != 0) {
+        g_resized = 0;
+        Show(terminal, session.Shown(), status);
       }
+      continue;
     }
+    if ((ready[1].revents & POLLIN) != 0) saves.Take();
+    if (saves.Reload(session, status)) Show(terminal, session.Shown(), status);
+    if (events == 0 && keys.Waiting()) {
+      for (const KeyPress press : keys.Flush()) playing = playing && session.Press(press);
+      status.clear();
+      Show(terminal, session.Shown());
+      continue;
+    }
+    if ((ready[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
     char buffer[256];
     const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) {
@@ -193,6 +307,7 @@ int Play(std::u16string script, place::Keeper* keeper, const std::string& path) 
          keys.Feed(std::string_view(buffer, static_cast<std::size_t>(got)))) {
       if (!playing) break;
       playing = session.Press(press);
+      status.clear();
     }
     if (playing) Show(terminal, session.Shown());
   }
@@ -202,14 +317,18 @@ int Play(std::u16string script, place::Keeper* keeper, const std::string& path) 
 }  // namespace
 
 int RunPlay(int argc, char** argv) {
-  static const option kOptions[] = {
-      {"help", no_argument, nullptr, 'h'}, {"resume", no_argument, nullptr, 'r'}, {}};
+  static const option kOptions[] = {{"help", no_argument, nullptr, 'h'},
+                                    {"resume", no_argument, nullptr, 'r'},
+                                    {"watch", no_argument, nullptr, 'w'},
+                                    {}};
   std::vector<std::string> files;
   bool resume = false;
+  bool watch = false;
   for (const ParsedOption& option : ParseOptions("play", argc, argv, "h", kOptions, files)) {
     if (option.id == '?') return kExitUsage;
     if (option.id == 'h') return ShowHelp(PlayHelp());
     if (option.id == 'r') resume = true;
+    if (option.id == 'w') watch = true;
   }
   // Made before the story is read and ended after it, so that quitting waits for the last place.
   std::optional<place::Keeper> keeper;
@@ -226,26 +345,13 @@ int RunPlay(int argc, char** argv) {
   if (files.size() != 1)
     return UsageError("play", files.empty() ? Tr("no story named") : Tr("one story at a time"));
   const std::string& path = files.front();
-  const std::string safePath = terminaltext::TerminalSafeBytes(path);
-  // A story text as exactly what the player would read once tessconv had encoded it.
-  storyfiles::StoryText story;
-  if (const int error = storyfiles::ReadStoryFile(path, story); error != 0) {
-    Complain(ReadFailure(path, error));
+  std::string failure;
+  std::u16string script = ReadToPlay(path, failure);
+  if (!failure.empty()) {
+    Complain(failure);
     return kExitFailure;
   }
-  // tessconv refuses a story text with a line too long, so no player ever reads one. (A .tvn
-  // has no author's lines.)
-  if (const std::size_t tooLong = storyfiles::FirstLineTooLong(story); tooLong != 0) {
-    Complain(safePath + ":" + std::to_string(tooLong) + ": " +
-             Fill(Tr("line too long: a line holds at most {longest} characters"),
-                  {{"longest", std::to_string(scriptfile::kLongestLine)}}));
-    return kExitFailure;
-  }
-  if (story.script.empty()) {
-    Complain(safePath + ": " + Tr("the story is empty: there is nothing to read"));
-    return kExitFailure;
-  }
-  return Play(std::move(story.script), keeper ? &*keeper : nullptr, path);
+  return Play(std::move(script), keeper ? &*keeper : nullptr, path, watch);
 }
 
 }  // namespace tessivel

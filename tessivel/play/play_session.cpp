@@ -31,8 +31,8 @@ PlaySession::PlaySession(std::u16string script, place::Keeper* keeper, const std
     : m_keeper(keeper) {
   m_state.ScriptText = std::move(script);
   m_state.ScriptPos = 1;
-  if (!place::Resume(m_keeper, m_reading, m_state, path)) m_reading.Open(u"");
-  if (m_keeper) m_keeper->Stepped(m_state, m_reading.Title());
+  if (!place::Resume(m_keeper, m_reading, m_state, path, u"")) m_reading.Open(u"");
+  Keep();
 }
 
 bool PlaySession::Press(KeyPress press) {
@@ -44,11 +44,24 @@ bool PlaySession::Press(KeyPress press) {
   const engine::KeyAction action = engine::ActionOf(VirtualKeyOf(press), m_state);
   // The story is never unloaded here, so a key never opens one.
   if (m_reading.Apply(action)) {
-    if (m_keeper) m_keeper->Stepped(m_state, m_reading.Title());
+    Keep();
   } else if (action.action == engine::Action::kHide) {
     m_hidden = true;
   }
   return true;
+}
+
+bool PlaySession::Reload(std::u16string script) {
+  m_state.ScriptText = std::move(script);
+  if (m_keeper) m_keeper->Changed(m_state.ScriptText);
+  const bool known = !m_reading.Trail().Lost();
+  m_reading.Replay(m_reading.Trail(), u"");
+  Keep();
+  return known;
+}
+
+void PlaySession::Keep() {
+  if (m_keeper) m_keeper->Stepped(m_state, m_reading.Title(), &m_reading.Trail());
 }
 
 }  // namespace tessivel

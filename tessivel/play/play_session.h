@@ -31,6 +31,10 @@ class PlaySession final : public engine::TitleSink {
 
   // Applies one key; returns false once the reader has asked to quit.
   bool Press(KeyPress press);
+  // --watch: the story's file was saved and now holds `script`. The reader's way is taken again
+  // on it from its first line, so the line shows where it leads, as now written. False when the
+  // way was too long to keep: then the story is read from its beginning.
+  bool Reload(std::u16string script);
 
   // What the line shows: the engine's title, or nothing while hidden.
   std::u16string_view Shown() const { return m_hidden ? std::u16string_view() : m_title; }
@@ -40,6 +44,9 @@ class PlaySession final : public engine::TitleSink {
   void SetTitle(std::u16string_view title) override { m_title = title; }
 
  private:
+  // The place kept, with --resume.
+  void Keep();
+
   engine::StoryState m_state;
   engine::Reading m_reading{m_state, *this};
   place::Keeper* m_keeper;

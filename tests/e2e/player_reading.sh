@@ -82,14 +82,19 @@ key_then_title 1 "You go out."
 ends_as_reader_quits "resumed"
 [ -s "$WORK/player.log" ] && fail "resuming said: $(cat "$WORK/player.log")"
 
-# The story changed since: it starts afresh, with one line saying so.
-sed '1s/^Morning\./Evening./' "$(nine_lines_story)" >"$WORK/changed.txt"
+# The story changed since: the reader's steps taken again on the new text lead to the edited
+# line, with one line saying so, and Up goes back through them to the edited first line.
+sed '1s/^Morning\./Evening./; s/You go out\./You step out./' "$(nine_lines_story)" \
+  >"$WORK/changed.txt"
 "$TVN_ENCODE" "$WORK/changed.txt" "$story"
 start_player --resume "$story"
-expect_title "Evening." "a changed story with --resume"
+expect_title "You step out." "a changed story with --resume"
+key_then_title Up "Go out?"
+key_then_title Up "It rains."
+key_then_title Up "Evening."
 ends_as_reader_quits "changed"
-grep -q "has changed since its place was kept" "$WORK/player.log" ||
-  fail "no word of the changed story: [$(cat "$WORK/player.log")]"
+grep -q "has changed since its place was kept: continued where its steps lead (3 of 3 taken)" \
+  "$WORK/player.log" || fail "no word of the changed story: [$(cat "$WORK/player.log")]"
 [ "$(wc -l <"$WORK/player.log")" = 1 ] || fail "more than one line: $(cat "$WORK/player.log")"
 pass "--resume"
 

@@ -3,7 +3,8 @@
 # and with the digit 2, each line shown in place and as the pane's title; Space blanks both; q
 # ends the program and gives the terminal back as it was; Up and --resume; a story line full of
 # escape sequences changes neither the screen nor the title; a file for the place folder is told
-# in one line.
+# in one line; --watch takes the reader's steps again on each save, and says on its line why a
+# save cannot be read.
 # Usage: TESSIVEL=... tessivel_play.sh
 source "$(dirname "$0")/lib/terminal_session.sh"
 source "$(dirname "$0")/lib/nine_lines.sh"
@@ -118,6 +119,42 @@ said=$(cat "$work/place.err")
 want="tessivel: cannot keep places in $work/state-file/tessivel: Not a directory"
 [ "$said" = "$want" ] && pass "a file for the place folder is told in one line of its cause" ||
   fail "a file for the place folder: wanted \"$want\", got \"$said\""
+
+# --watch: a save in place and a new file renamed over the story show the line the reader is at,
+# as now written; Up goes back across the reload; a save that cannot be read keeps the story and
+# the line says why (the title keeps the story's line) until the next key; the answered choice's
+# target taken away stops the steps at the choice.
+cp "$(nine_lines_story)" "$work/watched.txt"
+term_start 100 5 "$tessivel" play --watch "$work/watched.txt"
+expect "--watch, opening" "Morning."
+for step in Down 'It rains.' Down 'Go out?' 1 'You go out.'; do
+  [ -z "${key:-}" ] && { key=$step; continue; }
+  term_keys "$key"
+  expect "--watch, after $key" "$step"
+  key=""
+done
+sed 's/You go out\./You go out, umbrella up./' "$(nine_lines_story)" >"$work/next.txt"
+cat "$work/next.txt" >"$work/watched.txt"
+expect "--watch, a save in place" "You go out, umbrella up."
+sed 's/You go out\./You step out./' "$(nine_lines_story)" >"$work/next.txt"
+mv "$work/next.txt" "$work/watched.txt"
+expect "--watch, a new file renamed over the story" "You step out."
+term_keys Up
+expect "--watch, Up across the reload" "Go out?"
+term_keys 1
+expect "--watch, the choice answered again" "You step out."
+{ cat "$work/watched.txt"; printf '%*s\r\n' 70000 x; } >"$work/next.txt"
+mv "$work/next.txt" "$work/watched.txt"
+for i in $(seq 50); do shown | grep -q "line too long" && break; sleep 0.1; done
+shown | grep -q "^$work/watched.txt:10: line too long" &&
+  [ "$(term_title)" = "You step out." ] && pass "--watch, a save that cannot be read is told on the line" ||
+  fail "--watch, a save that cannot be read: the line shows \"$(shown)\", the title \"$(term_title)\""
+term_keys Down
+expect "--watch, the next key after a save that cannot be read" "You walk on."
+sed '/^\[out\]/d' "$(nine_lines_story)" >"$work/next.txt"
+mv "$work/next.txt" "$work/watched.txt"
+expect "--watch, the answered choice's target gone" "Go out?"
+term_quit q
 
 # A story line full of escape sequences: a title change, a screen clear, a colour, DEL, a lone
 # CR that would go back to the start of the line, and a cursor jump. Written straight as .tvn

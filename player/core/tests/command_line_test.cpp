@@ -54,13 +54,15 @@ TEST(ParseCommandLine, ReadsTheReadingOptions) {
   const CommandLine none = ParseCommandLine({"s.tvn"});
   EXPECT_FALSE(none.resume);
   EXPECT_FALSE(none.onTop);
+  EXPECT_FALSE(none.watch);
   EXPECT_EQ(none.hideKey, std::nullopt);
   EXPECT_EQ(none.autoInterval, std::nullopt);
 
-  const CommandLine all =
-      ParseCommandLine({"--resume", "--hide-key", "ctrl+alt+h", "--auto", "2.5", "--on-top"});
+  const CommandLine all = ParseCommandLine(
+      {"--resume", "--hide-key", "ctrl+alt+h", "--auto", "2.5", "--on-top", "--watch"});
   EXPECT_EQ(all.action, Action::kRun);
   EXPECT_TRUE(all.resume);
+  EXPECT_TRUE(all.watch);
   EXPECT_TRUE(all.onTop);
   EXPECT_EQ(all.hideKey, "ctrl+alt+h");
   EXPECT_EQ(all.autoInterval, std::chrono::milliseconds(2500));
@@ -108,7 +110,7 @@ TEST(ParseCommandLine, EscapesControlsInTheOptionItEchoes) {
 }
 
 TEST(HelpText, NamesEveryOption) {
-  for (const char* option : {"--decoy", "--help", "--version", "FILE"}) {
+  for (const char* option : {"--decoy", "--help", "--version", "--resume", "--watch", "FILE"}) {
     EXPECT_NE(HelpText().find(option), std::string::npos) << option;
   }
 }

@@ -247,6 +247,60 @@ TEST(MainForm, RefusesANamedStoryTextAsTessconvWould) {
   EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{"empty.txt", "folder.txt", "long.txt"}));
 }
 
+// --watch: each story opened is handed to the watch; a save is read again with nothing shown but
+// the line the reader's steps now lead to; a save that cannot be read changes nothing but says
+// why; a save while a box is up waits; a story that did not open opens once it is saved readable.
+TEST(MainForm, AWatchedStoryIsReadAgainAlongTheReadersSteps) {
+  Player p;
+  std::vector<std::string> watched;
+  p.form.WatchStories([&watched](const std::string& path) { watched.push_back(path); });
+  const std::string text = nine_lines::Text();
+  const std::string path = p.folder.Write("story.txt", text);
+  const auto saved = [&](const std::string& from, const std::string& to) {
+    std::string edited = text;
+    edited.replace(edited.find(from), from.size(), to);
+    p.folder.Write("story.txt", edited);
+  };
+  p.form.OpenNamedFile(path);
+  for (const std::uint16_t key : {kVkDown, kVkDown, kDigit1}) p.form.Form_KeyDown(key);
+  ASSERT_EQ(p.window.title, "You go out.");
+  EXPECT_EQ(watched, std::vector<std::string>{path});
+
+  p.window.events.clear();
+  saved("You go out.", "You step out.");
+  EXPECT_TRUE(p.form.StoryChanged());
+  EXPECT_EQ(p.window.events, std::vector<std::string>{"title You step out."});
+  p.form.Form_KeyDown(kVkUp);
+  EXPECT_EQ(p.window.title, "Go out?");
+  p.form.Form_KeyDown(kDigit1);
+
+  p.window.events.clear();
+  p.folder.Write("story.txt", text + std::string(32766, 'x') + "\r\n");
+  EXPECT_TRUE(p.form.StoryChanged());
+  EXPECT_EQ(p.window.events,
+            std::vector<std::string>{"stderr " + path +
+                                     ":10: line too long: a line holds at most 32765 characters"});
+  p.form.Form_KeyDown(kVkDown);
+  EXPECT_EQ(p.window.title, "You walk on.") << "the story before the save, read on";
+
+  bool waited = false;
+  p.window.whileModal = [&] { waited = !p.form.StoryChanged(); };
+  p.form.mnuHelpVer_Click();
+  EXPECT_TRUE(waited);
+  p.window.whileModal = nullptr;
+
+  const std::string broken = p.folder.Write("broken.txt", "");
+  Player q;
+  q.form.WatchStories(
+      [&watched](const std::string& watchedPath) { watched.push_back(watchedPath); });
+  q.form.OpenNamedFile(broken);
+  ASSERT_EQ(q.state.ScriptText, u"");
+  EXPECT_EQ(watched.back(), broken);
+  p.folder.Write("broken.txt", text);
+  EXPECT_TRUE(q.form.StoryChanged());
+  EXPECT_EQ(q.window.title, "Morning.");
+}
+
 // A story text written to while it is read may have been read half before and half after: it
 // is refused as one that cannot be read, by its size or its modification time, whichever moved.
 TEST(MainForm, RefusesANamedStoryTextThatChangesAsItIsRead) {

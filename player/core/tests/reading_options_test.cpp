@@ -15,6 +15,7 @@
 #include "player/core/tests/fake_window.h"
 #include "player/core/tests/story_files.h"
 #include "tests/support/nine_lines.h"
+#include "tests/support/written_files.h"
 
 namespace player {
 namespace {
@@ -73,21 +74,46 @@ TEST(Resume, TakesTheStoryUpWhereTheReaderStopped) {
   EXPECT_EQ(second.lines, std::vector<std::string>{});
 }
 
-// A story changed since starts at its beginning, says so once, and its old place is gone.
-TEST(Resume, AChangedStoryStartsAfresh) {
-  const testing::TempFolder folder;
-  const std::string story = folder.Write("story.tvn", kStory);
-  {
-    PlayerRun first(folder.PathOf("state"));
-    first.form.OpenNamedFile(story);
-    first.form.Form_KeyDown(kVkDown);
+// A story changed since continues where the reader's steps lead in its new text, and says so
+// once; one whose place was kept without its way (by the version before) starts at its
+// beginning, and says so once. Either way the old place is gone.
+TEST(Resume, AChangedStoryContinuesWhereTheStepsLead) {
+  const struct {
+    bool wayKept;
+    const char* title;
+    const char* told;
+  } cases[] = {
+      {true, "It pours.",
+       "has changed since its place was kept: continued where its steps lead "
+       "(1 of 1 taken)"},
+      {false, "Evening.", "has changed since its place was kept: read from its beginning"},
+  };
+  for (const auto& c : cases) {
+    const testing::TempFolder folder;
+    const std::string story = folder.Write("story.tvn", kStory);
+    {
+      PlayerRun first(folder.PathOf("state"));
+      first.form.OpenNamedFile(story);
+      first.form.Form_KeyDown(kVkDown);
+    }
+    if (!c.wayKept) {
+      const place::PlaceStore store(folder.PathOf("state"));
+      const std::string file = store.PlaceFileOf(place::StoryPathOf(story));
+      place::DecodedPlace kept = place::DecodePlace(Contents(file).value_or(""));
+      ASSERT_EQ(kept.outcome, place::Decoded::kGood);
+      std::string error;
+      kept.place.trail.clear();
+      ASSERT_TRUE(store.Save(kept.place, error)) << error;
+    }
+    folder.Write("story.tvn", testing::EncodedStory({u"Evening.", u"It pours. :: AON"}));
+    PlayerRun second(folder.PathOf("state"));
+    second.form.OpenNamedFile(story);
+    EXPECT_EQ(second.window.title, c.title);
+    ASSERT_EQ(second.lines.size(), 1u);
+    EXPECT_NE(second.lines[0].find(c.told), std::string::npos) << second.lines[0];
+    second.form.Form_KeyDown(kVkUp);
+    EXPECT_EQ(second.window.title, "Evening.");
   }
-  folder.Write("story.tvn", testing::EncodedStory({u"Evening.", u"It rains. :: AON"}));
-  PlayerRun second(folder.PathOf("state"));
-  second.form.OpenNamedFile(story);
-  EXPECT_EQ(second.window.title, "Evening.");
-  ASSERT_EQ(second.lines.size(), 1u);
-  EXPECT_NE(second.lines[0].find("has changed"), std::string::npos) << second.lines[0];
 }
 
 struct TestClock {
