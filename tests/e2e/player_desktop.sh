@@ -14,7 +14,7 @@ read -r _ desktop outer client hides env < <(awk -v row="$DESKTOP_ROW" '$1 == ro
 command -v "$(desktop_program "$desktop")" >/dev/null ||
   skip "$desktop is not installed (scripts/install-deps desktops installs it)"
 wayland=""
-[ "$desktop" = weston-wayland ] && wayland=1
+case $desktop in weston-wayland | sway | kwin-wayland) wayland=1 ;; esac
 
 start_x_session "$desktop" || { fail "no $desktop session"; finish; }
 player_env=()
@@ -63,10 +63,35 @@ wait_strip_title() {
   return 1
 }
 
+# sway's own account of the strip's window: the outer box's X Y WIDTH HEIGHT, the client's height
+# and the title bar's box (X Y WIDTH HEIGHT), on one line.
+sway_view() {
+  swaymsg -t get_tree | python3 -c '
+import json, sys
+def views(node):
+    yield node
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        yield from views(child)
+for view in views(json.load(sys.stdin)):
+    if view.get("pid") == int(sys.argv[1]):
+        r, w, d = view["rect"], view["window_rect"], view["deco_rect"]
+        # the title bar is right above the outer box
+        print(r["x"], r["y"], r["width"], r["height"], w["height"],
+              r["x"], r["y"] - d["height"], r["width"], d["height"])
+        break' "$PLAYER_PID"
+}
+
 # The title bar's pixels, into $1: on X the frame above the client, by _NET_FRAME_EXTENTS; under
-# Weston, whose frames the test cannot measure, the whole screen below its panel.
+# sway the title bar it states; under Weston and kwin_wayland, whose frames the test cannot
+# measure, the whole screen (below Weston's panel).
 shot_title_bar() {
-  if [[ $desktop == weston-* ]]; then
+  if [ "$desktop" = sway ]; then
+    local x y w h
+    read -r _ _ _ _ _ x y w h < <(sway_view)
+    grim -g "$x,$y ${w}x$h" "$1"
+  elif [ "$desktop" = kwin-wayland ]; then
+    DISPLAY=$SHOT_DISPLAY import -window root "$1"
+  elif [[ $desktop == weston-* ]]; then
     DISPLAY=$SHOT_DISPLAY import -window root -crop 1280x768+0+32 +repage "$1"
   else
     local x y w top
@@ -94,7 +119,12 @@ wayland_geometry() {
 
 # The strip's outer width in screen pixels, frame included, and its client's height.
 strip_size() {
-  if [ -n "$wayland" ]; then
+  if [ "$desktop" = sway ]; then
+    # the frame is sway's own: the player is told nothing of it
+    local w h
+    read -r _ _ w _ h _ < <(sway_view)
+    echo "$w $h"
+  elif [ -n "$wayland" ]; then
     wayland_geometry
   else
     local w h left right
@@ -122,7 +152,10 @@ for i in $(seq 300); do
 done
 [ "${width:-0}" -eq "$outer" ] || fail "outer width $width, not $outer"
 if [ "$client" != - ] && [ "${height:-0}" -ne "$client" ]; then fail "client height $height, not $client"; fi
-if [ -n "$wayland" ]; then
+if [ "$desktop" = sway ]; then
+  read -r _ _ w h _ < <(sway_view)
+  echo "strip: outer $w x $h, client height $height (sway's frame)"
+elif [ -n "$wayland" ]; then
   echo "strip: outer $width x $height pixels (Qt's own frame)"
 else
   IFS=, read -r _ _ top bottom < <(frame_extents)
@@ -147,7 +180,10 @@ for i in $(seq 30); do
 done
 # The strip in its surroundings, for a person to look at (DESKTOP_SHOTS: a folder to keep it in).
 if [ -n "${DESKTOP_SHOTS:-}" ]; then
-  if [[ $desktop == weston-* ]]; then
+  if [ "$desktop" = sway ]; then
+    read -r x y w h _ < <(sway_view)
+    grim -g "$((x - 40)),$((y - 40)) $((w + 80))x$((h + 80))" "$DESKTOP_SHOTS/$DESKTOP_ROW.png"
+  elif [ -n "$wayland" ] || [[ $desktop == weston-* ]]; then
     cp "$WORK/before.png" "$DESKTOP_SHOTS/$DESKTOP_ROW.png"
   else
     read -r x y < <(client_origin "$PLAYER_WIN")
@@ -231,10 +267,13 @@ if [ "$hides" = yes ]; then
   fi
   wait_strip_title "The road is wet." || fail "the story's line after restoring"
 else
-  # The window stays in view, and so does the story.
+  # The window stays in view, and so does the story: the decoy never shows.
   sleep 1
-  iconic && fail "the window is iconic"
+  [ -z "$wayland" ] && iconic && fail "the window is iconic"
   wait_strip_title "The road is wet." || fail "the decoy shows on a window still in view"
+  if [ -n "$wayland" ] && grep -a -q 'set_title("メモ")' "$WORK/player.log"; then
+    fail "the decoy showed on a window still in view"
+  fi
 fi
 
 # Stopped: the menu opens the story again, and it reads on.
@@ -243,7 +282,7 @@ press o
 if [ -n "$wayland" ]; then
   # The dialog is a window of Qt's own there; its path field has the focus.
   sleep 2
-  DISPLAY=$KEY_DISPLAY xdotool type --delay 80 "$WORK/story.tvn"
+  type_text "$WORK/story.tvn"
   press Return
 else
   type_into_dialog "$WORK/story.tvn"
