@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace player {
 namespace {
 
@@ -53,9 +52,7 @@ const Case kCases[] = {
      {{Event::kStateMinimised, 0, true}, {Event::kActivate, 10, true}}},
     {"Wayland, minimised and brought back (kwin, Weston)",
      Evidence::kActivation,
-     {{Event::kAsk, 0, false},
-      {Event::kDeactivate, 40, true},
-      {Event::kActivate, 5000, false}}},
+     {{Event::kAsk, 0, false}, {Event::kDeactivate, 40, true}, {Event::kActivate, 5000, false}}},
     {"Wayland, minimised late but within the grace",
      Evidence::kActivation,
      {{Event::kAsk, 0, false}, {Event::kDeactivate, 3000, true}}},
