@@ -117,6 +117,12 @@ wayland_geometry() {
     sed 's/.*set_window_geometry([0-9-]*, [0-9-]*, \([0-9]*\), \([0-9]*\)).*/\1 \2/'
 }
 
+# The box of whatever is drawn on kwin_wayland's desktop (the strip alone): WIDTH HEIGHT X Y.
+kwin_wayland_box() {
+  DISPLAY=$SHOT_DISPLAY import -window root -crop 1024x768+0+0 +repage png:- |
+    convert png:- -trim -format '%w %h %X %Y' info: | tr -d +
+}
+
 # The strip's outer width in screen pixels, frame included, and its client's height.
 strip_size() {
   if [ "$desktop" = sway ]; then
@@ -124,6 +130,11 @@ strip_size() {
     local w h
     read -r _ _ w _ h _ < <(sway_view)
     echo "$w $h"
+  elif [ "$desktop" = kwin-wayland ]; then
+    # kwin's frame, as the screen shows it: all there is on its black desktop
+    local h
+    read -r _ h < <(wayland_geometry)
+    echo "$(kwin_wayland_box | cut -d' ' -f1) $h"
   elif [ -n "$wayland" ]; then
     wayland_geometry
   else
@@ -155,6 +166,8 @@ if [ "$client" != - ] && [ "${height:-0}" -ne "$client" ]; then fail "client hei
 if [ "$desktop" = sway ]; then
   read -r _ _ w h _ < <(sway_view)
   echo "strip: outer $w x $h, client height $height (sway's frame)"
+elif [ "$desktop" = kwin-wayland ]; then
+  echo "strip: outer $(kwin_wayland_box | cut -d' ' -f1,2 | tr ' ' x), client height $height (kwin's frame)"
 elif [ -n "$wayland" ]; then
   echo "strip: outer $width x $height pixels (Qt's own frame)"
 else
@@ -258,9 +271,19 @@ if [ "$hides" = yes ]; then
     iconic || fail "Space left the window [$(wm_state_of "$PLAYER_WIN")]"
   fi
   wait_strip_title "メモ" || fail "no decoy while hidden"
-  # Restored as a reader restores it: the compositor's window switcher, or a taskbar's request.
-  if [ -n "$wayland" ]; then
+  # Restored as a reader restores it: Weston's window switcher; under kwin_wayland, whose
+  # switcher is a global shortcut (none here), what its task manager asks, through kwin's
+  # scripting; on X a taskbar's request.
+  if [ "$desktop" = weston-wayland ]; then
     press super+Tab
+  elif [ "$desktop" = kwin-wayland ]; then
+    echo "workspace.clientList().forEach(function (window) {
+      if (window.pid == $PLAYER_PID) { window.minimized = false; workspace.activeClient = window; }
+    });" >"$WORK/restore.js"
+    dbus-send --session --print-reply --dest=org.kde.KWin /Scripting \
+      org.kde.kwin.Scripting.loadScript string:"$WORK/restore.js" string:tessivel-restore >/dev/null &&
+      dbus-send --session --print-reply --dest=org.kde.KWin /Scripting \
+        org.kde.kwin.Scripting.start >/dev/null || fail "kwin's scripting did not take the script"
   else
     xdotool windowactivate "$PLAYER_WIN" 2>/dev/null
     for i in $(seq 100); do iconic || break; sleep 0.1; done

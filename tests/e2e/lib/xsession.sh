@@ -151,6 +151,30 @@ _start_sway() {
   _hold_a_keyboard
 }
 
+# kwin_wayland in a window of the Xvfb on DISPLAY (its nested X11 backend), as _start_weston runs
+# Weston: keys typed there reach it, and the root window's pixels are its screen. Exports
+# WAYLAND_DISPLAY (its socket in XDG_RUNTIME_DIR).
+_start_kwin_wayland() {
+  local folder="$WORK/.kwin"
+  mkdir -p "$folder"
+  # The package's program carries the file capability cap_sys_resource, which a container may not
+  # grant: it then does not start at all ("Operation not permitted"). A copy, without the
+  # extended attribute, runs as any program does.
+  cp "$(command -v kwin_wayland)" "$folder/kwin_wayland"
+  export WAYLAND_DISPLAY=wayland-tessivel
+  # QPainter compositing: its OpenGL path needs EGL images, which Xvfb has not. No screen
+  # locker, global shortcuts or activities: the test's session has none of their services.
+  KWIN_COMPOSE=Q "$folder/kwin_wayland" --x11-display "$DISPLAY" --width 1024 --height 768 \
+    --socket "$WAYLAND_DISPLAY" --no-lockscreen --no-global-shortcuts --no-kactivities \
+    >"$folder/kwin.log" 2>&1 &
+  WM_PID=$!
+  remember_pid "$WM_PID"
+  _wait_wayland_socket "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" kwin_wayland || return 1
+  # Keys typed on the X server go to the window under the pointer (Xvfb has no window manager
+  # to give kwin's the focus): the pointer rests in kwin's screen, in a corner away from windows.
+  POINTER_REST="1000 750"
+}
+
 # Xvfb on a free display (with the further Xvfb options given) and the window manager of DESKTOP
 # on it (openbox unless another is named, see desktop_program), each ended with the test. DISPLAY
 # is exported where the program under test and the X tools connect; KEY_DISPLAY is where keys
@@ -175,8 +199,9 @@ start_x_session() {
   KEY_DISPLAY=$DISPLAY
   SHOT_DISPLAY=$DISPLAY
   case $desktop in
-    xfwm4 | mutter | kwin) _start_session_bus ;;
+    xfwm4 | mutter | kwin | kwin-wayland) _start_session_bus ;;
   esac
+  POINTER_REST="1270 790"
   case $desktop in
     openbox) openbox --sm-disable >/dev/null 2>&1 & ;;
     xfwm4) xfwm4 >/dev/null 2>&1 & ;;
@@ -184,18 +209,22 @@ start_x_session() {
     kwin) kwin_x11 >/dev/null 2>&1 & ;;
     weston-xwayland) _start_weston xwayland || return 1 ;;
     weston-wayland) _start_weston wayland || return 1 ;;
+    kwin-wayland) _start_kwin_wayland || return 1 ;;
     *) echo "no desktop $desktop" >&2; return 1 ;;
   esac
   case $desktop in
-    weston-*) ;;
+    weston-* | kwin-wayland) ;;
     *)
       WM_PID=$!
       remember_pid "$WM_PID"
       ;;
   esac
-  [ "$desktop" = weston-wayland ] || _wait_window_manager "$desktop" || return 1
+  case $desktop in
+    weston-wayland | kwin-wayland) ;;
+    *) _wait_window_manager "$desktop" || return 1 ;;
+  esac
   # keep the pointer out of the way of menus
-  DISPLAY=$KEY_DISPLAY xdotool mousemove 1270 790
+  DISPLAY=$KEY_DISPLAY xdotool mousemove $POINTER_REST
 }
 
 # Ends the window manager and the X server before the test's end (programs still on the display
