@@ -313,40 +313,61 @@ fi
 wait_strip_title "Morning." || { fail "opening again"; finish; }
 walk stay 1 3
 
-# A reader widens the strip by its edge: the width holds while reading, the height stays.
-if [ -z "$wayland" ]; then
-  hints=$(xprop -id "$PLAYER_WIN" WM_NORMAL_HINTS)
-  min_height=$(sed -n 's/.*minimum size: [0-9]* by //p' <<<"$hints")
-  max_height=$(sed -n 's/.*maximum size: [0-9]* by //p' <<<"$hints")
-  [ -n "$max_height" ] && [ "$min_height" = "$max_height" ] ||
-    fail "the size hints leave the height free [$hints]"
-  read -r w h < <(client_size)
-  wide=$((w + 150))
-  if [ "$desktop" = weston-xwayland ]; then
-    # Weston's frames are not where the test can tell: the width is asked for instead.
-    xdotool windowsize "$PLAYER_WIN" "$wide" "$h"
-  else
-    # The frame's right edge, or just outside it where the frame has no side (mutter, kwin: a
-    # border the pointer resizes by, which the window manager does not count as frame), at the
-    # height of the title bar; dragged 150 pixels to the right.
-    read -r x y < <(client_origin "$PLAYER_WIN")
-    IFS=, read -r _ right top _ < <(frame_extents)
-    edge_x=$((right > 0 ? x + w + right - 1 : x + w + 2))
-    edge_y=$((y - top / 2))
-    DISPLAY=$KEY_DISPLAY xdotool mousemove "$edge_x" "$edge_y" sleep 0.3 mousedown 1 sleep 0.2
-    for step in 30 60 90 120 150; do
-      DISPLAY=$KEY_DISPLAY xdotool mousemove "$((edge_x + step))" "$edge_y" sleep 0.1
-    done
-    DISPLAY=$KEY_DISPLAY xdotool mouseup 1 mousemove 1270 790
+# A reader widens the strip by its edge: the width holds while reading, the height stays. What
+# is measured: on X the client; under sway and kwin_wayland, whose frames the player is told
+# nothing of, the outer width and the client's height (strip_size). Not under Weston with Qt's
+# frame.
+widening_size() { if [ -z "$wayland" ]; then client_size; else strip_size; fi; }
+# Drags with the first button from $1 $2 150 pixels to the right, as a reader's hand would.
+drag_right() {
+  DISPLAY=$KEY_DISPLAY xdotool mousemove "$1" "$2" sleep 0.3 mousedown 1 sleep 0.2
+  for step in 30 60 90 120 150; do
+    DISPLAY=$KEY_DISPLAY xdotool mousemove "$(($1 + step))" "$2" sleep 0.1
+  done
+  DISPLAY=$KEY_DISPLAY xdotool mouseup 1 mousemove $POINTER_REST
+}
+if [ "$desktop" != weston-wayland ]; then
+  if [ -z "$wayland" ]; then
+    hints=$(xprop -id "$PLAYER_WIN" WM_NORMAL_HINTS)
+    min_height=$(sed -n 's/.*minimum size: [0-9]* by //p' <<<"$hints")
+    max_height=$(sed -n 's/.*maximum size: [0-9]* by //p' <<<"$hints")
+    [ -n "$max_height" ] && [ "$min_height" = "$max_height" ] ||
+      fail "the size hints leave the height free [$hints]"
   fi
-  for i in $(seq 100); do read -r w2 h2 < <(client_size); [ "$w2" -eq "$wide" ] && break; sleep 0.1; done
-  [ "$w2" -eq "$wide" ] || fail "widening by the edge: the client is $w2 wide, not $wide"
+  read -r w h < <(widening_size)
+  wide=$((w + 150))
+  case $desktop in
+    weston-xwayland)
+      # Weston's frames are not where the test can tell: the width is asked for instead.
+      xdotool windowsize "$PLAYER_WIN" "$wide" "$h"
+      ;;
+    sway)
+      # sway's own resize, which its keyboard's resize mode gives a reader (headless: no pointer)
+      swaymsg "[pid=$PLAYER_PID] resize set width $wide px" >/dev/null
+      ;;
+    kwin-wayland)
+      # Breeze has no sides there: kwin resizes by a border just outside the frame.
+      read -r bw bh bx by < <(kwin_wayland_box)
+      drag_right "$((bx + bw + 2))" "$((by + bh / 2))"
+      ;;
+    *)
+      # The frame's right edge, or just outside it where the frame has no side (mutter, kwin: a
+      # border the pointer resizes by, which the window manager does not count as frame), at the
+      # height of the title bar; dragged 150 pixels to the right.
+      read -r x y < <(client_origin "$PLAYER_WIN")
+      IFS=, read -r _ right top _ < <(frame_extents)
+      drag_right "$((right > 0 ? x + w + right - 1 : x + w + 2))" "$((y - top / 2))"
+      ;;
+  esac
+  for i in $(seq 100); do read -r w2 h2 < <(widening_size); [ "$w2" -eq "$wide" ] && break; sleep 0.1; done
+  [ "$w2" -eq "$wide" ] || fail "widening by the edge: the strip is $w2 wide, not $wide"
   [ "$h2" -eq "$h" ] || fail "widening by the edge: the client's height became $h2, not $h"
+  echo "widened: $w x $h to $w2 x $h2"
 fi
 walk stay 4
-if [ -z "$wayland" ]; then
-  read -r w2 h2 < <(client_size)
-  [ "$w2" -eq "$wide" ] || fail "reading on: the widened client is $w2 wide, not $wide"
+if [ "$desktop" != weston-wayland ]; then
+  read -r w2 h2 < <(widening_size)
+  [ "$w2" -eq "$wide" ] || fail "reading on: the widened strip is $w2 wide, not $wide"
   [ "$h2" -eq "$h" ] || fail "reading on: the client's height became $h2, not $h"
 fi
 
