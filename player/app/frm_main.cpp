@@ -6,7 +6,9 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QWindow>
+#include <QWindowStateChangeEvent>
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <utility>
 
@@ -39,6 +41,7 @@ frmMain::frmMain(engine::StoryState& state, std::optional<std::u16string> decoy)
                                    FitWidthToFrame();
                                    HiddenChanged();
                                  })),
+      m_hiding(m_system->HidingEvidence()),
       m_cover(new QWidget(this)) {
   setObjectName(QStringLiteral("frmMain"));
   m_cover->setAutoFillBackground(true);
@@ -96,7 +99,12 @@ bool frmMain::event(QEvent* event) {
       break;
     case QEvent::WindowActivate:
       FitWidthToFrame();
-      if (m_system->Activated()) HiddenChanged();
+      m_hiding.Activated();
+      HiddenChanged();
+      break;
+    case QEvent::WindowDeactivate:
+      m_hiding.Deactivated(std::chrono::steady_clock::now());
+      HiddenChanged();
       break;
     default:
       break;
@@ -163,22 +171,33 @@ void frmMain::resizeEvent(QResizeEvent* event) {
 }
 
 void frmMain::keyPressEvent(QKeyEvent* event) {
-  m_handlers.Form_KeyDown(VirtualKeyOf(*event, m_system->ScanCodesAreX()));
   event->accept();
+  // A key while the decoy shows only brings the story's line back: the reader sees the strip,
+  // and the story does not step behind the decoy.
+  if (m_hiding.KeyReached()) {
+    HiddenChanged();
+    return;
+  }
+  m_handlers.Form_KeyDown(VirtualKeyOf(*event, m_system->ScanCodesAreX()));
 }
 
 void frmMain::changeEvent(QEvent* event) {
   if (event->type() == QEvent::WindowStateChange) {
-    m_system->StateChanged();
+    // Qt's own title bar's minimise button too (Qt's Wayland platform draws one).
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    if (isMinimized() && !(change->oldState() & Qt::WindowMinimized)) {
+      m_hiding.Asked(std::chrono::steady_clock::now());
+    }
     HiddenChanged();
   }
   QWidget::changeEvent(event);
 }
 
 void frmMain::HiddenChanged() {
-  m_title.SetMinimised(m_system->Hidden());
+  m_hiding.Stated(m_system->StatesMinimised());
+  m_title.SetMinimised(m_hiding.Hidden());
   ShowTitle();
-  m_handlers.WindowHidden(m_system->Hidden());
+  m_handlers.WindowHidden(m_hiding.Hidden());
 }
 
 void frmMain::ReadOnByItself(std::chrono::milliseconds interval) {
@@ -213,10 +232,10 @@ void frmMain::ShowTitle() {
   Flush();
 }
 
-bool frmMain::IsMinimised() const { return m_system->Hidden(); }
+bool frmMain::IsMinimised() const { return m_hiding.Hidden(); }
 
 void frmMain::Minimise() {
-  m_system->Minimising();
+  m_hiding.Asked(std::chrono::steady_clock::now());
   showMinimized();
   HiddenChanged();
 }

@@ -17,6 +17,7 @@
 
 #include "engine/story_state.h"
 #include "player/app/window_system.h"
+#include "player/core/hiding.h"
 #include "player/core/main_form.h"
 #include "player/core/player_window.h"
 #include "player/core/shown_title.h"
@@ -77,7 +78,8 @@ class frmMain : public QWidget, public PlayerWindow {
   // The menu bar and the cover, once the strip's map request is on its way.
   void ShowChildren();
   void PlaceMenuBar();
-  // The window was hidden or shown again: the title (a decoy meanwhile) and --auto follow.
+  // The window may have been hidden or shown again: the title (a decoy while hidden) and --auto
+  // follow.
   void HiddenChanged();
   // --auto's timer set for `due`, stopped for nothing.
   void SetAutoTimer(std::optional<SteadyTime> due);
@@ -89,6 +91,9 @@ class frmMain : public QWidget, public PlayerWindow {
   MainForm m_handlers;
   ShownTitle m_title;
   std::unique_ptr<WindowSystem> m_system;
+  // Whether the reader sees the strip, as the window system shows it: not from a minimise
+  // request alone, which some desktops ignore.
+  Hiding m_hiding;
   QMenuBar* m_menuBar = nullptr;  // made by ShowChildren
   // Over the client area, in the window's colour: where a window manager holds the client
   // higher than the strip asks (kwin), the reader sees an empty band, not the menu bar.

@@ -39,6 +39,6 @@ bool WindowSystem::FitWidth(int stripWidth, int clientHeight) {
   return true;
 }
 
-bool WindowSystem::Hidden() const { return m_window.isMinimized(); }
+bool WindowSystem::StatesMinimised() const { return m_window.isMinimized(); }
 
 }  // namespace player

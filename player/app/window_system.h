@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+#include "player/core/hiding.h"
+
 namespace player {
 
 class WindowSystem {
@@ -24,17 +26,13 @@ class WindowSystem {
   // Sizes the client so that the strip, frame included, is its 6750 twips wide (`stripWidth` in
   // Qt's pixels) and the client `clientHeight` high. False while the frame is not known yet.
   virtual bool FitWidth(int stripWidth, int clientHeight);
-  // Whether the window is out of the reader's sight: on X as the window manager's WM_STATE says
-  // (Qt counts the window as minimised as soon as it asks, also where the window manager cannot
-  // minimise); on Wayland, whose compositor tells no one, from a minimise until the window is
-  // active again (Qt counts it as restored at once).
-  virtual bool Hidden() const;
-  // The program is about to minimise the window.
-  virtual void Minimising() {}
-  // Qt's window state changed, by the program or by the window system's own buttons.
-  virtual void StateChanged() {}
-  // The window became the active one: true when that brings it back into sight.
-  virtual bool Activated() { return false; }
+  // What tells whether the window manager minimised the window: its own statement on X, where
+  // Qt counts the window as minimised as soon as it asks, also where the window manager cannot
+  // minimise; on Wayland, whose compositor tells no one, the loss of the activation.
+  virtual Hiding::Evidence HidingEvidence() const { return Hiding::Evidence::kStated; }
+  // Where the window system states it (HidingEvidence kStated): the window is minimised now.
+  // On X the window manager's WM_STATE; elsewhere Qt's own state.
+  virtual bool StatesMinimised() const;
   // The longest title, in UTF-16 units, that the window system takes in one request.
   virtual std::size_t TitleLimit() const;
   // The title has just been set; `shown` is what shows of the client.

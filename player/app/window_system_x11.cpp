@@ -33,7 +33,7 @@ class X11System final : public WindowSystem {
     m_x11->Flush();
     return true;
   }
-  bool Hidden() const override { return m_x11->Iconic(); }
+  bool StatesMinimised() const override { return m_x11->Iconic(); }
   std::size_t TitleLimit() const override { return m_x11->TitleLimit(); }
   void Flush() override { m_x11->Flush(); }
 

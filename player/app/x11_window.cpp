@@ -24,6 +24,8 @@ constexpr std::size_t kChangePropertyHeader = 28;
 // a unit covers both.
 constexpr std::size_t kTitleBytesPerUnit = 8;
 constexpr std::uint32_t kWmStateIconic = 3;
+// The most _NET_WM_STATE atoms read: a window manager sets a handful.
+constexpr std::uint32_t kNetStates = 32;
 
 xcb_intern_atom_cookie_t AskAtom(xcb_connection_t* connection, const char* name) {
   return xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
@@ -70,15 +72,21 @@ std::unique_ptr<X11Window> X11Window::Of(QWidget& window, std::function<void()> 
 
 X11Window::X11Window(xcb_connection_t* connection, unsigned window, std::function<void()> changed)
     : m_connection(connection), m_window(window), m_changed(std::move(changed)) {
-  // Every question before the first answer: the strip waits for the server once, not four times.
+  // Every question before the first answer: the strip waits for the server twice, not seven times.
   const xcb_intern_atom_cookie_t frameExtents = AskAtom(connection, "_NET_FRAME_EXTENTS");
   const xcb_intern_atom_cookie_t wmState = AskAtom(connection, "WM_STATE");
+  const xcb_intern_atom_cookie_t netState = AskAtom(connection, "_NET_WM_STATE");
+  const xcb_intern_atom_cookie_t netHidden = AskAtom(connection, "_NET_WM_STATE_HIDDEN");
   m_frameExtentsAtom = AtomOf(connection, frameExtents);
   m_wmStateAtom = AtomOf(connection, wmState);
+  m_netStateAtom = AtomOf(connection, netState);
+  m_netHiddenAtom = AtomOf(connection, netHidden);
   const xcb_get_property_cookie_t extents = AskFrameExtents();
   const xcb_get_property_cookie_t state = AskIconic();
+  const xcb_get_property_cookie_t states = AskNetHidden();
   TakeFrameExtents(extents);
   TakeIconic(state);
+  TakeNetHidden(states);
 }
 
 X11Window::~X11Window() {
@@ -95,6 +103,10 @@ xcb_get_property_cookie_t X11Window::AskIconic() const {
   return AskCardinals(m_connection, m_window, m_wmStateAtom, 2);
 }
 
+xcb_get_property_cookie_t X11Window::AskNetHidden() const {
+  return AskCardinals(m_connection, m_window, m_netStateAtom, kNetStates);
+}
+
 void X11Window::TakeFrameExtents(xcb_get_property_cookie_t cookie) {
   const std::vector<std::uint32_t> extents = CardinalsOf(m_connection, cookie);
   if (extents.size() < 4) return;
@@ -107,6 +119,11 @@ void X11Window::TakeIconic(xcb_get_property_cookie_t cookie) {
   m_iconic = !state.empty() && state[0] == kWmStateIconic;
 }
 
+void X11Window::TakeNetHidden(xcb_get_property_cookie_t cookie) {
+  const std::vector<std::uint32_t> states = CardinalsOf(m_connection, cookie);
+  m_netHidden = std::find(states.begin(), states.end(), m_netHiddenAtom) != states.end();
+}
+
 bool X11Window::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
   if (eventType != "xcb_generic_event_t") return false;
   const auto* event = static_cast<const xcb_generic_event_t*>(message);
@@ -117,6 +134,8 @@ bool X11Window::nativeEventFilter(const QByteArray& eventType, void* message, qi
     TakeFrameExtents(AskFrameExtents());
   } else if (notify->atom == m_wmStateAtom) {
     TakeIconic(AskIconic());
+  } else if (notify->atom == m_netStateAtom) {
+    TakeNetHidden(AskNetHidden());
   } else {
     return false;
   }

@@ -34,9 +34,11 @@ class X11Window : public QAbstractNativeEventFilter {
   // these count as the frame: a compositing window manager's frame window may be larger (a
   // shadow around it), and may be moved without a word to the client.
   std::optional<QMargins> FrameExtents() const { return m_frame; }
-  // WM_STATE is Iconic: the window manager has really minimised the window, which some cannot
-  // do (the request is then ignored and the window stays in view).
-  bool Iconic() const { return m_iconic; }
+  // The window manager has really put the window out of sight, which some cannot do (the
+  // request is then ignored and the window stays in view): WM_STATE is Iconic, or _NET_WM_STATE
+  // holds _NET_WM_STATE_HIDDEN (kwin keeps a minimised window mapped, WM_STATE Normal, where it
+  // keeps thumbnails of all windows; mutter says it of a window on another workspace too).
+  bool Iconic() const { return m_iconic || m_netHidden; }
   // The client's size in screen pixels, whatever Qt's scale: Qt would round the frame in its
   // own scaled pixels and miss the width by one or two.
   void SetClientSize(int width, int height);
@@ -55,16 +57,21 @@ class X11Window : public QAbstractNativeEventFilter {
   X11Window(xcb_connection_t* connection, unsigned window, std::function<void()> changed);
   xcb_get_property_cookie_t AskFrameExtents() const;
   xcb_get_property_cookie_t AskIconic() const;
+  xcb_get_property_cookie_t AskNetHidden() const;
   void TakeFrameExtents(xcb_get_property_cookie_t cookie);
   void TakeIconic(xcb_get_property_cookie_t cookie);
+  void TakeNetHidden(xcb_get_property_cookie_t cookie);
 
   xcb_connection_t* m_connection;
   unsigned m_window;
   std::function<void()> m_changed;
   unsigned m_frameExtentsAtom = 0;
   unsigned m_wmStateAtom = 0;
+  unsigned m_netStateAtom = 0;
+  unsigned m_netHiddenAtom = 0;
   std::optional<QMargins> m_frame;
   bool m_iconic = false;
+  bool m_netHidden = false;
 };
 
 }  // namespace player

@@ -14,7 +14,7 @@ read -r _ desktop outer client hides env < <(awk -v row="$DESKTOP_ROW" '$1 == ro
 command -v "$(desktop_program "$desktop")" >/dev/null ||
   skip "$desktop is not installed (scripts/install-deps desktops installs it)"
 wayland=""
-[ "$desktop" = weston-wayland ] && wayland=1
+case $desktop in weston-wayland | sway | kwin-wayland) wayland=1 ;; esac
 
 start_x_session "$desktop" || { fail "no $desktop session"; finish; }
 player_env=()
@@ -63,10 +63,35 @@ wait_strip_title() {
   return 1
 }
 
+# sway's own account of the strip's window: the outer box's X Y WIDTH HEIGHT, the client's height
+# and the title bar's box (X Y WIDTH HEIGHT), on one line.
+sway_view() {
+  swaymsg -t get_tree | python3 -c '
+import json, sys
+def views(node):
+    yield node
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        yield from views(child)
+for view in views(json.load(sys.stdin)):
+    if view.get("pid") == int(sys.argv[1]):
+        r, w, d = view["rect"], view["window_rect"], view["deco_rect"]
+        # the title bar is right above the outer box
+        print(r["x"], r["y"], r["width"], r["height"], w["height"],
+              r["x"], r["y"] - d["height"], r["width"], d["height"])
+        break' "$PLAYER_PID"
+}
+
 # The title bar's pixels, into $1: on X the frame above the client, by _NET_FRAME_EXTENTS; under
-# Weston, whose frames the test cannot measure, the whole screen below its panel.
+# sway the title bar it states; under Weston and kwin_wayland, whose frames the test cannot
+# measure, the whole screen (below Weston's panel).
 shot_title_bar() {
-  if [[ $desktop == weston-* ]]; then
+  if [ "$desktop" = sway ]; then
+    local x y w h
+    read -r _ _ _ _ _ x y w h < <(sway_view)
+    grim -g "$x,$y ${w}x$h" "$1"
+  elif [ "$desktop" = kwin-wayland ]; then
+    DISPLAY=$SHOT_DISPLAY import -window root "$1"
+  elif [[ $desktop == weston-* ]]; then
     DISPLAY=$SHOT_DISPLAY import -window root -crop 1280x768+0+32 +repage "$1"
   else
     local x y w top
@@ -92,9 +117,25 @@ wayland_geometry() {
     sed 's/.*set_window_geometry([0-9-]*, [0-9-]*, \([0-9]*\), \([0-9]*\)).*/\1 \2/'
 }
 
+# The box of whatever is drawn on kwin_wayland's desktop (the strip alone): WIDTH HEIGHT X Y.
+kwin_wayland_box() {
+  DISPLAY=$SHOT_DISPLAY import -window root -crop 1024x768+0+0 +repage png:- |
+    convert png:- -trim -format '%w %h %X %Y' info: | tr -d +
+}
+
 # The strip's outer width in screen pixels, frame included, and its client's height.
 strip_size() {
-  if [ -n "$wayland" ]; then
+  if [ "$desktop" = sway ]; then
+    # the frame is sway's own: the player is told nothing of it
+    local w h
+    read -r _ _ w _ h _ < <(sway_view)
+    echo "$w $h"
+  elif [ "$desktop" = kwin-wayland ]; then
+    # kwin's frame, as the screen shows it: all there is on its black desktop
+    local h
+    read -r _ h < <(wayland_geometry)
+    echo "$(kwin_wayland_box | cut -d' ' -f1) $h"
+  elif [ -n "$wayland" ]; then
     wayland_geometry
   else
     local w h left right
@@ -122,7 +163,12 @@ for i in $(seq 300); do
 done
 [ "${width:-0}" -eq "$outer" ] || fail "outer width $width, not $outer"
 if [ "$client" != - ] && [ "${height:-0}" -ne "$client" ]; then fail "client height $height, not $client"; fi
-if [ -n "$wayland" ]; then
+if [ "$desktop" = sway ]; then
+  read -r _ _ w h _ < <(sway_view)
+  echo "strip: outer $w x $h, client height $height (sway's frame)"
+elif [ "$desktop" = kwin-wayland ]; then
+  echo "strip: outer $(kwin_wayland_box | cut -d' ' -f1,2 | tr ' ' x), client height $height (kwin's frame)"
+elif [ -n "$wayland" ]; then
   echo "strip: outer $width x $height pixels (Qt's own frame)"
 else
   IFS=, read -r _ _ top bottom < <(frame_extents)
@@ -147,7 +193,10 @@ for i in $(seq 30); do
 done
 # The strip in its surroundings, for a person to look at (DESKTOP_SHOTS: a folder to keep it in).
 if [ -n "${DESKTOP_SHOTS:-}" ]; then
-  if [[ $desktop == weston-* ]]; then
+  if [ "$desktop" = sway ]; then
+    read -r x y w h _ < <(sway_view)
+    grim -g "$((x - 40)),$((y - 40)) $((w + 80))x$((h + 80))" "$DESKTOP_SHOTS/$DESKTOP_ROW.png"
+  elif [ -n "$wayland" ] || [[ $desktop == weston-* ]]; then
     cp "$WORK/before.png" "$DESKTOP_SHOTS/$DESKTOP_ROW.png"
   else
     read -r x y < <(client_origin "$PLAYER_WIN")
@@ -222,19 +271,32 @@ if [ "$hides" = yes ]; then
     iconic || fail "Space left the window [$(wm_state_of "$PLAYER_WIN")]"
   fi
   wait_strip_title "メモ" || fail "no decoy while hidden"
-  # Restored as a reader restores it: the compositor's window switcher, or a taskbar's request.
-  if [ -n "$wayland" ]; then
+  # Restored as a reader restores it: Weston's window switcher; under kwin_wayland, whose
+  # switcher is a global shortcut (none here), what its task manager asks, through kwin's
+  # scripting; on X a taskbar's request.
+  if [ "$desktop" = weston-wayland ]; then
     press super+Tab
+  elif [ "$desktop" = kwin-wayland ]; then
+    echo "workspace.clientList().forEach(function (window) {
+      if (window.pid == $PLAYER_PID) { window.minimized = false; workspace.activeClient = window; }
+    });" >"$WORK/restore.js"
+    dbus-send --session --print-reply --dest=org.kde.KWin /Scripting \
+      org.kde.kwin.Scripting.loadScript string:"$WORK/restore.js" string:tessivel-restore >/dev/null &&
+      dbus-send --session --print-reply --dest=org.kde.KWin /Scripting \
+        org.kde.kwin.Scripting.start >/dev/null || fail "kwin's scripting did not take the script"
   else
     xdotool windowactivate "$PLAYER_WIN" 2>/dev/null
     for i in $(seq 100); do iconic || break; sleep 0.1; done
   fi
   wait_strip_title "The road is wet." || fail "the story's line after restoring"
 else
-  # The window stays in view, and so does the story.
+  # The window stays in view, and so does the story: the decoy never shows.
   sleep 1
-  iconic && fail "the window is iconic"
+  [ -z "$wayland" ] && iconic && fail "the window is iconic"
   wait_strip_title "The road is wet." || fail "the decoy shows on a window still in view"
+  if [ -n "$wayland" ] && grep -a -q 'set_title("メモ")' "$WORK/player.log"; then
+    fail "the decoy showed on a window still in view"
+  fi
 fi
 
 # Stopped: the menu opens the story again, and it reads on.
@@ -243,7 +305,7 @@ press o
 if [ -n "$wayland" ]; then
   # The dialog is a window of Qt's own there; its path field has the focus.
   sleep 2
-  DISPLAY=$KEY_DISPLAY xdotool type --delay 80 "$WORK/story.tvn"
+  type_text "$WORK/story.tvn"
   press Return
 else
   type_into_dialog "$WORK/story.tvn"
@@ -251,40 +313,61 @@ fi
 wait_strip_title "Morning." || { fail "opening again"; finish; }
 walk stay 1 3
 
-# A reader widens the strip by its edge: the width holds while reading, the height stays.
-if [ -z "$wayland" ]; then
-  hints=$(xprop -id "$PLAYER_WIN" WM_NORMAL_HINTS)
-  min_height=$(sed -n 's/.*minimum size: [0-9]* by //p' <<<"$hints")
-  max_height=$(sed -n 's/.*maximum size: [0-9]* by //p' <<<"$hints")
-  [ -n "$max_height" ] && [ "$min_height" = "$max_height" ] ||
-    fail "the size hints leave the height free [$hints]"
-  read -r w h < <(client_size)
-  wide=$((w + 150))
-  if [ "$desktop" = weston-xwayland ]; then
-    # Weston's frames are not where the test can tell: the width is asked for instead.
-    xdotool windowsize "$PLAYER_WIN" "$wide" "$h"
-  else
-    # The frame's right edge, or just outside it where the frame has no side (mutter, kwin: a
-    # border the pointer resizes by, which the window manager does not count as frame), at the
-    # height of the title bar; dragged 150 pixels to the right.
-    read -r x y < <(client_origin "$PLAYER_WIN")
-    IFS=, read -r _ right top _ < <(frame_extents)
-    edge_x=$((right > 0 ? x + w + right - 1 : x + w + 2))
-    edge_y=$((y - top / 2))
-    DISPLAY=$KEY_DISPLAY xdotool mousemove "$edge_x" "$edge_y" sleep 0.3 mousedown 1 sleep 0.2
-    for step in 30 60 90 120 150; do
-      DISPLAY=$KEY_DISPLAY xdotool mousemove "$((edge_x + step))" "$edge_y" sleep 0.1
-    done
-    DISPLAY=$KEY_DISPLAY xdotool mouseup 1 mousemove 1270 790
+# A reader widens the strip by its edge: the width holds while reading, the height stays. What
+# is measured: on X the client; under sway and kwin_wayland, whose frames the player is told
+# nothing of, the outer width and the client's height (strip_size). Not under Weston with Qt's
+# frame.
+widening_size() { if [ -z "$wayland" ]; then client_size; else strip_size; fi; }
+# Drags with the first button from $1 $2 150 pixels to the right, as a reader's hand would.
+drag_right() {
+  DISPLAY=$KEY_DISPLAY xdotool mousemove "$1" "$2" sleep 0.3 mousedown 1 sleep 0.2
+  for step in 30 60 90 120 150; do
+    DISPLAY=$KEY_DISPLAY xdotool mousemove "$(($1 + step))" "$2" sleep 0.1
+  done
+  DISPLAY=$KEY_DISPLAY xdotool mouseup 1 mousemove $POINTER_REST
+}
+if [ "$desktop" != weston-wayland ]; then
+  if [ -z "$wayland" ]; then
+    hints=$(xprop -id "$PLAYER_WIN" WM_NORMAL_HINTS)
+    min_height=$(sed -n 's/.*minimum size: [0-9]* by //p' <<<"$hints")
+    max_height=$(sed -n 's/.*maximum size: [0-9]* by //p' <<<"$hints")
+    [ -n "$max_height" ] && [ "$min_height" = "$max_height" ] ||
+      fail "the size hints leave the height free [$hints]"
   fi
-  for i in $(seq 100); do read -r w2 h2 < <(client_size); [ "$w2" -eq "$wide" ] && break; sleep 0.1; done
-  [ "$w2" -eq "$wide" ] || fail "widening by the edge: the client is $w2 wide, not $wide"
+  read -r w h < <(widening_size)
+  wide=$((w + 150))
+  case $desktop in
+    weston-xwayland)
+      # Weston's frames are not where the test can tell: the width is asked for instead.
+      xdotool windowsize "$PLAYER_WIN" "$wide" "$h"
+      ;;
+    sway)
+      # sway's own resize, which its keyboard's resize mode gives a reader (headless: no pointer)
+      swaymsg "[pid=$PLAYER_PID] resize set width $wide px" >/dev/null
+      ;;
+    kwin-wayland)
+      # Breeze has no sides there: kwin resizes by a border just outside the frame.
+      read -r bw bh bx by < <(kwin_wayland_box)
+      drag_right "$((bx + bw + 2))" "$((by + bh / 2))"
+      ;;
+    *)
+      # The frame's right edge, or just outside it where the frame has no side (mutter, kwin: a
+      # border the pointer resizes by, which the window manager does not count as frame), at the
+      # height of the title bar; dragged 150 pixels to the right.
+      read -r x y < <(client_origin "$PLAYER_WIN")
+      IFS=, read -r _ right top _ < <(frame_extents)
+      drag_right "$((right > 0 ? x + w + right - 1 : x + w + 2))" "$((y - top / 2))"
+      ;;
+  esac
+  for i in $(seq 100); do read -r w2 h2 < <(widening_size); [ "$w2" -eq "$wide" ] && break; sleep 0.1; done
+  [ "$w2" -eq "$wide" ] || fail "widening by the edge: the strip is $w2 wide, not $wide"
   [ "$h2" -eq "$h" ] || fail "widening by the edge: the client's height became $h2, not $h"
+  echo "widened: $w x $h to $w2 x $h2"
 fi
 walk stay 4
-if [ -z "$wayland" ]; then
-  read -r w2 h2 < <(client_size)
-  [ "$w2" -eq "$wide" ] || fail "reading on: the widened client is $w2 wide, not $wide"
+if [ "$desktop" != weston-wayland ]; then
+  read -r w2 h2 < <(widening_size)
+  [ "$w2" -eq "$wide" ] || fail "reading on: the widened strip is $w2 wide, not $wide"
   [ "$h2" -eq "$h" ] || fail "reading on: the client's height became $h2, not $h"
 fi
 

@@ -120,7 +120,7 @@ class FrmMainTest : public QObject {
   void exitEndsTheEventLoop();
   void choosesTheWindowSystemByQtsPlatform_data();
   void choosesTheWindowSystemByQtsPlatform();
-  void onWaylandTheStripIsHiddenUntilActiveAgain();
+  void aKeyWhileTheDecoyShowsOnlyBringsTheLineBack();
 };
 
 void FrmMainTest::mapsKeysToVirtualKeys_data() {
@@ -466,25 +466,24 @@ void FrmMainTest::choosesTheWindowSystemByQtsPlatform() {
   QCOMPARE(player::WindowSystemKindOf(platform), kind);
 }
 
-// Wayland's compositor tells no one whether it minimised the strip, and Qt counts it as restored
-// at once: it is hidden from a minimise, the program's or the compositor's button's, until it is
-// the active window again.
-void FrmMainTest::onWaylandTheStripIsHiddenUntilActiveAgain() {
-  QWidget window;
-  const std::unique_ptr<player::WindowSystem> wayland = player::WaylandWindowSystem(window);
-  QVERIFY(!wayland->Hidden());
-  QVERIFY(!wayland->Activated());  // nothing to bring back
-  wayland->Minimising();
-  QVERIFY(wayland->Hidden());
-  QVERIFY(wayland->Activated());
-  QVERIFY(!wayland->Hidden());
-  window.setWindowState(Qt::WindowMinimized);  // the compositor's button
-  wayland->StateChanged();
-  window.setWindowState(Qt::WindowNoState);  // as Qt has it at once
-  wayland->StateChanged();
-  QVERIFY(wayland->Hidden());
-  QVERIFY(wayland->Activated());
-  QVERIFY(!wayland->Hidden());
+// A key that reaches the strip while the decoy shows tells that the reader sees it (the window
+// system's minimise was not what it said): the story's line comes back, and the story has not
+// stepped behind the decoy; the next key reads on.
+void FrmMainTest::aKeyWhileTheDecoyShowsOnlyBringsTheLineBack() {
+  const player::testing::TempFolder folder;
+  const std::string path = folder.Write(
+      "朝.tvn", player::testing::EncodedStory({u"雨の朝。", u"傘を持つ。", u"外へ出る。"}));
+  engine::StoryState state;
+  frmMain window(state, u"メモ");
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  window.Handlers().OpenNamedFile(path);
+  PressKey(window, Qt::Key_Space, Qt::NoModifier, 65);
+  QCOMPARE(window.windowTitle(), QStringLiteral("メモ"));
+  PressKey(window, Qt::Key_Down, Qt::NoModifier, 116);
+  QCOMPARE(window.windowTitle(), QStringLiteral("雨の朝。"));
+  PressKey(window, Qt::Key_Down, Qt::NoModifier, 116);
+  QCOMPARE(window.windowTitle(), QStringLiteral("傘を持つ。"));
 }
 
 QTEST_MAIN(FrmMainTest)

@@ -20,11 +20,13 @@ source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
 # The program each desktop's window manager is, so that a test can skip a desktop that is not
 # installed. The desktops: openbox (LXDE), xfwm4 (Xfce), mutter (GNOME, as an X11 window
 # manager), kwin (KDE's kwin_x11), weston-xwayland and weston-wayland (Weston, its X clients
-# through Xwayland, or Qt's Wayland platform).
+# through Xwayland, or Qt's Wayland platform), kwin-wayland (KDE Plasma's compositor) and sway,
+# both with Qt's Wayland platform.
 desktop_program() {
   case $1 in
-    openbox | xfwm4 | mutter) echo "$1" ;;
+    openbox | xfwm4 | mutter | sway) echo "$1" ;;
     kwin) echo kwin_x11 ;;
+    kwin-wayland) echo kwin_wayland ;;
     weston-xwayland) echo Xwayland ;;
     weston-wayland) echo weston ;;
     *) return 1 ;;
@@ -100,6 +102,79 @@ _start_weston() {
   export DISPLAY=$display
 }
 
+# Until a Wayland compositor's socket $1 is there (~30 s); $2 names the compositor.
+_wait_wayland_socket() {
+  local i
+  for i in $(seq 300); do [ -S "$1" ] && return 0; sleep 0.1; done
+  echo "$2 did not start" >&2
+  return 1
+}
+
+# A virtual keyboard that stays in the compositor's seat for the whole test (wtype sleeping): each
+# wtype that press runs brings a keyboard of its own, and without one staying the seat would have
+# none between two keys, its clients' keyboard gone with it.
+_hold_a_keyboard() {
+  wtype -s 2000000000 >/dev/null 2>&1 &
+  remember_pid $!
+  KEYS_BY=wtype
+}
+
+# sway, headless (no screen: pixels by grim, keys by wtype), with a config of its own: title bars
+# as on its usual desktop, no X server. sway refuses to run as root, so it runs as nobody, in a
+# folder of the test's own that nobody owns ($WORK lets it pass); the programs under test stay
+# root's, and reach its socket by its path. Exports WAYLAND_DISPLAY and SWAYSOCK.
+_start_sway() {
+  local home="$WORK/.sway" group cause
+  group=$(id -g nobody 2>/dev/null) &&
+    cause=$(setpriv --reuid=nobody --regid="$group" --clear-groups -- true 2>&1) ||
+    skip "sway refuses root, and this test cannot run it as nobody: ${cause:-no user nobody}"
+  chmod 711 "$WORK"
+  mkdir -p "$home"
+  printf '%s\n' 'default_border normal' 'xwayland disable' >"$home/config"
+  chown -R nobody:"$group" "$home"
+  chmod 700 "$home"
+  env -i PATH="$PATH" HOME="$home" XDG_RUNTIME_DIR="$home" \
+    WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+    setpriv --reuid=nobody --regid="$group" --clear-groups -- \
+    sway --config "$home/config" >"$home/sway.log" 2>&1 &
+  WM_PID=$!
+  remember_pid "$WM_PID"
+  local i
+  for i in $(seq 300); do
+    WAYLAND_DISPLAY=$(find "$home" -maxdepth 1 -type s -name 'wayland-*' | head -n1)
+    SWAYSOCK=$(find "$home" -maxdepth 1 -type s -name 'sway-ipc.*' | head -n1)
+    [ -n "$WAYLAND_DISPLAY" ] && [ -n "$SWAYSOCK" ] && break
+    sleep 0.1
+  done
+  _wait_wayland_socket "$WAYLAND_DISPLAY" sway || return 1
+  export WAYLAND_DISPLAY SWAYSOCK
+  _hold_a_keyboard
+}
+
+# kwin_wayland in a window of the Xvfb on DISPLAY (its nested X11 backend), as _start_weston runs
+# Weston: keys typed there reach it, and the root window's pixels are its screen. Exports
+# WAYLAND_DISPLAY (its socket in XDG_RUNTIME_DIR).
+_start_kwin_wayland() {
+  local folder="$WORK/.kwin"
+  mkdir -p "$folder"
+  # The package's program carries the file capability cap_sys_resource, which a container may not
+  # grant: it then does not start at all ("Operation not permitted"). A copy, without the
+  # extended attribute, runs as any program does.
+  cp "$(command -v kwin_wayland)" "$folder/kwin_wayland"
+  export WAYLAND_DISPLAY=wayland-tessivel
+  # QPainter compositing: its OpenGL path needs EGL images, which Xvfb has not. No screen
+  # locker, global shortcuts or activities: the test's session has none of their services.
+  KWIN_COMPOSE=Q "$folder/kwin_wayland" --x11-display "$DISPLAY" --width 1024 --height 768 \
+    --socket "$WAYLAND_DISPLAY" --no-lockscreen --no-global-shortcuts --no-kactivities \
+    >"$folder/kwin.log" 2>&1 &
+  WM_PID=$!
+  remember_pid "$WM_PID"
+  _wait_wayland_socket "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" kwin_wayland || return 1
+  # Keys typed on the X server go to the window under the pointer (Xvfb has no window manager
+  # to give kwin's the focus): the pointer rests in kwin's screen, in a corner away from windows.
+  POINTER_REST="1000 750"
+}
+
 # Xvfb on a free display (with the further Xvfb options given) and the window manager of DESKTOP
 # on it (openbox unless another is named, see desktop_program), each ended with the test. DISPLAY
 # is exported where the program under test and the X tools connect; KEY_DISPLAY is where keys
@@ -109,6 +184,10 @@ start_x_session() {
   _harness_begun
   local desktop=${1:-openbox}
   [ $# -gt 0 ] && shift
+  if [ "$desktop" = sway ]; then
+    _start_sway
+    return
+  fi
   local fdfile="$WORK/.displayfd" i
   Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset "$@" 3>"$fdfile" >/dev/null 2>&1 &
   X_SERVER_PID=$!
@@ -120,8 +199,9 @@ start_x_session() {
   KEY_DISPLAY=$DISPLAY
   SHOT_DISPLAY=$DISPLAY
   case $desktop in
-    xfwm4 | mutter | kwin) _start_session_bus ;;
+    xfwm4 | mutter | kwin | kwin-wayland) _start_session_bus ;;
   esac
+  POINTER_REST="1270 790"
   case $desktop in
     openbox) openbox --sm-disable >/dev/null 2>&1 & ;;
     xfwm4) xfwm4 >/dev/null 2>&1 & ;;
@@ -129,18 +209,22 @@ start_x_session() {
     kwin) kwin_x11 >/dev/null 2>&1 & ;;
     weston-xwayland) _start_weston xwayland || return 1 ;;
     weston-wayland) _start_weston wayland || return 1 ;;
+    kwin-wayland) _start_kwin_wayland || return 1 ;;
     *) echo "no desktop $desktop" >&2; return 1 ;;
   esac
   case $desktop in
-    weston-*) ;;
+    weston-* | kwin-wayland) ;;
     *)
       WM_PID=$!
       remember_pid "$WM_PID"
       ;;
   esac
-  [ "$desktop" = weston-wayland ] || _wait_window_manager "$desktop" || return 1
+  case $desktop in
+    weston-wayland | kwin-wayland) ;;
+    *) _wait_window_manager "$desktop" || return 1 ;;
+  esac
   # keep the pointer out of the way of menus
-  DISPLAY=$KEY_DISPLAY xdotool mousemove 1270 790
+  DISPLAY=$KEY_DISPLAY xdotool mousemove $POINTER_REST
 }
 
 # Ends the window manager and the X server before the test's end (programs still on the display
@@ -212,8 +296,39 @@ window_gone() {
   return 1
 }
 
-# Sends keys as a person types them, to whatever window has the focus.
-press() { DISPLAY=${KEY_DISPLAY:-$DISPLAY} xdotool key --delay 60 "$@"; sleep 0.15; }
+# Sends keys as a person types them, to whatever window has the focus: xdotool's names of keys
+# and modifiers (super+Tab, alt+f, Down); on a compositor without an X server (KEYS_BY=wtype),
+# through wtype.
+press() {
+  if [ "${KEYS_BY:-}" = wtype ]; then
+    local key modifier args
+    for key in "$@"; do
+      args=()
+      while [[ $key == *+?* ]]; do
+        modifier=${key%%+*}
+        key=${key#*+}
+        [ "$modifier" = super ] && modifier=logo
+        args=(-M "$modifier" "${args[@]}" -m "$modifier")
+      done
+      # the key between the presses and the releases of its modifiers
+      args=("${args[@]:0:${#args[@]}/2}" -k "$key" "${args[@]:${#args[@]}/2}")
+      wtype "${args[@]}"
+      sleep 0.06
+    done
+  else
+    DISPLAY=${KEY_DISPLAY:-$DISPLAY} xdotool key --delay 60 "$@"
+  fi
+  sleep 0.15
+}
+
+# Types text $1 as a person would, to whatever window has the focus.
+type_text() {
+  if [ "${KEYS_BY:-}" = wtype ]; then
+    wtype -d 80 "$1"
+  else
+    DISPLAY=${KEY_DISPLAY:-$DISPLAY} xdotool type --delay 80 "$1"
+  fi
+}
 
 # Section $1 of the focused message box: Qt's boxes copy themselves on Ctrl+C as rules of dashes
 # around their title (1), text (2) and buttons (3). Carriage returns are taken out.
