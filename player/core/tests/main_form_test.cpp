@@ -361,7 +361,8 @@ void Bring(Player& p, StoryAt at) {
 
 class InEveryState : public ::testing::TestWithParam<StoryAt> {};
 
-// Only Space, Down, Up and the digits 1 to 5 (top row and keypad) mean anything.
+// Only Space, Down, Up, PageDown, PageUp and the digits 1 to 5 (top row and keypad) mean
+// anything.
 TEST_P(InEveryState, OtherKeysDoNothing) {
   Player p;
   Bring(p, GetParam());
@@ -369,7 +370,10 @@ TEST_P(InEveryState, OtherKeysDoNothing) {
   p.window.events.clear();
   for (int key = 0; key <= 0xFFFF; ++key) {
     const auto code = static_cast<std::uint16_t>(key);
-    if (code == kVkSpace || code == kVkDown || code == kVkUp || ChoiceIndexOf(code)) continue;
+    if (code == kVkSpace || code == kVkDown || code == kVkUp || code == engine::kVkPageDown ||
+        code == engine::kVkPageUp || ChoiceIndexOf(code)) {
+      continue;
+    }
     p.form.Form_KeyDown(code);
   }
   EXPECT_EQ(p.window.events, std::vector<std::string>{});
@@ -448,6 +452,40 @@ TEST_P(InEveryState, DownAndDigitsDoWhatTheStateAllows) {
       EXPECT_EQ(p.window.events, std::vector<std::string>{});
       EXPECT_EQ(p.state.ScriptPos, posBefore);
       break;
+  }
+}
+
+// PageDown reads on to the question (the next label lies behind the answer) and opens nothing;
+// PageUp goes back to the last line that began with a label, or to the first line. Either shows
+// one title at most, however many steps it took.
+TEST_P(InEveryState, PagesMoveWhereTheStateAllows) {
+  struct Page {
+    std::uint16_t key;
+    std::vector<std::string> events;
+  };
+  std::vector<Page> pages;
+  switch (GetParam()) {
+    case StoryAt::kNothingLoaded:
+      pages = {{engine::kVkPageDown, {}}, {engine::kVkPageUp, {}}};
+      break;
+    case StoryAt::kReading:
+      pages = {{engine::kVkPageDown, {"title Which?"}}, {engine::kVkPageUp, {"title First."}}};
+      break;
+    case StoryAt::kChoicePending:
+      pages = {{engine::kVkPageDown, {}}, {engine::kVkPageUp, {"title First."}}};
+      break;
+    case StoryAt::kStopped:
+      pages = {{engine::kVkPageDown, {}},
+               {engine::kVkPageUp, {"title F."}},
+               {engine::kVkPageUp, {"title E."}}};
+      break;
+  }
+  Player p;
+  Bring(p, GetParam());
+  for (const Page& page : pages) {
+    p.window.events.clear();
+    p.form.Form_KeyDown(page.key);
+    EXPECT_EQ(p.window.events, page.events) << page.key;
   }
 }
 
