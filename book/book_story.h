@@ -12,7 +12,7 @@ namespace book {
 enum class Ruby { kDrop, kParen };
 
 struct BookOptions {
-  int columns = 60;      // display columns per line; a full-width character takes two
+  int columns = 60;  // display columns per line; a full-width character takes two
   Ruby ruby = Ruby::kDrop;
   std::string chapters;  // a user's chapter-heading regex (ECMAScript or ICU regex); empty: the
                          // built-in patterns

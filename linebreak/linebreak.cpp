@@ -53,7 +53,8 @@ struct LineBreaker::Iterator {
 
 int Columns(View text) {
   int columns = 0;
-  for (std::size_t i = 0; i < text.size();) columns += terminaltext::DisplayWidth(utf8::NextCodePoint(text, i));
+  for (std::size_t i = 0; i < text.size();)
+    columns += terminaltext::DisplayWidth(utf8::NextCodePoint(text, i));
   return columns;
 }
 
