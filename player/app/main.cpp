@@ -124,6 +124,7 @@ int Read(const CommandLine& command) {
   engine::StoryState state;
   player::frmMain window(state, DecoyOf(command));
   if (keeper) window.Handlers().KeepPlaces(*keeper);
+  if (command.book) window.Handlers().ReadBooks();
   if (command.autoInterval) window.ReadOnByItself(*command.autoInterval);
   if (command.onTop) window.setWindowFlag(Qt::WindowStaysOnTopHint);
   const std::unique_ptr<player::HideKey> hideKey = GrabHideKey(command, window);

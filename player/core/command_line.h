@@ -22,6 +22,8 @@ struct CommandLine {
   std::optional<std::string> hideKey;
   // --auto: a Down by itself every so often.
   std::optional<std::chrono::milliseconds> autoInterval;
+  // --book: every story opened is a book, made into a story in memory.
+  bool book = false;
   // --on-top: the window stays above the others.
   bool onTop = false;
   // What was wrong, for kError.

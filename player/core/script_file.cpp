@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "book/book_story.h"
 #include "scriptfile/scriptcodec.h"
 #include "storyfiles/script_lines.h"
 #include "storyfiles/story_files.h"
@@ -42,8 +43,26 @@ std::u16string ReadScriptFileDecoded(const std::string& path, PlayerWindow& wind
   return scriptfile::DecodeScript(lines);
 }
 
-std::u16string ReadStoryTextNamed(const std::string& path, PlayerWindow& window,
-                                  engine::StoryState& state, std::string& failure) {
+namespace {
+
+// What a story text named on the command line is made of before it is read as one: its bytes
+// as they are, or the story of a book. False, with the reason in `failure`, when there is none.
+using MakeStoryText = bool (*)(std::string& bytes, std::string& failure);
+
+bool AsItIs(std::string& /*bytes*/, std::string& /*failure*/) { return true; }
+
+bool BookOf(std::string& bytes, std::string& failure) {
+  book::BookStory story = book::MakeBookStory(bytes, book::BookOptions{});
+  if (!story.ok) {
+    failure = std::move(story.failure);
+    return false;
+  }
+  bytes = std::move(story.text);
+  return true;
+}
+
+std::u16string ReadNamed(const std::string& path, PlayerWindow& window, engine::StoryState& state,
+                         std::string& failure, MakeStoryText make) {
   window.SetPointer(Pointer::kBusy);
   window.SetTitle(kLoadingTitle);
   const std::string shownPath = terminaltext::TerminalSafeBytes(path);
@@ -54,6 +73,10 @@ std::u16string ReadStoryTextNamed(const std::string& path, PlayerWindow& window,
               (read.error == storyfiles::kNotOrdinaryFile    ? "not an ordinary file"
                : read.error == storyfiles::kChangedWhileRead ? "it changed while it was read"
                                                              : std::strerror(read.error));
+    return {};
+  }
+  if (std::string why; !make(bytes, why)) {
+    failure = shownPath + ": " + terminaltext::TerminalSafeBytes(why);
     return {};
   }
   storyfiles::StoryText story = storyfiles::ReadStoryText(bytes);
@@ -70,6 +93,18 @@ std::u16string ReadStoryTextNamed(const std::string& path, PlayerWindow& window,
   }
   EndRead(window, state);
   return std::move(story.script);
+}
+
+}  // namespace
+
+std::u16string ReadStoryTextNamed(const std::string& path, PlayerWindow& window,
+                                  engine::StoryState& state, std::string& failure) {
+  return ReadNamed(path, window, state, failure, AsItIs);
+}
+
+std::u16string ReadBookNamed(const std::string& path, PlayerWindow& window,
+                             engine::StoryState& state, std::string& failure) {
+  return ReadNamed(path, window, state, failure, BookOf);
 }
 
 }  // namespace player

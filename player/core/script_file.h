@@ -29,6 +29,14 @@ std::u16string ReadScriptFileDecoded(const std::string& path, PlayerWindow& wind
 std::u16string ReadStoryTextNamed(const std::string& path, PlayerWindow& window,
                                   engine::StoryState& state, std::string& failure);
 
+// Reads the book at `path` (a web novel saved as text or an Aozora Bunko text, UTF-8 or code page
+// 932) as ReadStoryTextNamed reads a story text, once book::MakeBookStory has made it into one
+// with its default options: the lines fitted to the strip, the chapters' headings labels, nothing
+// acting as a marker. Nothing is written. A book that cannot be read or made into a story gives
+// the empty string and the reason in `failure`, as ReadStoryTextNamed does.
+std::u16string ReadBookNamed(const std::string& path, PlayerWindow& window,
+                             engine::StoryState& state, std::string& failure);
+
 inline constexpr std::u16string_view kLoadingTitle = u"Now Loading...";
 
 }  // namespace player

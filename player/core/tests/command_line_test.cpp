@@ -54,13 +54,15 @@ TEST(ParseCommandLine, ReadsTheReadingOptions) {
   const CommandLine none = ParseCommandLine({"s.tvn"});
   EXPECT_FALSE(none.resume);
   EXPECT_FALSE(none.onTop);
+  EXPECT_FALSE(none.book);
   EXPECT_EQ(none.hideKey, std::nullopt);
   EXPECT_EQ(none.autoInterval, std::nullopt);
 
-  const CommandLine all =
-      ParseCommandLine({"--resume", "--hide-key", "ctrl+alt+h", "--auto", "2.5", "--on-top"});
+  const CommandLine all = ParseCommandLine(
+      {"--resume", "--hide-key", "ctrl+alt+h", "--auto", "2.5", "--on-top", "--book"});
   EXPECT_EQ(all.action, Action::kRun);
   EXPECT_TRUE(all.resume);
+  EXPECT_TRUE(all.book);
   EXPECT_TRUE(all.onTop);
   EXPECT_EQ(all.hideKey, "ctrl+alt+h");
   EXPECT_EQ(all.autoInterval, std::chrono::milliseconds(2500));
@@ -78,6 +80,7 @@ TEST(ParseCommandLine, ReadsTheReadingOptions) {
                                              {"--hide-key"},
                                              {"--resume=yes"},
                                              {"--on-top=1"},
+                                             {"--book=a.txt"},
                                              {"--autoplay"}}) {
     const CommandLine parsed = ParseCommandLine(wrong);
     EXPECT_EQ(parsed.action, Action::kError) << wrong.front();
@@ -108,7 +111,8 @@ TEST(ParseCommandLine, EscapesControlsInTheOptionItEchoes) {
 }
 
 TEST(HelpText, NamesEveryOption) {
-  for (const char* option : {"--decoy", "--help", "--version", "FILE"}) {
+  for (const char* option : {"--decoy", "--help", "--version", "--resume", "--hide-key", "--auto",
+                             "--on-top", "--book", "PageDown", "PageUp", "FILE"}) {
     EXPECT_NE(HelpText().find(option), std::string::npos) << option;
   }
 }
