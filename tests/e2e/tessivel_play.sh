@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # tessivel play in a real terminal (tmux): the nine-line story read to its end with the digit 1
 # and with the digit 2, each line shown in place and as the pane's title; Space blanks both; q
-# ends the program and gives the terminal back as it was; Up and --resume; a story line full of
+# ends the program and gives the terminal back as it was; Up, PageDown and PageUp, and --resume; a story line full of
 # escape sequences changes neither the screen nor the title; a file for the place folder is told
 # in one line.
 # Usage: TESSIVEL=... tessivel_play.sh
@@ -84,6 +84,13 @@ term_quit q
 
 # Space blanks the line and the title at once; the next key only brings them back.
 read_story "$work/nine.tvn" Down 'It rains.' Space '' Down 'It rains.' Down 'Go out?'
+term_quit q
+
+# PageDown (ESC [ 6 ~) reads on to the next line that began with a label, waiting at the
+# question; PageUp (ESC [ 5 ~) goes back to the label line behind, then to the first line.
+read_story "$work/nine.tvn" NPage 'Go out?' NPage 'Go out?' 1 'You go out.' NPage 'A fork.' \
+  NPage 'The road is wet.' NPage 'The road is wet.' PPage 'A fork.' PPage 'You go out.' \
+  PPage 'Morning.' PPage 'Morning.' Down 'It rains.'
 term_quit q
 
 # Up takes a step back; with --resume the place is kept, and a later play --resume with no file
