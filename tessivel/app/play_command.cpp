@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "book/book_story.h"
 #include "place/place_keeper.h"
 #include "place/place_store.h"
 #include "scriptfile/scriptcodec.h"
@@ -35,11 +36,16 @@ std::string PlayHelp() {
           "redrawn in place,\n"
           "and also set as the terminal window's title.\n"),
        Tr("Keys: Down reads on; Up goes back a step (a choice taken back is asked "
-          "again); 1 to 5\n"
-          "answer a choice; Space blanks the line and the title at once (the next "
-          "key only brings\n"
-          "them back); q quits.\n"),
-       Tr("      --resume    continue where this story was left, and keep the place after "
+          "again); PageDown\n"
+          "reads on to the next scene (a book's next chapter) or choice, PageUp back to "
+          "the start of\n"
+          "this scene or the one before; 1 to 5 answer a choice; Space blanks the line "
+          "and the title\n"
+          "at once (the next key only brings them back); q quits.\n"),
+       Tr("      --book      FILE is a book (a novel's plain text or an Aozora Bunko "
+          "text), read as\n"
+          "                  the story that tessivel book makes of it, nothing written\n"
+          "      --resume    continue where this story was left, and keep the place after "
           "every\n"
           "                  step (under $XDG_STATE_HOME/tessivel, shared with tessplay "
           "--resume);\n"
@@ -161,6 +167,22 @@ void ComplainOfPlace(const place::Problem& problem) {
   }
 }
 
+// Reads the book at `path` into `story` as the story text that tessivel book makes of it, read
+// as a story text is read. Empty, or the line that says why it could not be.
+std::string ReadBook(const std::string& path, storyfiles::StoryText& story) {
+  std::string bytes;
+  if (const storyfiles::FileResult read = storyfiles::ReadWholeFile(path, bytes); !read) {
+    return ReadFailure(path, read.error);
+  }
+  const book::BookStory made = book::MakeBookStory(bytes, book::BookOptions{});
+  if (!made.ok) {
+    return terminaltext::TerminalSafeBytes(path) + ": " +
+           terminaltext::TerminalSafeBytes(made.failure);
+  }
+  story = storyfiles::ReadStoryText(made.text);
+  return {};
+}
+
 int Play(std::u16string script, place::Keeper* keeper, const std::string& path) {
   PlaySession session(std::move(script), keeper, path);
   const RawTerminal terminal(STDIN_FILENO, STDOUT_FILENO);
@@ -202,14 +224,18 @@ int Play(std::u16string script, place::Keeper* keeper, const std::string& path) 
 }  // namespace
 
 int RunPlay(int argc, char** argv) {
-  static const option kOptions[] = {
-      {"help", no_argument, nullptr, 'h'}, {"resume", no_argument, nullptr, 'r'}, {}};
+  static const option kOptions[] = {{"help", no_argument, nullptr, 'h'},
+                                    {"resume", no_argument, nullptr, 'r'},
+                                    {"book", no_argument, nullptr, 'b'},
+                                    {}};
   std::vector<std::string> files;
   bool resume = false;
+  bool book = false;
   for (const ParsedOption& option : ParseOptions("play", argc, argv, "h", kOptions, files)) {
     if (option.id == '?') return kExitUsage;
     if (option.id == 'h') return ShowHelp(PlayHelp());
     if (option.id == 'r') resume = true;
+    if (option.id == 'b') book = true;
   }
   // Made before the story is read and ended after it, so that quitting waits for the last place.
   std::optional<place::Keeper> keeper;
@@ -229,7 +255,12 @@ int RunPlay(int argc, char** argv) {
   const std::string safePath = terminaltext::TerminalSafeBytes(path);
   // A story text as exactly what the player would read once tessconv had encoded it.
   storyfiles::StoryText story;
-  if (const int error = storyfiles::ReadStoryFile(path, story); error != 0) {
+  if (book) {
+    if (const std::string failure = ReadBook(path, story); !failure.empty()) {
+      Complain(failure);
+      return kExitFailure;
+    }
+  } else if (const int error = storyfiles::ReadStoryFile(path, story); error != 0) {
     Complain(ReadFailure(path, error));
     return kExitFailure;
   }
