@@ -24,7 +24,33 @@ struct BookStory {
   std::string failure;  // why not, when !ok (e.g. a bad --chapters regex)
 };
 
-// The story of a book's bytes (UTF-8 or code page 932, as a story text is read; any line ends).
+// The story of a book's bytes (UTF-8 or code page 932, told apart as a story text's are; a
+// byte order mark dropped; CR LF, CR and LF each end a line).
+//
+// Each paragraph is cut into lines of at most options.columns display columns (at least 2):
+// after the last sentence end that fits, else at the last of ICU's line break opportunities
+// (Japanese strict rules) that fits, else at the width. Ordinary spaces at either end of a line
+// are dropped, as the title never shows them; a run of empty lines becomes one.
+//
+// No line acts when the engine steps it: of each pair of "?", ":" or ">" in a row the second
+// becomes its full-width form (?？, :：, >＞), and a line that would begin with a label ("[" with
+// a "]" behind it) begins with a full-width "［" instead. Characters that code page 932 lacks
+// become 〓, which the .tvn holds. A chapter heading (a heading note, or a line the chapter
+// patterns find) begins with a label of its own text, "[第一章　旅立ち]第一章　旅立ち", which the
+// title does not show: the map and a reader's next-chapter key find it. The story's first line
+// never has one, as no target is sought there.
 BookStory MakeBookStory(std::string_view bytes, const BookOptions& options);
+
+// The same story as UTF-16, each line ending in LF, as the .tvn is encoded from.
+struct BookStoryText {
+  bool ok = false;
+  std::u16string text;
+  std::string failure;
+};
+BookStoryText MakeBookStoryText(std::string_view bytes, const BookOptions& options);
+
+// Why MakeBookStory would fail with `options` whatever the book (a --chapters regex that does
+// not compile, in ICU's words with its offset); empty when it would not.
+std::string OptionsFailure(const BookOptions& options);
 
 }  // namespace book

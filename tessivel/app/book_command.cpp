@@ -1,0 +1,188 @@
+// book: a book (a web novel saved as text, an Aozora Bunko text) made into a linear story.
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "book/book_story.h"
+#include "storyfiles/story_files.h"
+#include "storyfiles/story_name.h"
+#include "storyfiles/story_text.h"
+#include "terminaltext/terminal_text.h"
+#include "tessivel/app/commands.h"
+#include "tessivel/app/options.h"
+#include "tessivel/translation/translation.h"
+#include "utf8/utf8.h"
+
+namespace tessivel {
+namespace {
+
+constexpr int kHelp = 'h';
+constexpr int kRuby = 'r';
+constexpr int kChapters = 'c';
+constexpr int kLeastWidth = 2;
+constexpr int kMostWidth = 1000;
+
+std::string BookHelp() {
+  return Paragraphs(
+      {Tr("Usage: tessivel book [OPTION]... BOOK.txt\n"
+          "Make a book (a text in UTF-8 or code page 932, such as a web novel or an Aozora Bunko\n"
+          "text) into a story read line by line: each paragraph cut into lines that fit the "
+          "strip,\n"
+          "after a sentence end where one fits, else where Japanese line breaking allows, and "
+          "one\n"
+          "empty line kept between paragraphs.\n"),
+       Tr("  -o, --output=FILE     write to FILE (replaced whole) instead of standard output: "
+          "a\n"
+          "                        name ending in .tvn gets the .tvn, any other the story text\n"
+          "  -w, --width=COLUMNS   columns a line holds, a full-width character two (default "
+          "60)\n"
+          "      --ruby=drop|paren show a ruby's base alone (drop, the default) or its reading\n"
+          "                        in brackets behind it (paren: 漢字（かんじ）)\n"
+          "      --chapters=REGEX  an ICU regular expression that finds chapter headings, "
+          "instead\n"
+          "                        of the built-in ones\n"
+          "  -h, --help            show this help and exit\n"),
+       Tr("Nothing in a book acts: of two \"?\", \":\" or \">\" in a row the second is written\n"
+          "full-width (?？), a line that would begin with a label begins with \"［\" instead, "
+          "and a\n"
+          "character that code page 932 lacks is written 〓.\n"),
+       Tr("Aozora Bunko's notation: a ruby (｜base《reading》, kanji《reading》) shows its base, "
+          "a note\n"
+          "［＃...］ is not shown, a page break (改ページ, 改丁, 改見開き, 改段) is an empty line, "
+          "a gaiji\n"
+          "※［＃...］ becomes its character when the note gives its JIS X 0213 plane-row-cell "
+          "or U+XXXX\n"
+          "and code page 932 has it (else 〓), and the explanation of the marks at the top is\n"
+          "dropped.\n"),
+       Tr("Chapters: a heading note (大見出し, 中見出し, 小見出し) and a line that is a heading "
+          "by itself\n"
+          "(第一章, 第1話, 第三回, 序章, 終章, プロローグ, エピローグ, Chapter 3) begin with a "
+          "label of\n"
+          "their own text, which the title does not show; the map and the next-chapter key "
+          "find it.\n"),
+       Tr("Exit status: 0 the story written, 1 the book unreadable or the story not written, 2\n"
+          "wrong usage.\n")});
+}
+
+// What the command line asks the book command for.
+struct BookRequest {
+  std::vector<std::string> files;
+  std::string output;
+  book::BookOptions options;
+};
+
+std::optional<int> ParseWidth(const std::string& typed, int& columns) {
+  char* end = nullptr;
+  errno = 0;
+  const long value = std::strtol(typed.c_str(), &end, 10);
+  if (typed.empty() || *end != '\0' || errno != 0 || value < kLeastWidth || value > kMostWidth) {
+    return UsageError("book", Fill(Tr("width '{width}' is not a number of columns from {least} "
+                                      "to {most}"),
+                                   {{"width", Safe(typed)},
+                                    {"least", std::to_string(kLeastWidth)},
+                                    {"most", std::to_string(kMostWidth)}}));
+  }
+  columns = static_cast<int>(value);
+  return std::nullopt;
+}
+
+// Reads the options into `request`; the exit status when the command ends there (help, wrong
+// usage), nothing when it goes on.
+std::optional<int> ReadBookOptions(int argc, char** argv, BookRequest& request) {
+  static const option kOptions[] = {{"output", required_argument, nullptr, 'o'},
+                                    {"width", required_argument, nullptr, 'w'},
+                                    {"ruby", required_argument, nullptr, kRuby},
+                                    {"chapters", required_argument, nullptr, kChapters},
+                                    {"help", no_argument, nullptr, kHelp},
+                                    {}};
+  for (const ParsedOption& option :
+       ParseOptions("book", argc, argv, "o:w:h", kOptions, request.files)) {
+    switch (option.id) {
+      case '?':
+        return kExitUsage;
+      case kHelp:
+        return ShowHelp(BookHelp());
+      case 'o':
+        if (option.value.empty()) return EmptyOutputName("book");
+        request.output = option.value;
+        break;
+      case 'w':
+        if (const std::optional<int> ended = ParseWidth(option.value, request.options.columns)) {
+          return ended;
+        }
+        break;
+      case kRuby:
+        if (LowerCase(option.value) == "drop") {
+          request.options.ruby = book::Ruby::kDrop;
+        } else if (LowerCase(option.value) == "paren") {
+          request.options.ruby = book::Ruby::kParen;
+        } else {
+          return UsageError("book", Fill(Tr("unknown ruby form '{ruby}': drop or paren"),
+                                         {{"ruby", Safe(option.value)}}));
+        }
+        break;
+      case kChapters:
+        request.options.chapters = option.value;
+        if (const std::string failure = book::OptionsFailure(request.options); !failure.empty()) {
+          return UsageError("book", Fill(Tr("bad chapter pattern '{pattern}': {cause}"),
+                                         {{"pattern", Safe(option.value)}, {"cause", failure}}));
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  if (request.files.size() != 1) {
+    return UsageError("book",
+                      request.files.empty() ? Tr("no book named") : Tr("one book at a time"));
+  }
+  return std::nullopt;
+}
+
+// The story for a terminal: each line made safe to show.
+std::string ForTerminal(std::u16string_view text) {
+  std::string shown;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find(u'\n', start);
+    shown += terminaltext::TerminalSafe(text.substr(start, end - start));
+    shown += '\n';
+    start = end + 1;
+  }
+  return shown;
+}
+
+}  // namespace
+
+int RunBook(int argc, char** argv) {
+  BookRequest request;
+  if (const std::optional<int> ended = ReadBookOptions(argc, argv, request)) return *ended;
+  const std::string& path = request.files.front();
+  const std::string& output = request.output;
+  const storyfiles::FileIdentity input = storyfiles::IdentityOf(path);
+  if (OutputRefused(output, input, path)) return kExitFailure;
+  std::string bytes;
+  if (const storyfiles::FileResult read = storyfiles::ReadWholeFile(path, bytes); !read) {
+    Complain(ReadFailure(path, read.error));
+    return kExitFailure;
+  }
+  book::BookStoryText story = book::MakeBookStoryText(bytes, request.options);
+  std::string().swap(bytes);
+  if (!output.empty() && storyfiles::IsScriptName(output)) {
+    // Every line fits the strip, far below the longest line a .tvn holds.
+    storyfiles::EncodedStory encoded = storyfiles::EncodeStoryText(story.text);
+    std::u16string().swap(story.text);
+    return WriteResult(output, encoded.script, input, path);
+  }
+  if (output.empty() && isatty(STDOUT_FILENO)) {
+    return WriteResult(output, ForTerminal(story.text), input, path);
+  }
+  return WriteResult(output, utf8::Utf8Of(story.text), input, path);
+}
+
+}  // namespace tessivel
