@@ -95,6 +95,7 @@ map|--format|HOSTILE
 map|--layout|HOSTILE
 play||
 play|--resume|
+play|--book|
 OPTIONS
 for command in check decode encode map play; do
   for option in $("$TESSIVEL" $command --help | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
@@ -134,6 +135,7 @@ done <<'OPTIONS'
 --decoy
 --resume
 --on-top
+--book
 OPTIONS
 for option in $("$TESSPLAY" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
   [ "$option" = --help ] || [ "$option" = --version ] || [[ $tried == *" tessplay$option "* ]] ||
