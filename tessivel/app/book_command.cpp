@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "book/book_story.h"
+#include "storyfiles/descriptor.h"
+#include "storyfiles/output_file.h"
 #include "storyfiles/story_files.h"
 #include "storyfiles/story_name.h"
 #include "storyfiles/story_text.h"
@@ -146,21 +148,33 @@ std::optional<int> ReadBookOptions(int argc, char** argv, BookRequest& request) 
   return std::nullopt;
 }
 
-// The story for a terminal: each line made safe to show.
-std::string ForTerminal(std::u16string_view text) {
-  std::string shown;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find(u'\n', start);
-    shown += terminaltext::TerminalSafe(text.substr(start, end - start));
+// The story's lines for a terminal: each made safe to show.
+void ForTerminal(std::u16string_view lines, std::string& shown) {
+  for (std::size_t start = 0; start < lines.size();) {
+    const std::size_t end = lines.find(u'\n', start);
+    shown += terminaltext::TerminalSafe(lines.substr(start, end - start));
     shown += '\n';
     start = end + 1;
   }
-  return shown;
+}
+
+// How the story's lines are written where they go: the .tvn for a name ending in .tvn, made
+// safe for a terminal, else UTF-8 as they are.
+book::FormLines FormFor(const std::string& output) {
+  if (!output.empty() && storyfiles::IsScriptName(output)) {
+    // Every line fits the strip, far below the longest line a .tvn holds.
+    return [](std::u16string_view lines, std::string& bytes) {
+      bytes = storyfiles::EncodeStoryText(lines).script;
+    };
+  }
+  if (output.empty() && isatty(STDOUT_FILENO)) return ForTerminal;
+  return [](std::u16string_view lines, std::string& bytes) { bytes = utf8::Utf8Of(lines); };
 }
 
 }  // namespace
 
+// The story goes where it goes a piece at a time as it is made, in a few megabytes whatever the
+// book's size: the output named, through storyfiles' one rule, or standard output.
 int RunBook(int argc, char** argv) {
   BookRequest request;
   if (const std::optional<int> ended = ReadBookOptions(argc, argv, request)) return *ended;
@@ -173,18 +187,26 @@ int RunBook(int argc, char** argv) {
     Complain(ReadFailure(path, read.error));
     return kExitFailure;
   }
-  book::BookStoryText story = book::MakeBookStoryText(bytes, request.options);
-  std::string().swap(bytes);
-  if (!output.empty() && storyfiles::IsScriptName(output)) {
-    // Every line fits the strip, far below the longest line a .tvn holds.
-    storyfiles::EncodedStory encoded = storyfiles::EncodeStoryText(story.text);
-    std::u16string().swap(story.text);
-    return WriteResult(output, encoded.script, input, path);
+  storyfiles::OutputFile named;
+  if (output.empty()) {
+    storyfiles::WidenPipe(STDOUT_FILENO);
+  } else if (const storyfiles::FileResult opened = named.Open(output, input); !opened) {
+    Complain(WriteFailure(output, opened.error, path));
+    return kExitFailure;
   }
-  if (output.empty() && isatty(STDOUT_FILENO)) {
-    return WriteResult(output, ForTerminal(story.text), input, path);
+  int writeError = 0;
+  book::MakeBookStoryPieces(bytes, request.options, FormFor(output), [&](std::string_view piece) {
+    writeError =
+        output.empty() ? storyfiles::WriteAll(STDOUT_FILENO, piece) : named.Write(piece).error;
+    return writeError == 0;
+  });
+  if (writeError == 0 && !output.empty()) writeError = named.Commit().error;
+  if (writeError != 0) {
+    Complain(output.empty() ? StandardOutputFailure(writeError)
+                            : WriteFailure(output, writeError, path));
+    return kExitFailure;
   }
-  return WriteResult(output, utf8::Utf8Of(story.text), input, path);
+  return kExitOk;
 }
 
 }  // namespace tessivel
