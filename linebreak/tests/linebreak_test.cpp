@@ -13,16 +13,17 @@ using View = std::u16string_view;
 TEST(Columns, CountsFullWidthAsTwo) {
   EXPECT_EQ(Columns(u""), 0);
   EXPECT_EQ(Columns(u"abc"), 3);
-  EXPECT_EQ(Columns(u"aあ。ｱ"), 6);        // half-width katakana takes one
-  EXPECT_EQ(Columns(u"\U00020B9F"), 2);    // a pair of surrogates is one wide character
-  EXPECT_EQ(Columns(u"e\u0301"), 1);       // a combining mark takes none
+  EXPECT_EQ(Columns(u"aあ。ｱ"), 6);      // half-width katakana takes one
+  EXPECT_EQ(Columns(u"\U00020B9F"), 2);  // a pair of surrogates is one wide character
+  EXPECT_EQ(Columns(u"e\u0301"), 1);     // a combining mark takes none
 }
 
 // The strict Japanese rules: no opportunity in front of what may not begin a line, none behind
 // what may not end one.
 TEST(BreakOpportunities, KeepsJapaneseStrictRules) {
   const View text =
-      u"「はい。」と、彼女は言った。ちょっとコーヒーを（熱いのを）飲もう！ァィゥェォッャュョヮヵヶー";
+      u"「はい。」と、彼女は言った。ちょっとコーヒーを（熱いのを）飲もう！ァィゥェォッャュョヮヵヶ"
+      u"ー";
   const std::vector<std::size_t> found = BreakOpportunities(text);
   ASSERT_FALSE(found.empty());
   EXPECT_EQ(found.back(), text.size());
@@ -55,7 +56,8 @@ TEST(WrapToColumns, CutsWhereTheRulesAllow) {
       {"no opportunity: at the width", u"abcdefgh", 3, {3, 6}},
       {"a character wider than the line still moves on", u"あい", 1, {1}},
   };
-  for (const Wrap& wrap : wraps) EXPECT_EQ(WrapToColumns(wrap.text, wrap.columns), wrap.starts) << wrap.what;
+  for (const Wrap& wrap : wraps)
+    EXPECT_EQ(WrapToColumns(wrap.text, wrap.columns), wrap.starts) << wrap.what;
 }
 
 }  // namespace
