@@ -7,6 +7,7 @@
 #include "book/notation.h"
 #include "linebreak/linebreak.h"
 #include "scriptfile/codepage932.h"
+#include "scriptfile/ordered_pieces.h"
 #include "storyfiles/story_text.h"
 #include "utf8/utf8.h"
 
@@ -48,13 +49,14 @@ bool IsDashLine(View line) {
 // the title and the author: [begin, end) of the text, or {0, 0} when there is none.
 std::pair<std::size_t, std::size_t> OpeningBlock(View text) {
   constexpr int kLinesSought = 30;
+  constexpr int kLinesInBlock = 60;
   std::size_t at = 0;
   for (int line = 0; line < kLinesSought && at < text.size(); ++line) {
     const std::size_t begin = at;
     if (!IsDashLine(NextBookLine(text, at))) continue;
     std::size_t next = at;
     if (NextBookLine(text, next).find(u"【テキスト中に現れる記号について】") == npos) return {0, 0};
-    while (next < text.size()) {
+    for (int inside = 0; inside < kLinesInBlock && next < text.size(); ++inside) {
       if (IsDashLine(NextBookLine(text, next))) return {begin, next};
     }
     return {0, 0};
@@ -83,8 +85,17 @@ void AppendInert(View text, std::u16string& out) {
 // Makes the story's lines from the book's paragraphs.
 class StoryWriter {
  public:
-  StoryWriter(const BookOptions& options, ChapterPatterns& chapters, std::u16string& out)
-      : m_columns(std::max(options.columns, 2)), m_chapters(chapters), m_out(out) {}
+  // `started` when a line of the story stands before what this writer writes.
+  StoryWriter(const BookOptions& options, ChapterPatterns& chapters, std::u16string& out,
+              bool started)
+      : m_columns(std::max(options.columns, 2)),
+        m_chapters(chapters),
+        m_out(out),
+        m_started(started) {}
+
+  bool Started() const { return m_started; }
+  // An empty line is owed to the story before its next line.
+  bool EmptyPending() const { return m_emptyPending; }
 
   // One line of the book, its notation read; `chapters` false where no heading is sought (the
   // colophon).
@@ -107,7 +118,7 @@ class StoryWriter {
  private:
   static bool HasText(View text) { return text.find_first_not_of(u" \u3000\t") != npos; }
 
-  void EmptyLine() { m_emptyPending = !m_out.empty(); }
+  void EmptyLine() { m_emptyPending = m_started; }
 
   void Paragraph(View raw, bool heading, bool chapters) {
     if (!HasText(raw)) {
@@ -120,7 +131,8 @@ class StoryWriter {
     heading = heading || (chapters && m_chapters.IsHeading(text));
     if (m_emptyPending) m_out += u'\n';
     m_emptyPending = false;
-    const bool labelled = heading && !m_out.empty() && MakeLabel(text);
+    const bool labelled = heading && m_started && MakeLabel(text);
+    m_started = true;
     m_breaker.SetText(text);
     std::size_t start = 0;
     bool first = true;
@@ -169,25 +181,70 @@ class StoryWriter {
   linebreak::LineBreaker m_breaker;
   std::u16string m_paragraph;
   std::u16string m_label;
+  bool m_started;
   bool m_emptyPending = false;
 };
 
-}  // namespace
+// Where the making of a piece of the book begins: what the lines before it leave.
+struct BookState {
+  HeadingBlock block;
+  bool colophon = false;  // from 底本： on, no line is a chapter
+  bool started = false;   // a line of the story is written
+  bool operator==(const BookState&) const = default;
+};
 
-BookStoryText MakeBookStoryText(std::string_view bytes, const BookOptions& options) {
-  BookStoryText story;
-  ChapterPatterns chapters(options.chapters);
-  if (!chapters.Failure().empty()) {
-    story.failure = chapters.Failure();
-    return story;
+// A piece of the book's bytes, whole lines, and the story made of it.
+struct BookPiece {
+  std::string_view bytes;
+  bool first = false;  // the book's beginning, where the opening block is sought
+  BookState entry;
+  std::u16string text;
+  BookState exit;
+  bool emptyPending = false;
+  std::string formed;  // the text as the caller's form makes it
+};
+
+using storyfiles::StoryEncoding;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr unsigned kMostHelpers = 6;
+// The first piece holds at least this many lines, so that the opening block is sought in it
+// whole.
+constexpr int kOpeningLines = 100;
+
+StoryEncoding EncodingOf(std::string_view bytes) {
+  return storyfiles::ReadsAsUtf8(bytes) ? StoryEncoding::kUtf8 : StoryEncoding::kCodePage932;
+}
+
+// The end of the piece that begins at `from`: about `size` bytes on, just behind a line end (LF,
+// or a CR with no LF behind it), as CR and LF are themselves in both encodings.
+std::size_t PieceEnd(std::string_view bytes, std::size_t from, std::size_t size, bool first) {
+  std::size_t at = from;
+  if (first) {
+    for (int line = 0; line < kOpeningLines && at < bytes.size(); ++line) {
+      at = bytes.find_first_of("\r\n", at);
+      if (at == std::string_view::npos) return bytes.size();
+      at += bytes.substr(at).starts_with("\r\n") ? 2 : 1;
+    }
   }
-  const std::u16string text = storyfiles::DecodeStoryText(bytes);
-  story.text.reserve(text.size() + text.size() / 8);
-  StoryWriter writer(options, chapters, story.text);
-  NotationReader notation(options.ruby);
+  at = std::max(at, from + std::max<std::size_t>(size, 1));
+  if (at >= bytes.size()) return bytes.size();
+  for (; at < bytes.size(); ++at) {
+    if (bytes[at - 1] == '\n') return at;
+    if (bytes[at - 1] == '\r' && bytes[at] != '\n') return at;
+  }
+  return bytes.size();
+}
+
+void MakePiece(BookPiece& piece, StoryEncoding encoding, const BookOptions& options) {
+  ChapterPatterns chapters(options.chapters);
+  const std::u16string text = storyfiles::DecodeStoryBytes(piece.bytes, encoding);
+  piece.text.clear();
+  StoryWriter writer(options, chapters, piece.text, piece.entry.started);
+  NotationReader notation(options.ruby, piece.entry.block);
   NotatedLine notated;
-  const auto [blockBegin, blockEnd] = OpeningBlock(text);
-  bool colophon = false;
+  const auto [blockBegin, blockEnd] =
+      piece.first ? OpeningBlock(text) : std::pair<std::size_t, std::size_t>{};
+  bool colophon = piece.entry.colophon;
   std::size_t at = 0;
   while (at < text.size()) {
     if (at == blockBegin && blockEnd > blockBegin) at = blockEnd;
@@ -198,8 +255,96 @@ BookStoryText MakeBookStoryText(std::string_view bytes, const BookOptions& optio
     notation.Read(line, notated);
     writer.Add(notated, !colophon);
   }
+  piece.exit = {notation.Block(), colophon, writer.Started()};
+  piece.emptyPending = writer.EmptyPending();
+}
+
+}  // namespace
+
+namespace {
+
+// Makes the story of `bytes` a piece at a time: `finish` runs on the helper that made a piece
+// (and on the caller's thread for a piece made again), `take` on the caller's thread in order,
+// with an empty line owed between two pieces handed over as a piece of its own, "\n".
+void RunPieces(std::string_view bytes, const BookOptions& options,
+               const std::function<void(BookPiece&)>& finish,
+               const std::function<bool(BookPiece&)>& take) {
+  const StoryEncoding encoding = EncodingOf(bytes);
+  if (encoding == StoryEncoding::kUtf8 && bytes.starts_with(kByteOrderMark)) {
+    bytes.remove_prefix(kByteOrderMark.size());
+  }
+  std::size_t from = 0;
+  std::size_t pieces = 0;
+  BookState state;
+  bool pending = false;
+  BookPiece emptyLine;
+  emptyLine.text = u"\n";
+  bool emptyLineFinished = false;
+  scriptfile::OrderedPieces<BookPiece> helpers(
+      [&](BookPiece& piece) {
+        MakePiece(piece, encoding, options);
+        finish(piece);
+      },
+      kMostHelpers);
+  helpers.Run(
+      [&](BookPiece& piece, bool& last) {
+        const std::size_t to = PieceEnd(bytes, from, options.pieceBytes, pieces == 0);
+        piece.bytes = bytes.substr(from, to - from);
+        piece.first = pieces == 0;
+        // Guessed: what most pieces begin with; the piece is made again where the guess is wrong.
+        piece.entry = BookState{};
+        piece.entry.started = !piece.first;
+        from = to;
+        ++pieces;
+        last = from >= bytes.size();
+        return true;
+      },
+      [&](BookPiece& piece) {
+        if (!piece.first && !(piece.entry == state)) {
+          piece.entry = state;
+          MakePiece(piece, encoding, options);
+          finish(piece);
+        }
+        const std::u16string& text = piece.text;
+        if (pending && !text.empty() && text.front() != u'\n') {
+          if (!emptyLineFinished) finish(emptyLine);
+          emptyLineFinished = true;
+          if (!take(emptyLine)) return false;
+        }
+        pending = text.empty() ? pending || piece.emptyPending : piece.emptyPending;
+        state = piece.exit;
+        return take(piece);
+      });
+}
+
+}  // namespace
+
+BookStoryText MakeBookStoryText(std::string_view bytes, const BookOptions& options) {
+  BookStoryText story;
+  story.failure = OptionsFailure(options);
+  if (!story.failure.empty()) return story;
+  RunPieces(
+      bytes, options, [](BookPiece&) {},
+      [&](BookPiece& piece) {
+        story.text += piece.text;
+        return true;
+      });
   story.ok = true;
   return story;
+}
+
+std::string MakeBookStoryPieces(std::string_view bytes, const BookOptions& options,
+                                const FormLines& form, const TakeBytes& take) {
+  std::string failure = OptionsFailure(options);
+  if (!failure.empty()) return failure;
+  RunPieces(
+      bytes, options,
+      [&](BookPiece& piece) {
+        piece.formed.clear();
+        form(piece.text, piece.formed);
+      },
+      [&](BookPiece& piece) { return take(piece.formed); });
+  return failure;
 }
 
 std::string OptionsFailure(const BookOptions& options) {
@@ -207,11 +352,15 @@ std::string OptionsFailure(const BookOptions& options) {
 }
 
 BookStory MakeBookStory(std::string_view bytes, const BookOptions& options) {
-  BookStoryText made = MakeBookStoryText(bytes, options);
   BookStory story;
-  story.ok = made.ok;
-  story.failure = std::move(made.failure);
-  if (made.ok) story.text = utf8::Utf8Of(made.text);
+  story.failure = MakeBookStoryPieces(
+      bytes, options,
+      [](std::u16string_view lines, std::string& out) { out = utf8::Utf8Of(lines); },
+      [&](std::string_view piece) {
+        story.text += piece;
+        return true;
+      });
+  story.ok = story.failure.empty();
   return story;
 }
 

@@ -3,6 +3,8 @@
 // paragraphs cut into lines that fit the strip, its notation read, and nothing in it left to act
 // as a marker when the engine steps it.
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +18,8 @@ struct BookOptions {
   Ruby ruby = Ruby::kDrop;
   std::string chapters;  // a user's chapter-heading regex (ECMAScript or ICU regex); empty: the
                          // built-in patterns
+  // How much of the book each helper thread makes at a time; the story is the same whatever it is.
+  std::size_t pieceBytes = std::size_t{1} << 20;
 };
 
 struct BookStory {
@@ -48,6 +52,16 @@ struct BookStoryText {
   std::string failure;
 };
 BookStoryText MakeBookStoryText(std::string_view bytes, const BookOptions& options);
+
+// MakeBookStory a piece at a time, for a book of any size in a few pieces of memory: the story's
+// lines, a piece of whole lines at a time (UTF-16, each line ending in LF), are made into bytes
+// by `form` on helper threads, and `take` gets those bytes in order; false from `take` stops.
+// Returns the failure as MakeBookStory gives it, empty when the story is made or `take` stopped
+// (the taker knows why).
+using FormLines = std::function<void(std::u16string_view lines, std::string& bytes)>;
+using TakeBytes = std::function<bool(std::string_view bytes)>;
+std::string MakeBookStoryPieces(std::string_view bytes, const BookOptions& options,
+                                const FormLines& form, const TakeBytes& take);
 
 // Why MakeBookStory would fail with `options` whatever the book (a --chapters regex that does
 // not compile, in ICU's words with its offset); empty when it would not.

@@ -22,9 +22,20 @@ struct NotatedLine {
   bool heading = false;             // a heading note makes it a chapter
 };
 
+// Where a heading block stands at a line's start: inside one, and whether its heading is found.
+struct HeadingBlock {
+  bool inside = false;
+  bool headingTaken = false;
+  bool operator==(const HeadingBlock&) const = default;
+};
+
 class NotationReader {
  public:
-  explicit NotationReader(Ruby ruby) : m_ruby(ruby) {}
+  explicit NotationReader(Ruby ruby, HeadingBlock block = {})
+      : m_ruby(ruby), m_inHeadingBlock(block.inside), m_blockHeadingTaken(block.headingTaken) {}
+
+  // Where the next line begins with respect to heading blocks.
+  HeadingBlock Block() const { return {m_inHeadingBlock, m_blockHeadingTaken}; }
 
   // Reads one line, without its line end, into `out` (its buffers reused). A heading block
   // (［＃ここから大見出し］ to ［＃ここで大見出し終わり］) runs over lines: its first line with
@@ -37,8 +48,8 @@ class NotationReader {
 
   Ruby m_ruby;
   GaijiReader m_gaiji;
-  bool m_inHeadingBlock = false;
-  bool m_blockHeadingTaken = false;
+  bool m_inHeadingBlock;
+  bool m_blockHeadingTaken;
   bool m_headingNote = false;
 };
 

@@ -19,6 +19,7 @@ constexpr View kClosers = u"」』）】〕〉》］｝〙〗”’)]}";
 
 bool IsSentenceEnd(char16_t ch) { return kSentenceEnds.find(ch) != View::npos; }
 bool IsCloser(char16_t ch) { return kClosers.find(ch) != View::npos; }
+bool IsComma(char16_t ch) { return ch == u'、' || ch == u'，' || ch == u','; }
 
 // True when `at` (0 < at < size) ends a sentence: a sentence end, perhaps behind closing brackets,
 // stands in front of it and neither stands behind it.
@@ -99,6 +100,13 @@ std::size_t LineBreaker::NextCut(std::size_t start, int columns) {
   if (limit >= text.size()) return text.size();
   for (std::size_t at = limit; at > start; --at) {
     if (EndsSentence(text, at) && m_iterator->IsBoundary(at)) return at;
+  }
+  // Inside a longer sentence, behind its last comma when that leaves the line at least half
+  // full: the reader gets a clause whole.
+  for (std::size_t at = limit; at > start + 1; --at) {
+    if (!IsComma(text[at - 1]) || IsComma(text[at]) || IsCloser(text[at])) continue;
+    if (Columns(text.substr(start, at - start)) * 2 < columns) break;
+    if (m_iterator->IsBoundary(at)) return at;
   }
   if (const std::size_t found = m_iterator->Preceding(start, limit); found > start) return found;
   // No opportunity (a long URL): cut at the width, but not inside a surrogate pair.

@@ -29,8 +29,10 @@ class LineBreaker {
 
   // The end of the line that begins at `start` (< size) and takes at most `columns` columns:
   // the text's end when the rest fits; else the last sentence end that fits (。！？ and the
-  // closing brackets behind them), else the last break opportunity that fits, else as many
-  // characters as fit (at least one, so that a line always moves on).
+  // closing brackets behind them), else the last comma (、，,) that fits and fills at least half
+  // the line, else the last break opportunity that fits, else as many characters as fit (at
+  // least one, so that a line always moves on). The ordinary spaces behind a line take no
+  // column; the caller drops them.
   std::size_t NextCut(std::size_t start, int columns);
 
  private:

@@ -48,6 +48,10 @@ const Cut kCuts[] = {
      "「あいう。」\nえおかきくけこ。\n"},
     {"a question and an exclamation end sentences too", "あいうえ？かきくけ！さしす",
      "あいうえ？かきくけ！\nさしす\n"},
+    {"a longer sentence is cut behind its last comma", "あいうえおか、きくけこさしすせそ。",
+     "あいうえおか、\nきくけこさしすせそ。\n"},
+    {"but not when that leaves the line less than half full", "あ、いうえおかきくけこさ",
+     "あ、いうえおかきくけ\nこさ\n"},
     {"no line begins with 。", "あいうえおかきくけこ。さしす", "あいうえおかきくけ\nこ。さしす\n"},
     {"no line begins with 、", "あいうえおかきくけこ、さし", "あいうえおかきくけ\nこ、さし\n"},
     {"no line begins with a small kana", "あいうえおかきくけこっと",
@@ -150,6 +154,34 @@ TEST(MakeBookStory, TakesTheUsersChapterPattern) {
 
 TEST(MakeBookStory, GivesTheFirstLineNoLabel) {
   EXPECT_EQ(Story("第一章\n本文。\n第二章\n"), "第一章\n本文。\n[第二章]第二章\n");
+}
+
+// Pieces of any size make the same story: a heading block, the colophon and runs of empty lines
+// across the places where one piece ends and the next begins.
+TEST(MakeBookStory, MakesTheSameStoryWhateverThePieces) {
+  for (const char* fixture : {"aozora_cp932.txt", "notes.txt", "ruby.txt"}) {
+    const std::string book = ReadFixture(fixture);
+    BookOptions pieces;
+    pieces.pieceBytes = 1;
+    EXPECT_EQ(MakeBookStory(book, pieces).text, Story(book, 60)) << fixture;
+  }
+  // The first piece holds the first hundred lines whole, where the opening block is sought.
+  std::string book = ReadFixture("notes.txt");
+  for (int line = 0; line < 120; ++line) book += line % 3 == 0 ? "\r\n" : "　本文の行。\r\n";
+  book +=
+      "\r\n\r\n［＃ここから中見出し］\r\n\r\n第三章　雨\r\n［＃ここで中見出し終わり］\r\n\r\n\r\n";
+  book += "　本文。\r\n底本：「灯台の記録」\r\n第四章\r\n\r\n\r\n";
+  BookOptions whole;
+  whole.pieceBytes = book.size();
+  const std::string story = MakeBookStory(book, whole).text;
+  EXPECT_NE(story.find("\n[第三章　雨]第三章　雨\n\n　本文。\n底本：「灯台の記録」\n第四章\n"),
+            std::string::npos)
+      << story;
+  for (const std::size_t size : {1, 2, 7, 64, 300}) {
+    BookOptions pieces;
+    pieces.pieceBytes = size;
+    EXPECT_EQ(MakeBookStory(book, pieces).text, story) << size;
+  }
 }
 
 // Records what the engine shows.

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "book/book_story.h"
+#include "storyfiles/descriptor.h"
+#include "storyfiles/output_file.h"
 #include "storyfiles/story_files.h"
 #include "storyfiles/story_name.h"
 #include "storyfiles/story_text.h"
@@ -27,46 +29,48 @@ constexpr int kChapters = 'c';
 constexpr int kLeastWidth = 2;
 constexpr int kMostWidth = 1000;
 
+// The help's examples are Japanese in both languages, filled in behind the catalogue.
 std::string BookHelp() {
-  return Paragraphs(
+  const std::string help = Paragraphs(
       {Tr("Usage: tessivel book [OPTION]... BOOK.txt\n"
-          "Make a book (a text in UTF-8 or code page 932, such as a web novel or an Aozora Bunko\n"
-          "text) into a story read line by line: each paragraph cut into lines that fit the "
-          "strip,\n"
-          "after a sentence end where one fits, else where Japanese line breaking allows, and "
-          "one\n"
-          "empty line kept between paragraphs.\n"),
-       Tr("  -o, --output=FILE     write to FILE (replaced whole) instead of standard output: "
-          "a\n"
-          "                        name ending in .tvn gets the .tvn, any other the story text\n"
-          "  -w, --width=COLUMNS   columns a line holds, a full-width character two (default "
-          "60)\n"
-          "      --ruby=drop|paren show a ruby's base alone (drop, the default) or its reading\n"
-          "                        in brackets behind it (paren: 漢字（かんじ）)\n"
-          "      --chapters=REGEX  an ICU regular expression that finds chapter headings, "
-          "instead\n"
-          "                        of the built-in ones\n"
+          "Make a book (a web novel saved as text, an Aozora Bunko text; UTF-8 or code page 932)\n"
+          "into a story read line by line: each paragraph is cut into lines that fit the strip,\n"
+          "after a sentence end where one fits, else where Japanese line breaking allows, and a\n"
+          "run of empty lines becomes one.\n"),
+       Tr("  -o, --output=FILE     write to FILE (replaced whole) instead of standard output;\n"
+          "                        a name ending in .tvn gets the .tvn, any other the story text\n"
+          "  -w, --width=COLUMNS   columns a line holds, a full-width character two (default 60)\n"
+          "      --ruby=FORM       drop (the default) shows a ruby's base alone, paren its\n"
+          "                        reading in brackets behind it: {example}\n"
+          "      --chapters=REGEX  an ICU regular expression that finds chapter headings\n"
+          "                        instead of the built-in patterns\n"
           "  -h, --help            show this help and exit\n"),
-       Tr("Nothing in a book acts: of two \"?\", \":\" or \">\" in a row the second is written\n"
-          "full-width (?？), a line that would begin with a label begins with \"［\" instead, "
-          "and a\n"
-          "character that code page 932 lacks is written 〓.\n"),
-       Tr("Aozora Bunko's notation: a ruby (｜base《reading》, kanji《reading》) shows its base, "
-          "a note\n"
-          "［＃...］ is not shown, a page break (改ページ, 改丁, 改見開き, 改段) is an empty line, "
-          "a gaiji\n"
-          "※［＃...］ becomes its character when the note gives its JIS X 0213 plane-row-cell "
-          "or U+XXXX\n"
-          "and code page 932 has it (else 〓), and the explanation of the marks at the top is\n"
-          "dropped.\n"),
-       Tr("Chapters: a heading note (大見出し, 中見出し, 小見出し) and a line that is a heading "
-          "by itself\n"
-          "(第一章, 第1話, 第三回, 序章, 終章, プロローグ, エピローグ, Chapter 3) begin with a "
-          "label of\n"
-          "their own text, which the title does not show; the map and the next-chapter key "
-          "find it.\n"),
+       Tr("Nothing in a book acts as a marker: of two \"?\", \":\" or \">\" in a row the second "
+          "is\n"
+          "written full-width ({pair}), a line that would begin with a label begins with\n"
+          "\"{bracket}\" instead, and a character that code page 932 lacks becomes {geta}.\n"),
+       Tr("Aozora Bunko's notation: a ruby ({rubies}) shows its base; a note {note}\n"
+          "is not shown; a page break ({breaks}) is an empty line; a gaiji {gaiji} becomes\n"
+          "its character when the note gives its JIS X 0213 plane-row-cell or U+XXXX and code\n"
+          "page 932 has it, else {geta}; the explanation of the marks under the title is dropped;\n"
+          "accents {accent} and the colophon stay as text.\n"),
+       Tr("Chapters: a heading note ({headings}) and a line that is a heading by itself,\n"
+          "{chapters}, begin with a label of their own text, which the title does not show;\n"
+          "the map and the reader's next-chapter key find it.\n"),
        Tr("Exit status: 0 the story written, 1 the book unreadable or the story not written, 2\n"
           "wrong usage.\n")});
+  return Fill(
+      help, {{"example", "漢字（かんじ）"},
+             {"pair", "?？"},
+             {"bracket", "［"},
+             {"geta", "〓"},
+             {"rubies", "｜親文字《よみ》, 漢字《よみ》"},
+             {"note", "［＃…］"},
+             {"breaks", "改ページ, 改丁, 改見開き, 改段"},
+             {"gaiji", "※［＃…］"},
+             {"accent", "〔…〕"},
+             {"headings", "大見出し, 中見出し, 小見出し"},
+             {"chapters", "第一章, 第1話, 第三回, 序章, 終章, プロローグ, エピローグ, Chapter 3"}});
 }
 
 // What the command line asks the book command for.
@@ -144,21 +148,33 @@ std::optional<int> ReadBookOptions(int argc, char** argv, BookRequest& request) 
   return std::nullopt;
 }
 
-// The story for a terminal: each line made safe to show.
-std::string ForTerminal(std::u16string_view text) {
-  std::string shown;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find(u'\n', start);
-    shown += terminaltext::TerminalSafe(text.substr(start, end - start));
+// The story's lines for a terminal: each made safe to show.
+void ForTerminal(std::u16string_view lines, std::string& shown) {
+  for (std::size_t start = 0; start < lines.size();) {
+    const std::size_t end = lines.find(u'\n', start);
+    shown += terminaltext::TerminalSafe(lines.substr(start, end - start));
     shown += '\n';
     start = end + 1;
   }
-  return shown;
+}
+
+// How the story's lines are written where they go: the .tvn for a name ending in .tvn, made
+// safe for a terminal, else UTF-8 as they are.
+book::FormLines FormFor(const std::string& output) {
+  if (!output.empty() && storyfiles::IsScriptName(output)) {
+    // Every line fits the strip, far below the longest line a .tvn holds.
+    return [](std::u16string_view lines, std::string& bytes) {
+      bytes = storyfiles::EncodeStoryText(lines).script;
+    };
+  }
+  if (output.empty() && isatty(STDOUT_FILENO)) return ForTerminal;
+  return [](std::u16string_view lines, std::string& bytes) { bytes = utf8::Utf8Of(lines); };
 }
 
 }  // namespace
 
+// The story goes where it goes a piece at a time as it is made, in a few megabytes whatever the
+// book's size: the output named, through storyfiles' one rule, or standard output.
 int RunBook(int argc, char** argv) {
   BookRequest request;
   if (const std::optional<int> ended = ReadBookOptions(argc, argv, request)) return *ended;
@@ -171,18 +187,26 @@ int RunBook(int argc, char** argv) {
     Complain(ReadFailure(path, read.error));
     return kExitFailure;
   }
-  book::BookStoryText story = book::MakeBookStoryText(bytes, request.options);
-  std::string().swap(bytes);
-  if (!output.empty() && storyfiles::IsScriptName(output)) {
-    // Every line fits the strip, far below the longest line a .tvn holds.
-    storyfiles::EncodedStory encoded = storyfiles::EncodeStoryText(story.text);
-    std::u16string().swap(story.text);
-    return WriteResult(output, encoded.script, input, path);
+  storyfiles::OutputFile named;
+  if (output.empty()) {
+    storyfiles::WidenPipe(STDOUT_FILENO);
+  } else if (const storyfiles::FileResult opened = named.Open(output, input); !opened) {
+    Complain(WriteFailure(output, opened.error, path));
+    return kExitFailure;
   }
-  if (output.empty() && isatty(STDOUT_FILENO)) {
-    return WriteResult(output, ForTerminal(story.text), input, path);
+  int writeError = 0;
+  book::MakeBookStoryPieces(bytes, request.options, FormFor(output), [&](std::string_view piece) {
+    writeError =
+        output.empty() ? storyfiles::WriteAll(STDOUT_FILENO, piece) : named.Write(piece).error;
+    return writeError == 0;
+  });
+  if (writeError == 0 && !output.empty()) writeError = named.Commit().error;
+  if (writeError != 0) {
+    Complain(output.empty() ? StandardOutputFailure(writeError)
+                            : WriteFailure(output, writeError, path));
+    return kExitFailure;
   }
-  return WriteResult(output, utf8::Utf8Of(story.text), input, path);
+  return kExitOk;
 }
 
 }  // namespace tessivel
