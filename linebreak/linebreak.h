@@ -6,10 +6,15 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace linebreak {
+
+// Whether ICU can be loaded (linebreak/icu.h): without it no opportunity is found, and every
+// cut is at the width. Empty when it can, else why not.
+std::string LineBreakFailure();
 
 // The display columns of `text`, surrogate pairs read as one character.
 int Columns(std::u16string_view text);
