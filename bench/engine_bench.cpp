@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "bench/bench_stories.h"
+#include "engine/reading.h"
 #include "engine/stepping.h"
 
 namespace {
@@ -47,5 +48,27 @@ void BM_StepFarthestJump(benchmark::State& state) {
   if (story.ScriptPos == 0) state.SkipWithError("the jump found no target");
 }
 BENCHMARK(BM_StepFarthestJump)->Apply(bench::BothSizes);
+
+// One PageDown through a story of a million plain lines and no label: every line a recorded
+// step, one title shown at the end. This is what the window waits for.
+void BM_PageDownMillionLines(benchmark::State& state) {
+  std::u16string script;
+  for (int line = 0; line < 1'000'000; ++line) script += u"\u3000本文の一行、ここまで読んだ。\r\n";
+  engine::StoryState story;
+  DiscardedTitle title;
+  engine::Reading reading(story, title);
+  for (auto _ : state) {
+    state.PauseTiming();
+    story = engine::StoryState{};
+    story.ScriptText = script;
+    story.ScriptPos = 1;
+    reading.Open(u"");
+    state.ResumeTiming();
+    reading.PageDown();
+    benchmark::DoNotOptimize(story.ScriptPos);
+  }
+  if (story.ScriptPos != 0) state.SkipWithError("the PageDown stopped before the end");
+}
+BENCHMARK(BM_PageDownMillionLines)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -19,16 +19,20 @@ View Trim(View text) {
   return text.substr(first, text.find_last_not_of(u' ') - first + 1);
 }
 
+std::size_t LabelLength(View line) {
+  if (line.empty() || line.front() != u'[') return 0;
+  const std::size_t close = line.find(u']');
+  return close == npos ? 0 : close + 1;
+}
+
 LineParts SplitLine(View raw) {
   LineParts parts;
   View line = Trim(raw);
   parts.line = line;
 
-  if (!line.empty() && line.front() == u'[') {
-    if (const std::size_t close = line.find(u']'); close != npos) {
-      parts.label = line.substr(0, close + 1);
-      line = After(line, close + 1);
-    }
+  if (const std::size_t label = LabelLength(line); label != 0) {
+    parts.label = line.substr(0, label);
+    line = After(line, label);
   }
 
   if (const std::size_t choice = line.find(u"??"); choice != npos) {

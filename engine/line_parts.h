@@ -19,6 +19,10 @@ namespace engine {
 // and tabs stay. The result always points into `text`, also when it is empty.
 std::u16string_view Trim(std::u16string_view text);
 
+// The length of the label that `line`, trimmed, begins with ("[...]" up to and including the
+// first "]"), or 0 when it begins with none.
+std::size_t LabelLength(std::u16string_view line);
+
 // The parts of one line. Every view points into the text given to SplitLine, so a part's place
 // in the line is its data() minus the line's data().
 struct LineParts {

@@ -43,8 +43,21 @@ class Reading final : private TitleSink {
   // Up: back to the state the step before the last one left, its title shown again. False (and
   // nothing shown) when there is no step to take back.
   bool Back();
-  // Does what a reading key does to the story (kChoose, kStep, kBack); false for the others,
-  // which are the window's own (hiding it, the open command) or nothing.
+  // PageDown: Downs, each one recorded for Up as the reader's own, until one has shown a line that
+  // began with a label (the next scene, or in a book the next chapter), a choice is pending, or
+  // the story has stopped; in a story with no labels, to the next choice or the end. Only the
+  // last title goes on to the window, so a long way costs no redrawing on the way. It stops too
+  // after `mostSteps` Downs, so that a story of millions of lines with no label holds the window
+  // up for a moment only (a million plain lines take about a tenth of a second); the next
+  // PageDown goes on from there.
+  static constexpr std::size_t kMostPageSteps = 1'000'000;
+  void PageDown(std::size_t mostSteps = kMostPageSteps);
+  // PageUp: back through the record to the line that began with a label and began what is being
+  // read, or, when that line is the one shown, to the one before it; with none, to the first
+  // step recorded. False (and nothing shown) when there is no step to take back.
+  bool PageUp();
+  // Does what a reading key does to the story (kChoose, kStep, kBack, kPageDown, kPageUp); false
+  // for the others, which are the window's own (hiding it, the open command) or nothing.
   bool Apply(const KeyAction& key);
 
   // The title shown now, as the last step, open or Up left it.
@@ -55,6 +68,9 @@ class Reading final : private TitleSink {
 
  private:
   void SetTitle(std::u16string_view title) override;
+  // What a Down read: nothing (the story had stopped), a line, or a line that began with a label.
+  enum class Read { kNothing, kLine, kLabelLine };
+  Read StepOnce();
 
   StoryState& m_state;
   TitleSink& m_shown;
@@ -63,7 +79,8 @@ class Reading final : private TitleSink {
   std::u16string_view m_title;
   std::u16string m_titleCopy;  // the title when the script does not hold it
   bool m_titled = false;       // the step under way has set the title
-  bool m_muted = false;        // a replay is under way: titles are not shown
+  // A replay or a PageDown is under way: only the title the last step leaves is shown.
+  bool m_muted = false;
 };
 
 }  // namespace engine

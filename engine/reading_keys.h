@@ -11,6 +11,8 @@
 namespace engine {
 
 inline constexpr std::uint16_t kVkSpace = 0x20;
+inline constexpr std::uint16_t kVkPageUp = 0x21;    // Windows' VK_PRIOR
+inline constexpr std::uint16_t kVkPageDown = 0x22;  // Windows' VK_NEXT
 inline constexpr std::uint16_t kVkUp = 0x26;
 inline constexpr std::uint16_t kVkDown = 0x28;
 inline constexpr std::uint16_t kVkTopRow0 = 0x30;  // '0' to '9' follow
@@ -26,11 +28,13 @@ constexpr std::optional<int> ChoiceIndexOf(std::uint16_t keyCode) {
 
 enum class Action {
   kNothing,
-  kHide,    // Space: out of sight at once, in every state
-  kChoose,  // a digit 1 to 5 while a choice is pending: KeyAction::choice is its index
-  kStep,    // Down with a story loaded and no choice pending
-  kOpen,    // Down with nothing loaded: the open command
-  kBack,    // Up: the last step taken back
+  kHide,      // Space: out of sight at once, in every state
+  kChoose,    // a digit 1 to 5 while a choice is pending: KeyAction::choice is its index
+  kStep,      // Down with a story loaded and no choice pending
+  kOpen,      // Down with nothing loaded: the open command
+  kBack,      // Up: the last step taken back
+  kPageDown,  // PageDown with a story loaded and no choice pending: on to the next scene
+  kPageUp,    // PageUp: back to the line that began this scene, or the scene before
 };
 
 struct KeyAction {
@@ -43,6 +47,7 @@ struct KeyAction {
 // What `keyCode` does in `state`. Modifiers do not matter. Space hides in every state; while a
 // choice is pending only the digits 1 to 5 answer it; Down reads on, or opens a story when none
 // is loaded; Up takes a step back whenever there is a story or a pending choice to go back from.
+// PageDown and PageUp go as Down and Up do, a scene at a time; PageDown opens nothing.
 KeyAction ActionOf(std::uint16_t keyCode, const StoryState& state);
 
 }  // namespace engine

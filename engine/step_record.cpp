@@ -8,7 +8,7 @@ namespace {
 
 using View = std::u16string_view;
 
-constexpr unsigned kTitleLengthBits = 14;
+constexpr unsigned kTitleLengthBits = 13;
 constexpr unsigned kChoiceLengthBits = 11;
 
 // Where `text` lies in `script` when it is a view into it, as an offset.
@@ -32,18 +32,20 @@ void StepRecord::Clear() {
   m_firstCopy = 0;
 }
 
-void StepRecord::Start(const StoryState& state, View title) {
+void StepRecord::Start(const StoryState& state, View title, bool labelLine) {
   Clear();
   m_entries.push_back(Make(state, title));
+  m_entries.back().labelLine = labelLine ? 1 : 0;
 }
 
-bool StepRecord::Add(const StoryState& state, View title) {
+bool StepRecord::Add(const StoryState& state, View title, bool labelLine) {
   if (m_entries.empty()) {
-    Start(state, title);
+    Start(state, title, labelLine);
     return true;
   }
   const std::size_t copies = m_copies.size();
-  const Entry entry = Make(state, title);
+  Entry entry = Make(state, title);
+  entry.labelLine = labelLine ? 1 : 0;
   if (Same(entry, m_entries.back(), state.ScriptText)) {
     while (m_copies.size() > copies) m_copies.pop_back();
     return false;
@@ -62,6 +64,19 @@ bool StepRecord::Back(StoryState& state, View& title) {
   SetFlagsOn(state, entry.flags);
   title = Title(entry, state.ScriptText);
   return true;
+}
+
+std::size_t StepRecord::StepsBackToLabel() const {
+  if (m_entries.size() < 2) return 0;
+  const std::size_t last = m_entries.size() - 1;
+  // The line shown now is not looked at: when it began with a label, PageUp goes to the label
+  // before it, and when it did not, to the label that began its scene: the last one before it
+  // either way.
+  std::size_t at = last;
+  while (at-- > 0) {
+    if (m_entries[at].labelLine != 0) return last - at;
+  }
+  return last;
 }
 
 StepRecord::Entry StepRecord::Make(const StoryState& state, View title) {

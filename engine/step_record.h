@@ -1,7 +1,8 @@
 #pragma once
 // The record of the steps a reader took through one story, so that Up can take them back one at
 // a time: each entry is the state a step left (ScriptPos, ChoiceList, the five flags) and the
-// title it showed.
+// title it showed, and whether the line it showed began with a label (a scene's or a chapter's
+// first line, which PageUp goes back to).
 //
 // An entry costs 16 bytes: the title and the choice list are kept as their place in the script
 // text, which holds them both in all but odd cases (a choice carried over from another story, a
@@ -26,14 +27,18 @@ class StepRecord {
   explicit StepRecord(std::size_t bound = kDefaultBound);
 
   // A story was opened (or taken up again where the reader stopped): the record starts afresh
-  // with the state it shows.
-  void Start(const StoryState& state, std::u16string_view title);
+  // with the state it shows. `labelLine`: the line shown began with a label.
+  void Start(const StoryState& state, std::u16string_view title, bool labelLine = false);
   // A step left `state` showing `title`. A step that changed nothing adds nothing: false.
-  bool Add(const StoryState& state, std::u16string_view title);
+  bool Add(const StoryState& state, std::u16string_view title, bool labelLine = false);
   // Takes the last step back: `state` gets the position, choice list and flags that the step
   // before left, and the title it showed is returned. Nothing when there is no step before (the
   // first entry is where the record started). The view stays valid until the record changes.
   bool Back(StoryState& state, std::u16string_view& title);
+  // The steps that PageUp takes back, as many Backs: to the last entry whose line began with a
+  // label; when that is the last entry itself, to the one before it; with none, to the first
+  // entry. 0 when the record is at its first entry.
+  std::size_t StepsBackToLabel() const;
 
   void Clear();
   std::size_t Size() const { return m_entries.size(); }
@@ -44,11 +49,12 @@ class StepRecord {
     std::int32_t pos;
     std::uint32_t titleAt;
     std::uint32_t choiceAt;
-    std::uint32_t titleLength : 14;
+    std::uint32_t titleLength : 13;
     std::uint32_t choiceLength : 11;
     std::uint32_t flags : 5;  // bit 0 is FlagA
     std::uint32_t titleCopied : 1;
     std::uint32_t choiceCopied : 1;
+    std::uint32_t labelLine : 1;
   };
   static_assert(sizeof(Entry) == 16);
 

@@ -80,14 +80,26 @@ std::int32_t StepScript(StoryState& state, TitleSink& title) {
   return next;
 }
 
-void ChooseItem(StoryState& state, TitleSink& title, int index) {
+std::int32_t ChooseItem(StoryState& state, TitleSink& title, int index) {
   const std::u16string item = ListItem(state.ChoiceList, index);
-  if (item.empty()) return;
+  if (item.empty()) return 0;
   const std::int32_t lineBreak = FindTarget(state.ScriptText, item);
-  if (lineBreak == 0) return;  // no line starts with it: let the reader pick another target
+  if (lineBreak == 0) return 0;  // no line starts with it: let the reader pick another target
   state.ChoiceList.clear();
-  state.ScriptPos = lineBreak + 2 + static_cast<std::int32_t>(item.size());
+  const std::int32_t from = lineBreak + 2 + static_cast<std::int32_t>(item.size());
+  state.ScriptPos = from;
   state.ScriptPos = StepScript(state, title);
+  return from;
+}
+
+bool ReadsLabelLine(View script, std::int32_t pos) {
+  if (pos <= 0) return false;
+  const auto from = static_cast<std::size_t>(pos - 1);
+  if (from >= script.size() || script[from] == u'\r') return false;
+  // The character behind the line break in front (npos + 1 is the script's start).
+  const std::size_t start = from == 0 ? 0 : script.rfind(u'\n', from - 1) + 1;
+  const std::size_t end = script.find(u"\r\n", from);
+  return LabelLength(Trim(script.substr(start, end == npos ? npos : end - start))) != 0;
 }
 
 }  // namespace engine

@@ -69,7 +69,26 @@ struct Reader {
   Seen Now() const { return {shown.title, state.ScriptPos, state.ChoiceList, state.FlagA}; }
 };
 
-constexpr std::uint16_t kDown = engine::kVkDown, kUp = engine::kVkUp, kOne = 0x31, kTwo = 0x32;
+// The whole state a step leaves, every flag included, and the title shown.
+struct Whole {
+  std::u16string title;
+  std::int32_t pos;
+  std::u16string choices;
+  unsigned flags;
+  bool operator==(const Whole&) const = default;
+};
+
+void PrintTo(const Whole& w, std::ostream* os) {
+  PrintTo(Seen{w.title, w.pos, w.choices, 0}, os);
+  *os << " flags " << w.flags;
+}
+
+Whole WholeOf(const Reader& r) {
+  return {r.shown.title, r.state.ScriptPos, r.state.ChoiceList, engine::FlagsOn(r.state)};
+}
+
+constexpr std::uint16_t kDown = engine::kVkDown, kUp = engine::kVkUp, kOne = 0x31, kTwo = 0x32,
+                        kPageDown = engine::kVkPageDown, kPageUp = engine::kVkPageUp;
 
 // Every kind of step, read forwards and taken back one Up at a time: each Up shows exactly what
 // the reader saw one step before, down to the first line, where Up does nothing.
@@ -218,6 +237,154 @@ TEST(Reading, ARecordedStepCostsAFewBytes) {
 #endif
 }
 
+// A story of scenes: a line before the first label, flags switched on the way, a choice inside a
+// scene, a jump to a scene (with its empty line in front), and the end.
+const std::u16string kScenes = Script({
+    u"Before any scene.",
+    u"[one]Scene one.",
+    u"It rains. :: AON",
+    u"Still one.",
+    u"[two]Scene two. :: BON",
+    u"Go on? ?? [three],[four]",
+    u"[three]Scene three.",
+    u"Three goes on. :: AOFF",
+    u"Jump. >> [five]",
+    u"[four]Scene four.",
+    u"[five]Scene five. :: CON",
+    u"The end. :: END",
+});
+
+// Each PageDown ends where the reader's own Downs (and the digit) end, with every flag as they
+// leave it: at the next line that began with a label, at a pending choice (where PageDown waits
+// for the answer, as Down does), and at the end. Up then retraces every step of it.
+TEST(Reading, PageDownIsTheReadersDownsToTheNextScene) {
+  Reader paged(kScenes);
+  Reader stepped(kScenes);
+  struct Page {
+    std::uint16_t key;                // pressed on `paged`
+    std::vector<std::uint16_t> keys;  // the same way pressed on `stepped`
+    std::u16string_view title;
+  };
+  const Page pages[] = {
+      {kPageDown, {kDown}, u"Scene one."},
+      {kPageDown, {kDown, kDown, kDown}, u"Scene two."},
+      {kPageDown, {kDown}, u"Go on?"},
+      {kPageDown, {}, u"Go on?"},
+      {kOne, {kOne}, u"Scene three."},
+      {kPageDown, {kDown, kDown, kDown, kDown}, u"Scene five."},
+      {kPageDown, {kDown}, u"The end."},
+      {kPageDown, {kDown}, u"The end."},
+  };
+  for (const Page& page : pages) {
+    const int sets = paged.shown.sets;
+    paged.Press(page.key);
+    for (const std::uint16_t key : page.keys) stepped.Press(key);
+    EXPECT_EQ(WholeOf(paged), WholeOf(stepped)) << "to " << (&page - pages);
+    EXPECT_EQ(paged.shown.title, page.title);
+    EXPECT_LE(paged.shown.sets, sets + 1) << "one title a key";
+  }
+  EXPECT_EQ(paged.state.ScriptPos, 0);
+  EXPECT_EQ(engine::FlagsOn(paged.state), 0b110u);  // A off again, B and C on
+  ASSERT_EQ(paged.reading.RecordedSteps(), stepped.reading.RecordedSteps());
+  while (stepped.reading.Back()) {
+    ASSERT_TRUE(paged.reading.Back());
+    EXPECT_EQ(WholeOf(paged), WholeOf(stepped));
+  }
+  EXPECT_FALSE(paged.reading.Back());
+}
+
+// PageUp goes to the line that began the scene being read; at that line, to the scene before;
+// before the first scene, to the first line. A choice taken back on the way is not pending there.
+TEST(Reading, PageUpGoesToTheSceneItIsInOrTheOneBefore) {
+  Reader r(kScenes);
+  for (const std::uint16_t key : {kDown, kDown, kDown, kDown, kDown, kOne, kDown}) r.Press(key);
+  ASSERT_EQ(r.shown.title, u"Three goes on.");
+  const Whole threeGoesOn = WholeOf(r);
+  r.Press(kPageUp);  // inside scene three: to its first line
+  EXPECT_EQ(WholeOf(r), (Whole{u"Scene three.", 138, u"", 0b11u}));
+  r.Press(kPageUp);  // at it: to scene two, the question not yet asked
+  EXPECT_EQ(WholeOf(r), (Whole{u"Scene two.", 91, u"", 0b11u}));
+  r.Press(kDown);
+  ASSERT_EQ(r.shown.title, u"Go on?");
+  r.Press(kPageUp);  // from the pending choice
+  EXPECT_EQ(WholeOf(r), (Whole{u"Scene two.", 91, u"", 0b11u}));
+  r.Press(kPageUp);
+  EXPECT_EQ(WholeOf(r), (Whole{u"Scene one.", 37, u"", 0u}));
+  r.Press(kPageUp);  // no scene before: the first line
+  EXPECT_EQ(WholeOf(r), (Whole{u"Before any scene.", 20, u"", 0u}));
+  const int sets = r.shown.sets;
+  EXPECT_FALSE(r.reading.PageUp());
+  EXPECT_EQ(r.shown.sets, sets);
+
+  // The way back is Up's own: PageUp and the same number of Ups leave the same state.
+  Reader paged(kScenes), upped(kScenes);
+  for (Reader* reader : {&paged, &upped}) {
+    for (const std::uint16_t key : {kDown, kDown, kDown, kDown, kDown, kOne, kDown}) {
+      reader->Press(key);
+    }
+    ASSERT_EQ(WholeOf(*reader), threeGoesOn);
+  }
+  paged.Press(kPageUp);
+  upped.Press(kUp);
+  EXPECT_EQ(WholeOf(paged), WholeOf(upped));
+  EXPECT_EQ(paged.reading.RecordedSteps(), upped.reading.RecordedSteps());
+}
+
+// The way a reader keeps for a changed story holds a PageDown as its Downs and a PageUp as its
+// Ups: taken again on the same text, it leads to the very place the keys left.
+TEST(Reading, PagesAreKeptInTheWayAsTheirSteps) {
+  const std::vector<std::vector<std::uint16_t>> ways = {
+      {kPageDown, kPageDown, kPageDown, kOne, kPageDown},
+      {kPageDown, kPageDown, kPageDown, kOne, kDown, kPageUp},
+      {kDown, kDown, kDown, kDown, kDown, kOne, kDown, kPageUp, kPageUp, kDown},
+  };
+  for (const auto& keys : ways) {
+    Reader r(kScenes);
+    for (const std::uint16_t key : keys) r.Press(key);
+    const Whole reached = WholeOf(r);
+    r.reading.Replay(r.reading.Trail(), u"Now Loading...");
+    EXPECT_EQ(WholeOf(r), reached) << "way " << (&keys - ways.data());
+    EXPECT_EQ(r.shown.title, reached.title);
+  }
+}
+
+// The record keeps its bound through a PageDown; a scene's first line dropped from it is beyond
+// PageUp too, which goes no further back than the oldest step kept.
+TEST(Reading, PagesStayWithinTheRecordsBound) {
+  const std::u16string script =
+      Script({u"[a]A.", u"1.", u"2.", u"3.", u"4.", u"5.", u"[b]B.", u"6."});
+  Reader r(script, 3);
+  r.Press(kPageDown);
+  EXPECT_EQ(r.shown.title, u"B.");
+  EXPECT_EQ(r.reading.RecordedSteps(), 3u);
+  r.Press(kPageUp);  // A. is gone from the record: as far as it goes
+  EXPECT_EQ(r.shown.title, u"4.");
+  EXPECT_FALSE(r.reading.Back());
+
+  // A PageDown's own bound of steps: it stops short and the next one goes on.
+  Reader bounded(script);
+  bounded.reading.PageDown(2);
+  EXPECT_EQ(bounded.shown.title, u"2.");
+  bounded.reading.PageDown(2);
+  EXPECT_EQ(bounded.shown.title, u"4.");
+  bounded.reading.PageDown(2);
+  EXPECT_EQ(bounded.shown.title, u"B.");
+}
+
+// A story with no labels: PageDown reads to the next choice, and from there to the end.
+TEST(Reading, WithNoLabelsPageDownReadsToTheChoiceOrTheEnd) {
+  Reader r(Script({u"One.", u"Two.", u"Pick? ?? x", u"xThree.", u"Four.", u"Five."}));
+  r.Press(kPageDown);
+  EXPECT_EQ(r.Now(), (Seen{u"Pick?", 25, u"x", 0}));
+  r.Press(kOne);
+  EXPECT_EQ(r.shown.title, u"Three.");
+  r.Press(kPageDown);
+  EXPECT_EQ(r.shown.title, u"Five.");
+  EXPECT_EQ(r.reading.RecordedSteps(), 6u);
+  r.Press(kPageUp);
+  EXPECT_EQ(r.shown.title, u"One.");
+}
+
 // What each key does in each state: Space hides everywhere; Up goes back wherever there is a
 // story or a choice; the digits answer only a pending choice; Down reads on or opens.
 TEST(ActionOf, MapsEveryKeyByTheState) {
@@ -238,7 +405,7 @@ TEST(ActionOf, MapsEveryKeyByTheState) {
     KeyAction action;
   };
   const KeyAction none{}, hide{Action::kHide}, step{Action::kStep}, open{Action::kOpen},
-      back{Action::kBack};
+      back{Action::kBack}, pageDown{Action::kPageDown}, pageUp{Action::kPageUp};
   const Case cases[] = {
       {&nothing, engine::kVkSpace, hide},
       {&nothing, kDown, open},
@@ -262,6 +429,14 @@ TEST(ActionOf, MapsEveryKeyByTheState) {
       {&choiceOnly, 0x61, {Action::kChoose, 0}},
       {&reading, 0x25, none},
       {&reading, 0x41, none},
+      {&nothing, engine::kVkPageDown, none},
+      {&nothing, engine::kVkPageUp, none},
+      {&reading, engine::kVkPageDown, pageDown},
+      {&reading, engine::kVkPageUp, pageUp},
+      {&choice, engine::kVkPageDown, none},
+      {&choice, engine::kVkPageUp, pageUp},
+      {&stopped, engine::kVkPageDown, pageDown},
+      {&choiceOnly, engine::kVkPageUp, pageUp},
   };
   for (const Case& c : cases) {
     const KeyAction got = engine::ActionOf(c.key, *c.state);

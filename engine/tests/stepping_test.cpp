@@ -316,3 +316,27 @@ TEST(FindTarget, FindsTheFirstLineThatBeginsWithTheTarget) {
 }
 
 }  // namespace
+
+// Which steps show a line that began with a label, by where the step reads from: a line's start,
+// behind a choice's target, or the empty line in front of a jump's target.
+TEST(ReadsLabelLine, LooksAtTheWholeLineTheStepReadsIn) {
+  const std::u16string script = Script({u"[top]First.", u"Plain.", u"  [spaced]Indented.",
+                                        u"[open no close", u"[x]", u"forest path", u"Last >> [x]"});
+  struct Case {
+    std::u16string_view from;  // where the step reads, found in the script
+    std::size_t past;          // this many characters into it
+    bool labelLine;
+  };
+  const Case cases[] = {
+      {u"[top]", 0, true},        {u"Plain.", 0, false},     {u"  [spaced]", 0, true},
+      {u"[open", 0, false},       {u"[x]\r\n", 0, true},     {u"[x]\r\n", 3, false},
+      {u"forest path", 6, false}, {u"[top]First.", 5, true}, {u"Last", 0, false},
+  };
+  for (const Case& c : cases) {
+    const std::size_t at = script.find(c.from) + c.past;
+    EXPECT_EQ(engine::ReadsLabelLine(script, static_cast<std::int32_t>(at + 1)), c.labelLine)
+        << Narrow(c.from) << " + " << c.past;
+  }
+  EXPECT_FALSE(engine::ReadsLabelLine(script, 0));
+  EXPECT_FALSE(engine::ReadsLabelLine(script, static_cast<std::int32_t>(script.size() + 1)));
+}

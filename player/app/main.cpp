@@ -125,6 +125,7 @@ int Read(const CommandLine& command) {
   engine::StoryState state;
   player::frmMain window(state, DecoyOf(command));
   if (keeper) window.Handlers().KeepPlaces(*keeper);
+  if (command.book) window.Handlers().ReadBooks();
   if (command.autoInterval) window.ReadOnByItself(*command.autoInterval);
   if (command.onTop) window.setWindowFlag(Qt::WindowStaysOnTopHint);
   if (command.watch) new player::StoryWatcher(window.Handlers(), &window);

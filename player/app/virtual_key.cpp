@@ -25,8 +25,9 @@ struct KeyCode {
   std::uint16_t virtualKey;
 };
 
-// The keys besides digits, letters and F keys: Space and Down, which the player reacts to, and
-// others under their own codes, so that none of them is ever taken for a key that does something.
+// The keys besides digits, letters and F keys: Space, Down, Up, PageUp and PageDown, which the
+// player reacts to, and others under their own codes, so that none of them is ever taken for a
+// key that does something.
 constexpr std::array<KeyCode, 20> kOtherKeys{{
     {Qt::Key_Space, kVkSpace}, {Qt::Key_Down, kVkDown}, {Qt::Key_Up, kVkUp},
     {Qt::Key_Left, 0x25},      {Qt::Key_Right, 0x27},   {Qt::Key_PageUp, 0x21},

@@ -50,6 +50,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       result.resume = true;
     } else if (arg == "--watch") {
       result.watch = true;
+    } else if (arg == "--book") {
+      result.book = true;
     } else if (arg == "--on-top") {
       result.onTop = true;
     } else if (valueOf(arg, "--decoy", i, value)) {
@@ -79,6 +81,11 @@ std::string HelpText() {
          "  FILE              open this story at start instead of asking for one; a story\n"
          "                    text (FILE.txt) opens as tessconv would convert it, with no\n"
          "                    .tvn written, and why it does not goes to standard error\n"
+         "  --book            read books: FILE, and each file chosen in the open dialog\n"
+         "                    (which offers .txt files), is a novel's plain text or an\n"
+         "                    Aozora Bunko text (UTF-8 or Shift_JIS), made into a story\n"
+         "                    in memory: lines of 60 columns, a label on each chapter\n"
+         "                    heading; nothing is written\n"
          "  --decoy TITLE     show TITLE as the window's title while it is minimised\n"
          "  --resume          continue each story where it was left, and keep the place\n"
          "                    after every step (under $XDG_STATE_HOME/tessivel); with no\n"
@@ -98,6 +105,8 @@ std::string HelpText() {
          "      --version     show the version and end\n"
          "\n"
          "Keys: Down shows the next line (or asks for a story), Up goes back a step,\n"
+         "PageDown reads on to the next scene (in a book, the next chapter) or choice,\n"
+         "PageUp goes back to the start of this scene (or from there to the one before),\n"
          "1 to 5 answer a choice, Space minimises the window.\n"
          "Menus: Alt+F (open, exit), Alt+H (version).\n";
 }

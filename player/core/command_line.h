@@ -25,6 +25,8 @@ struct CommandLine {
   // --watch: the story is read again whenever its file is saved, the reader's steps taken
   // again on the new text.
   bool watch = false;
+  // --book: every story opened is a book, made into a story in memory.
+  bool book = false;
   // --on-top: the window stays above the others.
   bool onTop = false;
   // What was wrong, for kError.

@@ -87,7 +87,8 @@ void MainForm::mnuFileOpen_Click() {
   const Modal modal(*this);
   RunToItsEnd([this] {
     m_state.ScriptPos = 1;
-    const std::optional<std::string> path = m_window.AskOpenFileName(kOpenStoryDialog);
+    const std::optional<std::string> path =
+        m_window.AskOpenFileName(m_books ? kOpenBookDialog : kOpenStoryDialog);
     if (!path) {
       // Cancelled: nothing read, an empty text decoded.
       ForgetStory();
@@ -95,7 +96,11 @@ void MainForm::mnuFileOpen_Click() {
       ShowLoaded(std::string());
       return;
     }
-    ShowScript(*path);
+    if (m_books) {
+      ShowStoryText(*path, true);
+    } else {
+      ShowScript(*path);
+    }
   });
 }
 
@@ -115,19 +120,24 @@ void MainForm::OpenNamedFile(const std::string& path) {
   const Modal modal(*this);
   RunToItsEnd([this, &path] {
     m_state.ScriptPos = 1;
-    if (!storyfiles::IsStoryTextName(path)) {
+    if (m_books || storyfiles::IsStoryTextName(path)) {
+      ShowStoryText(path, m_books);
+    } else {
       ShowScript(path);
-      return;
     }
-    // A story text opens as the .tvn that tessconv would make of it; why it did not goes to the
-    // terminal, since the box says only that it did not.
-    ForgetStory();
-    std::string failure;
-    std::u16string script = ReadStoryTextNamed(path, m_window, m_state, failure);
-    if (!failure.empty()) m_window.ReportOnStandardError(failure);
-    m_state.ScriptText = DecodeStep(m_window, std::move(script));
-    ShowLoaded(path);
   });
+}
+
+void MainForm::ShowStoryText(const std::string& path, bool book) {
+  // A story text opens as the .tvn that tessconv would make of it, a book as the story text made
+  // of it would; why it did not goes to the terminal, since the box says only that it did not.
+  ForgetStory();
+  std::string failure;
+  std::u16string script = book ? ReadBookNamed(path, m_window, m_state, failure)
+                               : ReadStoryTextNamed(path, m_window, m_state, failure);
+  if (!failure.empty()) m_window.ReportOnStandardError(failure);
+  m_state.ScriptText = DecodeStep(m_window, std::move(script));
+  ShowLoaded(path);
 }
 
 void MainForm::ShowLoaded(const std::string& path) {
@@ -152,7 +162,7 @@ bool MainForm::StoryChanged() {
   const Handling handling(*this);
   RunToItsEnd([this] {
     std::string failure;
-    std::u16string script = ReadStoryAgain(m_watched, failure);
+    std::u16string script = ReadStoryAgain(m_watched, m_books, failure);
     if (!failure.empty()) {
       m_window.ReportOnStandardError(failure);
       return;

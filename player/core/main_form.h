@@ -42,6 +42,10 @@ class MainForm {
   void mnuFileClose_Click();
   void mnuHelpVer_Click();
 
+  // --book: every file opened, named or chosen in the dialog (which offers .txt files), is a book
+  // made into a story in memory (ReadBookNamed).
+  void ReadBooks() { m_books = true; }
+
   // --resume: every story opened is taken up where its reader stopped, and its place is kept
   // after every step. Without it nothing is stored.
   void KeepPlaces(place::Keeper& keeper) { m_keeper = &keeper; }
@@ -79,6 +83,9 @@ class MainForm {
   void ForgetStory();
   // Reads and decodes the .tvn at `path` in one pass, and shows its first line or the failure.
   void ShowScript(const std::string& path);
+  // Reads the story text or the book at `path` as ReadStoryTextNamed or ReadBookNamed does, the
+  // reason of a failure on standard error, and shows its first line or the failure.
+  void ShowStoryText(const std::string& path, bool book);
   void ShowLoaded(const std::string& path);
   // Runs `handler`, turning a failure to get memory into the failure of an open.
   template <class Handler>
@@ -97,6 +104,7 @@ class MainForm {
   std::function<void(const std::string&)> m_watch;
   std::string m_watched;  // the story whose saves come to StoryChanged
   int m_modal = 0;        // handlers showing a modal dialog or box now
+  bool m_books = false;
 };
 
 }  // namespace player

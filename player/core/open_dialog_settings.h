@@ -24,4 +24,12 @@ inline constexpr OpenDialogSettings kOpenStoryDialog{
     .fileMustExist = false,
 };
 
+// With --book: the same dialog, offering the plain texts that books are.
+inline constexpr OpenDialogSettings kOpenBookDialog = [] {
+  OpenDialogSettings settings = kOpenStoryDialog;
+  settings.filterDescription = u"テキストファイル(*.txt)";
+  settings.filterPattern = u"*.txt";
+  return settings;
+}();
+
 }  // namespace player

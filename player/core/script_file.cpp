@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "book/book_story.h"
 #include "scriptfile/scriptcodec.h"
 #include "storyfiles/script_lines.h"
 #include "storyfiles/story_files.h"
@@ -36,11 +37,32 @@ std::string Empty(const std::string& path) {
   return terminaltext::TerminalSafeBytes(path) + ": the story is empty: there is nothing to read";
 }
 
-// The story text at `path` by the converter's rules, or empty with the reason in `failure`.
-std::u16string StoryTextOf(const std::string& path, std::string& failure) {
+// What a story text is made of before it is read as one: its bytes as they are, or the story of
+// a book. False, with the reason in `failure`, when there is none.
+using MakeStoryText = bool (*)(std::string& bytes, std::string& failure);
+
+bool AsItIs(std::string& /*bytes*/, std::string& /*failure*/) { return true; }
+
+bool BookOf(std::string& bytes, std::string& failure) {
+  book::BookStory story = book::MakeBookStory(bytes, book::BookOptions{});
+  if (!story.ok) {
+    failure = std::move(story.failure);
+    return false;
+  }
+  bytes = std::move(story.text);
+  return true;
+}
+
+// The story text at `path` by the converter's rules, once `make` has made it one, or empty with
+// the reason in `failure`.
+std::u16string StoryTextOf(const std::string& path, MakeStoryText make, std::string& failure) {
   std::string bytes;
   if (const storyfiles::FileResult read = storyfiles::ReadWholeFile(path, bytes); !read) {
     failure = CannotRead(path, read.error);
+    return {};
+  }
+  if (std::string why; !make(bytes, why)) {
+    failure = terminaltext::TerminalSafeBytes(path) + ": " + terminaltext::TerminalSafeBytes(why);
     return {};
   }
   storyfiles::StoryText story = storyfiles::ReadStoryText(bytes);
@@ -79,17 +101,32 @@ std::u16string ReadScriptFileDecoded(const std::string& path, PlayerWindow& wind
   return scriptfile::DecodeScript(lines);
 }
 
-std::u16string ReadStoryTextNamed(const std::string& path, PlayerWindow& window,
-                                  engine::StoryState& state, std::string& failure) {
+namespace {
+
+std::u16string ReadNamed(const std::string& path, PlayerWindow& window, engine::StoryState& state,
+                         std::string& failure, MakeStoryText make) {
   window.SetPointer(Pointer::kBusy);
   window.SetTitle(kLoadingTitle);
-  std::u16string script = StoryTextOf(path, failure);
+  std::u16string script = StoryTextOf(path, make, failure);
   if (failure.empty()) EndRead(window, state);
   return script;
 }
 
-std::u16string ReadStoryAgain(const std::string& path, std::string& failure) {
-  if (storyfiles::IsStoryTextName(path)) return StoryTextOf(path, failure);
+}  // namespace
+
+std::u16string ReadStoryTextNamed(const std::string& path, PlayerWindow& window,
+                                  engine::StoryState& state, std::string& failure) {
+  return ReadNamed(path, window, state, failure, AsItIs);
+}
+
+std::u16string ReadBookNamed(const std::string& path, PlayerWindow& window,
+                             engine::StoryState& state, std::string& failure) {
+  return ReadNamed(path, window, state, failure, BookOf);
+}
+
+std::u16string ReadStoryAgain(const std::string& path, bool book, std::string& failure) {
+  if (book) return StoryTextOf(path, BookOf, failure);
+  if (storyfiles::IsStoryTextName(path)) return StoryTextOf(path, AsItIs, failure);
   std::u16string script;
   if (const int error = storyfiles::ReadScriptOfEncoded(path, script, nullptr, kPiece);
       error != 0) {

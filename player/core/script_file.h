@@ -32,8 +32,16 @@ std::u16string ReadStoryTextNamed(const std::string& path, PlayerWindow& window,
 // Reads the story at `path` again, for --watch, as the open command read it (a .tvn unless its
 // name ends in .txt), but with nothing shown in the window and the flags left alone: its script,
 // or empty with the reason in `failure` when the file cannot be read whole, holds a line too long
-// or holds no story. A .tvn read only in part is a failure here, not the lines before it.
-std::u16string ReadStoryAgain(const std::string& path, std::string& failure);
+// or holds no story. A .tvn read only in part is a failure here, not the lines before it. `book`:
+// the file is a book, read as ReadBookNamed reads it.
+std::u16string ReadStoryAgain(const std::string& path, bool book, std::string& failure);
+// Reads the book at `path` (a web novel saved as text or an Aozora Bunko text, UTF-8 or code page
+// 932) as ReadStoryTextNamed reads a story text, once book::MakeBookStory has made it into one
+// with its default options: the lines fitted to the strip, the chapters' headings labels, nothing
+// acting as a marker. Nothing is written. A book that cannot be read or made into a story gives
+// the empty string and the reason in `failure`, as ReadStoryTextNamed does.
+std::u16string ReadBookNamed(const std::string& path, PlayerWindow& window,
+                             engine::StoryState& state, std::string& failure);
 
 inline constexpr std::u16string_view kLoadingTitle = u"Now Loading...";
 

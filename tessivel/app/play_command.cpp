@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "book/book_story.h"
 #include "place/place_keeper.h"
 #include "place/place_store.h"
 #include "scriptfile/scriptcodec.h"
@@ -40,11 +41,16 @@ std::string PlayHelp() {
           "redrawn in place,\n"
           "and also set as the terminal window's title.\n"),
        Tr("Keys: Down reads on; Up goes back a step (a choice taken back is asked "
-          "again); 1 to 5\n"
-          "answer a choice; Space blanks the line and the title at once (the next "
-          "key only brings\n"
-          "them back); q quits.\n"),
-       Tr("      --resume    continue where this story was left, and keep the place after "
+          "again); PageDown\n"
+          "reads on to the next scene (a book's next chapter) or choice, PageUp back to "
+          "the start of\n"
+          "this scene or the one before; 1 to 5 answer a choice; Space blanks the line "
+          "and the title\n"
+          "at once (the next key only brings them back); q quits.\n"),
+       Tr("      --book      FILE is a book (a novel's plain text or an Aozora Bunko "
+          "text), read as\n"
+          "                  the story that tessivel book makes of it, nothing written\n"
+          "      --resume    continue where this story was left, and keep the place after "
           "every\n"
           "                  step (under $XDG_STATE_HOME/tessivel, shared with tessplay "
           "--resume);\n"
@@ -191,12 +197,32 @@ void ComplainOfPlace(const place::Problem& problem) {
   }
 }
 
-// The story at `path` as the player would read it once tessconv had encoded it, or empty with
-// why not in `failure`, in the author's language.
-std::u16string ReadToPlay(const std::string& path, std::string& failure) {
+// Reads the book at `path` into `story` as the story text that tessivel book makes of it, read
+// as a story text is read. Empty, or the line that says why it could not be.
+std::string ReadBook(const std::string& path, storyfiles::StoryText& story) {
+  std::string bytes;
+  if (const storyfiles::FileResult read = storyfiles::ReadWholeFile(path, bytes); !read) {
+    return ReadFailure(path, read.error);
+  }
+  const book::BookStory made = book::MakeBookStory(bytes, book::BookOptions{});
+  if (!made.ok) {
+    return terminaltext::TerminalSafeBytes(path) + ": " +
+           terminaltext::TerminalSafeBytes(made.failure);
+  }
+  story = storyfiles::ReadStoryText(made.text);
+  return {};
+}
+
+// The story at `path` as the player would read it once tessconv had encoded it (`book`: the
+// story that tessivel book makes of it), or empty with why not in `failure`, in the author's
+// language.
+std::u16string ReadToPlay(const std::string& path, bool book, std::string& failure) {
   const std::string safePath = terminaltext::TerminalSafeBytes(path);
   storyfiles::StoryText story;
-  if (const int error = storyfiles::ReadStoryFile(path, story); error != 0) {
+  if (book) {
+    failure = ReadBook(path, story);
+    if (!failure.empty()) return {};
+  } else if (const int error = storyfiles::ReadStoryFile(path, story); error != 0) {
     failure = ReadFailure(path, error);
     return {};
   }
@@ -218,7 +244,7 @@ std::u16string ReadToPlay(const std::string& path, std::string& failure) {
 // --watch: the saves of the story, read again once each has come to rest.
 class Saves {
  public:
-  Saves(bool watch, const std::string& path) : m_path(path) {
+  Saves(bool watch, const std::string& path, bool book) : m_path(path), m_book(book) {
     if (!watch) return;
     if (const int error = m_watch.Watch(path); error != 0) {
       Complain(Fill(
@@ -248,7 +274,7 @@ class Saves {
     if (!m_due || std::chrono::steady_clock::now() < *m_due) return false;
     m_due.reset();
     status.clear();
-    std::u16string script = ReadToPlay(m_path, status);
+    std::u16string script = ReadToPlay(m_path, m_book, status);
     if (!status.empty()) return true;
     if (!session.Reload(std::move(script))) {
       status = Tr("the steps taken are too many to take again: read from its beginning");
@@ -258,13 +284,15 @@ class Saves {
 
  private:
   const std::string& m_path;
+  bool m_book;
   storyfiles::StoryWatch m_watch;
   std::optional<std::chrono::steady_clock::time_point> m_due;
 };
 
-int Play(std::u16string script, place::Keeper* keeper, const std::string& path, bool watch) {
+int Play(std::u16string script, place::Keeper* keeper, const std::string& path, bool watch,
+         bool book) {
   PlaySession session(std::move(script), keeper, path);
-  Saves saves(watch, path);
+  Saves saves(watch, path, book);
   const RawTerminal terminal(STDIN_FILENO, STDOUT_FILENO);
   for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) Catch(signal, OnStop);
   Catch(SIGWINCH, OnResize);
@@ -320,15 +348,18 @@ int RunPlay(int argc, char** argv) {
   static const option kOptions[] = {{"help", no_argument, nullptr, 'h'},
                                     {"resume", no_argument, nullptr, 'r'},
                                     {"watch", no_argument, nullptr, 'w'},
+                                    {"book", no_argument, nullptr, 'b'},
                                     {}};
   std::vector<std::string> files;
   bool resume = false;
   bool watch = false;
+  bool book = false;
   for (const ParsedOption& option : ParseOptions("play", argc, argv, "h", kOptions, files)) {
     if (option.id == '?') return kExitUsage;
     if (option.id == 'h') return ShowHelp(PlayHelp());
     if (option.id == 'r') resume = true;
     if (option.id == 'w') watch = true;
+    if (option.id == 'b') book = true;
   }
   // Made before the story is read and ended after it, so that quitting waits for the last place.
   std::optional<place::Keeper> keeper;
@@ -346,12 +377,12 @@ int RunPlay(int argc, char** argv) {
     return UsageError("play", files.empty() ? Tr("no story named") : Tr("one story at a time"));
   const std::string& path = files.front();
   std::string failure;
-  std::u16string script = ReadToPlay(path, failure);
+  std::u16string script = ReadToPlay(path, book, failure);
   if (!failure.empty()) {
     Complain(failure);
     return kExitFailure;
   }
-  return Play(std::move(script), keeper ? &*keeper : nullptr, path, watch);
+  return Play(std::move(script), keeper ? &*keeper : nullptr, path, watch, book);
 }
 
 }  // namespace tessivel

@@ -14,6 +14,10 @@ std::uint16_t VirtualKeyOf(KeyPress press) {
       return engine::kVkDown;
     case Key::kUp:
       return engine::kVkUp;
+    case Key::kPageDown:
+      return engine::kVkPageDown;
+    case Key::kPageUp:
+      return engine::kVkPageUp;
     case Key::kSpace:
       return engine::kVkSpace;
     case Key::kDigit:

@@ -1,6 +1,7 @@
 #pragma once
 // A story read with the player's keys, kept apart from the terminal so that its rules can be
-// tested alone: Down reads on, Up takes a step back, the digits 1 to 5 answer a pending choice,
+// tested alone: Down reads on, Up takes a step back, PageDown and PageUp go a scene (a book's
+// chapter) on and back, the digits 1 to 5 answer a pending choice,
 // Space hides the line, and the key after Space only shows the line again, as restoring the
 // player's window would.
 
@@ -14,7 +15,7 @@
 
 namespace tessivel {
 
-enum class Key { kDown, kUp, kDigit, kSpace, kQuit, kOther };
+enum class Key { kDown, kUp, kPageDown, kPageUp, kDigit, kSpace, kQuit, kOther };
 
 struct KeyPress {
   Key key = Key::kOther;

@@ -20,6 +20,15 @@ KeyPress OfArrow(char final) {
   return {};
 }
 
+// The key of "ESC [ number ~": 6 is PageDown, 5 is PageUp.
+KeyPress OfTilde(int number) {
+  if (number == 6) return {Key::kPageDown, 0};
+  if (number == 5) return {Key::kPageUp, 0};
+  return {};
+}
+
+constexpr int kBiggestParameter = 100;
+
 bool IsFinal(char byte) { return byte >= 0x40 && byte <= 0x7E; }
 
 }  // namespace
@@ -40,6 +49,8 @@ std::vector<KeyPress> TerminalKeys::Feed(std::string_view bytes) {
           m_state = State::kSs3;
         } else if (byte == '[') {  // CSI: parameters, then one final byte; "ESC [ B" is Down
           m_state = State::kCsi;
+          m_parameter = 0;
+          m_firstParameter = true;
         } else {  // ESC and a key: Alt with that key, which means nothing here
           keys.push_back({});
           m_state = State::kGround;
@@ -51,8 +62,13 @@ std::vector<KeyPress> TerminalKeys::Feed(std::string_view bytes) {
         break;
       case State::kCsi:
         if (IsFinal(byte)) {
-          keys.push_back(OfArrow(byte));  // with modifiers too: Shift+Down reads on
+          // With modifiers too: Shift+Down reads on, Ctrl+PageDown ("ESC [ 6 ; 5 ~") pages.
+          keys.push_back(byte == '~' ? OfTilde(m_parameter) : OfArrow(byte));
           m_state = State::kGround;
+        } else if (byte >= '0' && byte <= '9' && m_firstParameter) {
+          if (m_parameter < kBiggestParameter) m_parameter = m_parameter * 10 + (byte - '0');
+        } else {
+          m_firstParameter = false;
         }
         break;
     }

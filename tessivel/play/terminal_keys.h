@@ -1,7 +1,8 @@
 #pragma once
-// The keys of a terminal's byte stream: the Down and Up arrows in both their cursor-key forms, the
-// digits, Space and the quit keys. Any other escape sequence is swallowed whole, so that a key with
-// a long sequence never reads as several keys.
+// The keys of a terminal's byte stream: the Down and Up arrows in both their cursor-key forms,
+// PageDown and PageUp (ESC [ 6 ~ and ESC [ 5 ~), the digits, Space and the quit keys. Any other
+// escape sequence is swallowed whole, so that a key with a long sequence never reads as several
+// keys.
 
 #include <cstddef>
 #include <string>
@@ -33,6 +34,10 @@ class TerminalKeys {
     kCsi,     // ESC [ and its parameters so far: a byte 0x40 to 0x7E ends it
   };
   State m_state = State::kGround;
+  // A CSI's first parameter so far, the key number of "ESC [ 6 ~"; it stops growing past two
+  // digits (no key that matters has more), and a second parameter (modifiers) leaves it be.
+  int m_parameter = 0;
+  bool m_firstParameter = true;
 };
 
 }  // namespace tessivel

@@ -96,6 +96,7 @@ map|--layout|HOSTILE
 play||
 play|--resume|
 play|--watch|
+play|--book|
 OPTIONS
 for command in check decode encode map play; do
   for option in $("$TESSIVEL" $command --help | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
@@ -136,6 +137,7 @@ done <<'OPTIONS'
 --resume
 --on-top
 --watch
+--book
 OPTIONS
 for option in $("$TESSPLAY" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
   [ "$option" = --help ] || [ "$option" = --version ] || [[ $tried == *" tessplay$option "* ]] ||

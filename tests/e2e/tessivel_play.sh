@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # tessivel play in a real terminal (tmux): the nine-line story read to its end with the digit 1
 # and with the digit 2, each line shown in place and as the pane's title; Space blanks both; q
-# ends the program and gives the terminal back as it was; Up and --resume; a story line full of
+# ends the program and gives the terminal back as it was; Up, PageDown and PageUp, a book read
+# with --book, and --resume; a story line full of
 # escape sequences changes neither the screen nor the title; a file for the place folder is told
 # in one line; --watch takes the reader's steps again on each save, and says on its line why a
 # save cannot be read.
@@ -85,6 +86,34 @@ term_quit q
 
 # Space blanks the line and the title at once; the next key only brings them back.
 read_story "$work/nine.tvn" Down 'It rains.' Space '' Down 'It rains.' Down 'Go out?'
+term_quit q
+
+# PageDown (ESC [ 6 ~) reads on to the next line that began with a label, waiting at the
+# question; PageUp (ESC [ 5 ~) goes back to the label line behind, then to the first line.
+read_story "$work/nine.tvn" NPage 'Go out?' NPage 'Go out?' 1 'You go out.' NPage 'A fork.' \
+  NPage 'The road is wet.' NPage 'The road is wet.' PPage 'A fork.' PPage 'You go out.' \
+  PPage 'Morning.' PPage 'Morning.' Down 'It rains.'
+term_quit q
+
+# play --book: the code page 932 Aozora Bunko book read as the story tessivel book makes of it,
+# PageDown to its chapters' headings and PageUp back.
+book=$(dirname "$0")/../data/books/aozora_cp932.txt
+"$tessivel" book "$book" >"$work/book.story" || fail "tessivel book $book"
+# The lines of the story as the line shows them: the label taken off a heading.
+mapfile -t book_lines < <(sed -E 's/^\[[^]]*\]//' "$work/book.story")
+mapfile -t headings < <(grep -n '^\[' "$work/book.story" | cut -d: -f1)
+[ "${#headings[@]}" -ge 2 ] || fail "the book has ${#headings[@]} chapter headings, not 2"
+start_book() { term_start 100 5 "$tessivel" play --book "$book"; }
+start_book
+expect "play --book, opening" "${book_lines[0]}"
+for heading in "${headings[@]}"; do
+  term_keys NPage
+  expect "play --book, PageDown" "${book_lines[heading - 1]}"
+done
+term_keys PPage
+expect "play --book, PageUp" "${book_lines[headings[0] - 1]}"
+term_keys Down
+expect "play --book, Down" "${book_lines[headings[0]]}"
 term_quit q
 
 # Up takes a step back; with --resume the place is kept, and a later play --resume with no file

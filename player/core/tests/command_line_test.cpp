@@ -55,14 +55,16 @@ TEST(ParseCommandLine, ReadsTheReadingOptions) {
   EXPECT_FALSE(none.resume);
   EXPECT_FALSE(none.onTop);
   EXPECT_FALSE(none.watch);
+  EXPECT_FALSE(none.book);
   EXPECT_EQ(none.hideKey, std::nullopt);
   EXPECT_EQ(none.autoInterval, std::nullopt);
 
   const CommandLine all = ParseCommandLine(
-      {"--resume", "--hide-key", "ctrl+alt+h", "--auto", "2.5", "--on-top", "--watch"});
+      {"--resume", "--hide-key", "ctrl+alt+h", "--auto", "2.5", "--on-top", "--watch", "--book"});
   EXPECT_EQ(all.action, Action::kRun);
   EXPECT_TRUE(all.resume);
   EXPECT_TRUE(all.watch);
+  EXPECT_TRUE(all.book);
   EXPECT_TRUE(all.onTop);
   EXPECT_EQ(all.hideKey, "ctrl+alt+h");
   EXPECT_EQ(all.autoInterval, std::chrono::milliseconds(2500));
@@ -80,6 +82,7 @@ TEST(ParseCommandLine, ReadsTheReadingOptions) {
                                              {"--hide-key"},
                                              {"--resume=yes"},
                                              {"--on-top=1"},
+                                             {"--book=a.txt"},
                                              {"--autoplay"}}) {
     const CommandLine parsed = ParseCommandLine(wrong);
     EXPECT_EQ(parsed.action, Action::kError) << wrong.front();
@@ -110,7 +113,8 @@ TEST(ParseCommandLine, EscapesControlsInTheOptionItEchoes) {
 }
 
 TEST(HelpText, NamesEveryOption) {
-  for (const char* option : {"--decoy", "--help", "--version", "--resume", "--watch", "FILE"}) {
+  for (const char* option : {"--decoy", "--help", "--version", "--resume", "--hide-key", "--auto",
+                             "--on-top", "--watch", "--book", "PageDown", "PageUp", "FILE"}) {
     EXPECT_NE(HelpText().find(option), std::string::npos) << option;
   }
 }

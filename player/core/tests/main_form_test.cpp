@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "book/book_story.h"
 #include "engine/reading_keys.h"
 #include "player/core/decode_step.h"
 #include "player/core/tests/fake_window.h"
 #include "player/core/tests/story_files.h"
+#include "storyfiles/story_input.h"
 #include "tests/support/nine_lines.h"
 #include "tests/support/rewritten_story.h"
 
@@ -211,6 +213,49 @@ TEST(MainForm, OpensANamedStoryTextAsItsTvn) {
       EXPECT_EQ(p.window.events, byTvn.window.events) << c.name;
     }
   }
+}
+
+// With --book, a file named or chosen (the dialog offering .txt files) is a book: it opens as the
+// story that book::MakeBookStory makes of it, read as a story text is read, whatever its name,
+// and nothing is written beside it. A book in code page 932 with CR LF, in Aozora Bunko's way.
+TEST(MainForm, ReadsBooksMadeIntoStoriesInMemory) {
+  const std::string book =
+      "\x8f\xac\x90\xe0\r\n"  // 小説
+      "\r\n"
+      "\x91\xe6\x88\xea\x8f\xcd\r\n"                  // 第一章
+      "\x96\x7b\x95\xb6\x82\xc5\x82\xb7\x81\x42\r\n"  // 本文です。
+      "[x]\x81\x40>> [x] :: END ?? [x]\r\n";          // markers that a book's text must not act on
+  const book::BookStory story = book::MakeBookStory(book, book::BookOptions{});
+  ASSERT_TRUE(story.ok) << story.failure;
+  const std::u16string script = storyfiles::ReadStoryText(story.text).script;
+  const std::string firstLine =
+      Utf8(script.substr(0, script.find(u"\r\n")));  // the story's first line has no label
+
+  for (const char* name : {"book.txt", "book.tvn"}) {
+    SCOPED_TRACE(name);
+    Player p;
+    p.form.ReadBooks();
+    const std::string path = p.folder.Write(name, book);
+    p.form.OpenNamedFile(path);
+    EXPECT_EQ(p.state.ScriptText, script);
+    EXPECT_EQ(p.window.title, firstLine);
+    EXPECT_EQ(p.window.lastDialog, std::nullopt);
+    EXPECT_EQ(NamesIn(p.folder), std::vector<std::string>{name});
+
+    // The open command asks for a book and reads it the same way.
+    p.window.answers.emplace_back(path);
+    p.form.mnuFileOpen_Click();
+    ASSERT_TRUE(p.window.lastDialog);
+    EXPECT_EQ(p.window.lastDialog->filterPattern, u"*.txt");
+    EXPECT_EQ(p.state.ScriptText, script);
+    EXPECT_EQ(p.window.title, firstLine);
+  }
+
+  // Without --book the open command asks for a .tvn, as ever.
+  Player p;
+  p.Open(kStory);
+  ASSERT_TRUE(p.window.lastDialog);
+  EXPECT_EQ(p.window.lastDialog->filterPattern, u"*.tvn");
 }
 
 // What tessconv refuses, or cannot read, takes the open command's failure path, the reason on
@@ -415,7 +460,8 @@ void Bring(Player& p, StoryAt at) {
 
 class InEveryState : public ::testing::TestWithParam<StoryAt> {};
 
-// Only Space, Down, Up and the digits 1 to 5 (top row and keypad) mean anything.
+// Only Space, Down, Up, PageDown, PageUp and the digits 1 to 5 (top row and keypad) mean
+// anything.
 TEST_P(InEveryState, OtherKeysDoNothing) {
   Player p;
   Bring(p, GetParam());
@@ -423,7 +469,10 @@ TEST_P(InEveryState, OtherKeysDoNothing) {
   p.window.events.clear();
   for (int key = 0; key <= 0xFFFF; ++key) {
     const auto code = static_cast<std::uint16_t>(key);
-    if (code == kVkSpace || code == kVkDown || code == kVkUp || ChoiceIndexOf(code)) continue;
+    if (code == kVkSpace || code == kVkDown || code == kVkUp || code == engine::kVkPageDown ||
+        code == engine::kVkPageUp || ChoiceIndexOf(code)) {
+      continue;
+    }
     p.form.Form_KeyDown(code);
   }
   EXPECT_EQ(p.window.events, std::vector<std::string>{});
@@ -502,6 +551,40 @@ TEST_P(InEveryState, DownAndDigitsDoWhatTheStateAllows) {
       EXPECT_EQ(p.window.events, std::vector<std::string>{});
       EXPECT_EQ(p.state.ScriptPos, posBefore);
       break;
+  }
+}
+
+// PageDown reads on to the question (the next label lies behind the answer) and opens nothing;
+// PageUp goes back to the last line that began with a label, or to the first line. Either shows
+// one title at most, however many steps it took.
+TEST_P(InEveryState, PagesMoveWhereTheStateAllows) {
+  struct Page {
+    std::uint16_t key;
+    std::vector<std::string> events;
+  };
+  std::vector<Page> pages;
+  switch (GetParam()) {
+    case StoryAt::kNothingLoaded:
+      pages = {{engine::kVkPageDown, {}}, {engine::kVkPageUp, {}}};
+      break;
+    case StoryAt::kReading:
+      pages = {{engine::kVkPageDown, {"title Which?"}}, {engine::kVkPageUp, {"title First."}}};
+      break;
+    case StoryAt::kChoicePending:
+      pages = {{engine::kVkPageDown, {}}, {engine::kVkPageUp, {"title First."}}};
+      break;
+    case StoryAt::kStopped:
+      pages = {{engine::kVkPageDown, {}},
+               {engine::kVkPageUp, {"title F."}},
+               {engine::kVkPageUp, {"title E."}}};
+      break;
+  }
+  Player p;
+  Bring(p, GetParam());
+  for (const Page& page : pages) {
+    p.window.events.clear();
+    p.form.Form_KeyDown(page.key);
+    EXPECT_EQ(p.window.events, page.events) << page.key;
   }
 }
 

@@ -74,6 +74,35 @@ TEST(Resume, TakesTheStoryUpWhereTheReaderStopped) {
   EXPECT_EQ(second.lines, std::vector<std::string>{});
 }
 
+// A book's place is kept by its file, as a story's is: the next run with --book takes it up at
+// the very line, the way back through Up starting there.
+TEST(Resume, TakesABookUpWhereItsReaderStopped) {
+  const testing::TempFolder folder;
+  std::string text;
+  for (const char* line : {"First line.", "Second line.", "Third line.", "Fourth line."}) {
+    (text += line) += "\r\n";
+  }
+  const std::string book = folder.Write("book.txt", text);
+  std::string shown;
+  engine::StoryState left;
+  {
+    PlayerRun first(folder.PathOf("state"));
+    first.form.ReadBooks();
+    first.form.OpenNamedFile(book);
+    first.form.Form_KeyDown(kVkDown);
+    first.form.Form_KeyDown(kVkDown);
+    shown = first.window.title;
+    left = first.state;
+  }
+  PlayerRun second(folder.PathOf("state"));
+  second.form.ReadBooks();
+  second.form.OpenNamedFile(book);
+  EXPECT_EQ(second.window.title, shown);
+  EXPECT_EQ(second.state.ScriptPos, left.ScriptPos);
+  EXPECT_EQ(second.state.ScriptText, left.ScriptText);
+  EXPECT_EQ(second.lines, std::vector<std::string>{});
+}
+
 // A story changed since continues where the reader's steps lead in its new text, and says so
 // once; one whose place was kept without its way (by the version before) starts at its
 // beginning, and says so once. Either way the old place is gone.

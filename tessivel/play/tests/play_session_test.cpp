@@ -72,17 +72,32 @@ TEST(PlaySession, UpTakesStepsBackAndOnlyShowsAHiddenLine) {
   EXPECT_EQ(session.State().FlagA, 0);
 }
 
+// PageDown and PageUp go through the engine's own paging: to the next line that began with a
+// label, or to a pending choice; back to the label behind, or to the first line.
+TEST(PlaySession, PageDownAndPageUpGoAScene) {
+  constexpr KeyPress kPageDown{Key::kPageDown, 0}, kPageUp{Key::kPageUp, 0};
+  PlaySession session(kNineLines);
+  EXPECT_EQ(Read(session, {kPageDown, kPageDown, Digit(1), kPageDown, kPageDown, kPageUp, kPageUp,
+                           kPageUp, kSpace, kPageUp}),
+            (std::vector<std::u16string>{u"Go out?", u"Go out?", u"You go out.", u"A fork.",
+                                         u"The road is wet.", u"A fork.", u"You go out.",
+                                         u"Morning.", u"", u"Morning."}));
+  EXPECT_EQ(session.State().FlagA, 0);
+}
+
 TEST(TerminalKeys, ReadsTheKeysOfAByteStream) {
   tessivel::TerminalKeys keys;
   const auto kinds = [](const std::vector<KeyPress>& presses) {
     std::string out;
     for (const KeyPress p : presses) {
-      out += p.key == Key::kDown    ? 'D'
-             : p.key == Key::kUp    ? 'U'
-             : p.key == Key::kSpace ? 'S'
-             : p.key == Key::kQuit  ? 'Q'
-             : p.key == Key::kDigit ? static_cast<char>('0' + p.digit)
-                                    : '.';
+      out += p.key == Key::kDown       ? 'D'
+             : p.key == Key::kUp       ? 'U'
+             : p.key == Key::kPageDown ? 'N'
+             : p.key == Key::kPageUp   ? 'P'
+             : p.key == Key::kSpace    ? 'S'
+             : p.key == Key::kQuit     ? 'Q'
+             : p.key == Key::kDigit    ? static_cast<char>('0' + p.digit)
+                                       : '.';
     }
     return out;
   };
@@ -102,6 +117,11 @@ TEST(TerminalKeys, ReadsTheKeysOfAByteStream) {
   EXPECT_EQ(kinds(keys.Feed("B1")), "D1");
   // ESC takes the byte behind it as Alt with that key, a second ESC too: "[B" is then plain.
   EXPECT_EQ(kinds(keys.Feed("\x1b\x1b[B")), "...");
+  // PageDown and PageUp, with modifiers and cut short too; other keys of the same form, and a
+  // 6 or a 5 that is not the first parameter, are nothing.
+  EXPECT_EQ(kinds(keys.Feed("\x1b[6~\x1b[5~\x1b[6;5~\x1b[56~\x1b[1;6~\x1b[06~\x1b[6")), "NPN..N");
+  EXPECT_EQ(kinds(keys.Feed("~\x1b[5;2~\x1b[3~\x1b[66~")), "NP..");
+  EXPECT_EQ(kinds(keys.Feed("\x1b[999999999999996~")), ".");
 }
 
 // An unfinished sequence that never ends is read a byte at a time, each byte once: 64 MB of
