@@ -3,7 +3,6 @@
 #include <dlfcn.h>
 #include <unicode/uvernum.h>
 
-
 namespace linebreak {
 namespace {
 
