@@ -101,7 +101,8 @@ void NotationReader::Read(View line, NotatedLine& out) {
         continue;
       }
     }
-    if (ch == u'｜') {
+    // A web novel's half-width bar opens a ruby as Aozora Bunko's full-width one does.
+    if (ch == u'｜' || ch == u'|') {
       const std::size_t open = line.find(u'《', i + 1);
       if (open != npos && line.find(u'》', open + 1) != npos) {
         rubyBase = out.text.size();

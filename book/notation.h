@@ -1,8 +1,9 @@
 #pragma once
-// Aozora Bunko's notation in a book's lines: ruby (｜base《reading》, and base《reading》 where the
-// base is the kanji in front of 《), notes ［＃…］ that are not shown, headings, page breaks and
-// gaiji notes. Accent notation 〔…〕 is text and stays; so does anything that reads as no
-// notation (a 《 with no 》 behind it, a ｜ with no ruby after it, a ［＃ with no ］).
+// Aozora Bunko's notation in a book's lines: ruby (｜base《reading》, or |base《reading》 as web
+// novels write it, and base《reading》 where the base is the kanji in front of 《), notes ［＃…］
+// that are not shown, headings, page breaks and gaiji notes. Accent notation 〔…〕 is text and
+// stays; so does anything that reads as no notation (a 《 with no 》 behind it, a ｜ with no ruby
+// after it, a ［＃ with no ］).
 
 #include <cstddef>
 #include <string>

@@ -94,11 +94,13 @@ std::size_t LineBreaker::NextCut(std::size_t start, int columns) {
   // The farthest end that fits; the ordinary spaces behind it take no column, as a line's end is
   // trimmed of them.
   std::size_t limit = start;
+  std::size_t half = text.size();  // where the line is first at least half full
   int used = 0;
   for (std::size_t i = start; i < text.size();) {
     used += terminaltext::DisplayWidth(utf8::NextCodePoint(text, i));
     if (used > columns) break;
     limit = i;
+    if (used * 2 >= columns && half == text.size()) half = i;
   }
   if (limit == start) {
     std::size_t one = start;
@@ -112,9 +114,8 @@ std::size_t LineBreaker::NextCut(std::size_t start, int columns) {
   }
   // Inside a longer sentence, behind its last comma when that leaves the line at least half
   // full: the reader gets a clause whole.
-  for (std::size_t at = limit; at > start + 1; --at) {
+  for (std::size_t at = limit; at >= half && at > start + 1; --at) {
     if (!IsComma(text[at - 1]) || IsComma(text[at]) || IsCloser(text[at])) continue;
-    if (Columns(text.substr(start, at - start)) * 2 < columns) break;
     if (m_iterator->IsBoundary(at)) return at;
   }
   if (const std::size_t found = m_iterator->Preceding(start, limit); found > start) return found;

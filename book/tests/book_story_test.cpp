@@ -82,6 +82,8 @@ const Cut kCuts[] = {
     {"a bracket with no closing one is left alone", "[note text", "[note text\n"},
     {"the full-width bracket counts in the width", "[xxxxxxxxxxxxxxxxxx]",
      "[xxxxxxxxxxxxxxxxxx\n]\n"},
+    {"a web novel's half-width bar opens a ruby", "|魔法使い《ウィザード》の弟子|です",
+     "魔法使いの弟子|です\n"},
     {"a character code page 932 lacks is 〓", "a\xF0\x9F\x98\x80z \xE2\x80\xA8", "a〓z 〓\n"},
 };
 
