@@ -8,12 +8,15 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "terminaltext/standard_error.h"
 #include "tessivel/app/commands.h"
 #include "tessivel/app/language.h"
 #include "tessivel/app/options.h"
+#include "tessivel/check/near_words.h"
 #include "tessivel/translation/translation.h"
 
 namespace {
@@ -38,6 +41,8 @@ std::string Usage() {
           "failure, 2 wrong usage.\n")});
 }
 
+const std::vector<std::string_view> kCommands = {"check", "decode", "encode", "map", "play"};
+
 // The command named first, with its arguments from its own name on, as getopt expects argv[0].
 int RunCommand(std::string_view command, int argc, char** argv) {
   if (command == "check") return tessivel::RunCheck(argc, argv);
@@ -45,9 +50,15 @@ int RunCommand(std::string_view command, int argc, char** argv) {
   if (command == "encode") return tessivel::RunEncode(argc, argv);
   if (command == "map") return tessivel::RunMap(argc, argv);
   if (command == "play") return tessivel::RunPlay(argc, argv);
-  terminaltext::SayOnStandardError(
-      "tessivel: " + Fill(Tr("unknown command '{command}'"), {{"command", command}}) + "\n" +
-      Tr("Try 'tessivel --help'.") + "\n");
+  // A command a letter off is told as a misspelt command word is: "chek" asks after check.
+  std::vector<std::string> near;
+  for (const std::string_view word : tessivel::check::NearWords(command, kCommands)) {
+    near.emplace_back(word);
+  }
+  std::string unknown = Fill(Tr("unknown command '{command}'"), {{"command", command}});
+  if (!near.empty()) unknown += " (" + tessivel::check::AskedAfter(near) + ")";
+  terminaltext::SayOnStandardError("tessivel: " + unknown + "\n" + Tr("Try 'tessivel --help'.") +
+                                   "\n");
   return tessivel::kExitUsage;
 }
 

@@ -76,7 +76,7 @@ run english 0 "$tessivel" check unreachable.txt
 grep -qx 'unreachable.txt:3:1: warning: this line is never shown: .*' "$work/out" &&
   pass "a warning in English" || fail "a warning: [$(cat "$work/out")]"
 run japanese 1 "$tessivel" check jump_target_missing.txt
-grep -qxF 'jump_target_missing.txt:2:16: error: ジャンプ先 "[prak]" で始まる行がありません: 物語は "You go." で止まります' "$work/out" &&
+grep -qxF 'jump_target_missing.txt:2:16: error: ジャンプ先 "[prak]" で始まる行がありません: 物語は "You go." で止まります。飛び先になる行は、改行のすぐ後がちょうど "[prak]" で始まっていなければなりません' "$work/out" &&
   pass "an error in Japanese, its target quoted" || fail "an error: [$(cat "$work/out")]"
 
 # The map speaks the author's language too: its nodes, its edges and the findings on them.

@@ -75,7 +75,9 @@ const MapCase kCases[] = {
     // the jump's node; the line behind it is never shown, nor the end it runs off into.
     {"MissingTargetAndNeverShown", u"Start. >> [gone]\r\n[lost]Nobody comes here.\r\n",
      "  n0 [label=\"beginning\\nline 1\\n\\\"Start.\\\"\\n1:11: error: jump target \\\"[gone]\\\" "
-     "begins no line: the\\lstory stops at \\\"Start.\\\"\\l\", style=\"rounded,bold\", "
+     "begins no line: the\\lstory stops at \\\"Start.\\\"; a line it finds must begin\\lwith "
+     "exactly "
+     "\\\"[gone]\\\", right behind the line break\\l\", style=\"rounded,bold\", "
      "color=red3, penwidth=2];\n"
      "  n2 [label=\"\\\"[gone]\\\"\\nbegins no line\\n\", shape=octagon, style=bold, color=red3, "
      "fontcolor=red3];\n" +
