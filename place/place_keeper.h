@@ -37,8 +37,8 @@ struct Problem {
   std::string cause;
   std::uint32_t version = 0;
 };
-// The problem in English, the paths made safe for a terminal.
-std::string EnglishOf(const Problem& problem);
+// The problem in the user's language, the paths made safe for a terminal.
+std::string MessageOf(const Problem& problem);
 
 class Keeper {
  public:

@@ -7,8 +7,13 @@
 #include "storyfiles/story_files.h"
 #include "storyfiles/story_input.h"
 #include "terminaltext/terminal_text.h"
+#include "tessivel/translation/language.h"
+#include "tessivel/translation/translation.h"
 
 namespace player {
+
+using tessivel::Fill;
+using tessivel::Tr;
 
 namespace {
 
@@ -50,22 +55,25 @@ std::u16string ReadStoryTextNamed(const std::string& path, PlayerWindow& window,
   std::string bytes;
   if (const storyfiles::FileResult read = storyfiles::ReadWholeFile(path, bytes); !read) {
     // Not errno values: strerror would only say "Unknown error -1".
-    failure = shownPath + ": cannot read: " +
-              (read.error == storyfiles::kNotOrdinaryFile    ? "not an ordinary file"
-               : read.error == storyfiles::kChangedWhileRead ? "it changed while it was read"
-                                                             : std::strerror(read.error));
+    const std::string cause = read.error == storyfiles::kNotOrdinaryFile
+                                  ? std::string(Tr("not an ordinary file"))
+                              : read.error == storyfiles::kChangedWhileRead
+                                  ? std::string(Tr("it changed while it was read"))
+                                  : tessivel::SystemText(read.error);
+    failure = shownPath + ": " + Fill(Tr("cannot read: {cause}"), {{"cause", cause}});
     return {};
   }
   storyfiles::StoryText story = storyfiles::ReadStoryText(bytes);
   bytes.clear();
   bytes.shrink_to_fit();
   if (const std::size_t tooLong = storyfiles::FirstLineTooLong(story); tooLong != 0) {
-    failure = shownPath + ":" + std::to_string(tooLong) + ": line too long: a line holds at most " +
-              std::to_string(scriptfile::kLongestLine) + " characters";
+    failure = shownPath + ":" + std::to_string(tooLong) + ": " +
+              Fill(Tr("line too long: a line holds at most {longest} characters"),
+                   {{"longest", std::to_string(scriptfile::kLongestLine)}});
     return {};
   }
   if (story.script.empty()) {
-    failure = shownPath + ": the story is empty: there is nothing to read";
+    failure = shownPath + ": " + Tr("the story is empty: there is nothing to read");
     return {};
   }
   EndRead(window, state);

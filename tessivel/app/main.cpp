@@ -14,9 +14,9 @@
 
 #include "terminaltext/standard_error.h"
 #include "tessivel/app/commands.h"
-#include "tessivel/app/language.h"
 #include "tessivel/app/options.h"
 #include "tessivel/check/near_words.h"
+#include "tessivel/translation/language.h"
 #include "tessivel/translation/translation.h"
 
 namespace {
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
   // One malloc arena for every thread: with one for each (64 MB of address space apiece), what a
   // memory limit lets through would depend on which thread asked first.
   mallopt(M_ARENA_MAX, 1);
-  tessivel::UseAuthorsLanguage();
+  tessivel::UseAuthorsLanguage(TESSIVEL_LOCALE_DIR);
   if (argc < 2) {
     terminaltext::SayOnStandardError(Usage());
     return tessivel::kExitUsage;
