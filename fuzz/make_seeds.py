@@ -187,3 +187,18 @@ write("script_map", "nested", bytes(range(0, 32, 2)) + bytes([4, 0, 12, 13, 4, 1
 # The key reader: 32 bytes of cuts, then the bytes a terminal sends.
 write("terminal_keys", "keys", bytes(range(1, 33)) + b"\x1b[B\x1bOB 12q\x1b[1;2B\x1b[A\x1bOA\x1b[15~x\x03"
       b"\x1b\x1b[B\x1b[" + b"1" * 300 + b"B\x1b")
+
+# Books: the book's bytes, then the settings, read from the end as FuzzedDataProvider reads
+# numbers: whether the rest is bytes (odd) or pieces of notation, the piece size, the ruby form
+# and the width.
+book_seeds = {
+    "aozora": "夜汽車の手紙\r\n山辺かおる\r\n\r\n" + "-" * 55 + "\r\n【テキスト中に現れる記号について】\r\n"
+              "《》：ルビ\r\n" + "-" * 55 + "\r\n\r\n［＃３字下げ］第一章［＃「第一章」は大見出し］\r\n"
+              "　夜汽車《よぎしゃ》は｜定刻通り《ていこくどおり》に出た。※［＃「木＋吉」、第3水準1-85-69］\r\n"
+              "［＃改ページ］\r\n底本：「夜汽車の手紙」\r\n",
+    "markers": "[Title] ?? a, b\n[x]y >> x :: AON END\n???:::>>>\n第二章 >> x\n",
+    "long": "　" + "あいうえお。かきくけこ、「さしすせそ」っー" * 8 + "https://example.com/" + "a" * 90,
+}
+for index, (name, text) in enumerate(book_seeds.items()):
+    write("book_story", name, text.encode("utf-8") + bytes([1, index * 30 + 1, index, index * 20 + 10]))
+write("book_story", "cp932", "第一章\r\n　本文の｜漢字《かんじ》。\r\n".encode("cp932") + bytes([1, 5, 0, 40]))

@@ -30,6 +30,7 @@ std::string Usage() {
       {Tr("Usage: tessivel COMMAND [OPTION]... FILE...\n"
           "The story author's tool for Tessivel stories (.txt story texts and .tvn files).\n"),
        Tr("Commands:\n"
+          "  book BOOK.txt   make a book (a novel as text) into a story read line by line\n"
           "  check FILE...   report what would stop a story or do other than written\n"
           "  decode FILE.tvn write the story text of a .tvn\n"
           "  encode FILE.txt write the .tvn beside a story text, as tessconv does\n"
@@ -41,10 +42,11 @@ std::string Usage() {
           "failure, 2 wrong usage.\n")});
 }
 
-const std::vector<std::string_view> kCommands = {"check", "decode", "encode", "map", "play"};
+const std::vector<std::string_view> kCommands = {"book", "check", "decode", "encode", "map", "play"};
 
 // The command named first, with its arguments from its own name on, as getopt expects argv[0].
 int RunCommand(std::string_view command, int argc, char** argv) {
+  if (command == "book") return tessivel::RunBook(argc, argv);
   if (command == "check") return tessivel::RunCheck(argc, argv);
   if (command == "decode") return tessivel::RunDecode(argc, argv);
   if (command == "encode") return tessivel::RunEncode(argc, argv);

@@ -34,7 +34,7 @@ grep -q $'\033' "$work/out" "$work/err" && fail "an escape reached the output" |
 grep -qF 'a^[]2;pwned^Gb.txt:1:7: error:' "$work/out" && pass "the name in caret notation" ||
   fail "the name: $(cat "$work/out")"
 
-for command in check decode encode play; do
+for command in book check decode encode play; do
   status 0 "$command --help" "$tessivel" $command --help
   grep -q "^Usage: tessivel $command" "$work/out" || fail "$command --help says no usage"
   status 2 "$command with an unknown option" "$tessivel" $command --bogus "$clean"
@@ -134,6 +134,7 @@ while IFS='|' read -r typed asked; do
   [ "$(head -n 1 "$work/err")" = "$want" ] && pass "$typed: $asked" ||
     fail "$typed: wanted \"$want\", got \"$(cat "$work/err")\""
 done <<'MISSPELT'
+bok|book?
 chek|check?
 chekc|check?
 decoed|decode?
