@@ -42,7 +42,8 @@ std::string Usage() {
           "failure, 2 wrong usage.\n")});
 }
 
-const std::vector<std::string_view> kCommands = {"book", "check", "decode", "encode", "map", "play"};
+const std::vector<std::string_view> kCommands = {"book",   "check", "decode",
+                                                 "encode", "map",   "play"};
 
 // The command named first, with its arguments from its own name on, as getopt expects argv[0].
 int RunCommand(std::string_view command, int argc, char** argv) {

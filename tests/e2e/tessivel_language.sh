@@ -88,6 +88,20 @@ run english 0 "$tessivel" map unreachable.txt
 grep -qF 'n0 [label="beginning\nlines 1 to 2\n' "$work/out" && grep -qF 'never shown' "$work/out" &&
   pass "the map in English" || fail "the map: [$(head -c 600 "$work/out")]"
 
+# The map's findings wrap where Japanese allows a line to end: a number stays with its unit, and
+# no line begins with 。、 or a closing bracket; the stretch that switches a flag says so.
+run japanese 0 "$tessivel" map wide_title.txt
+finding=$(grep -o '2:31: warning: [^"]*' "$work/out")
+if [[ $finding == *"82 桁"* && $finding == *"60 桁"* && $finding == *"(全角文字は"* ]] &&
+  ! grep -qE '\\l[。、）」]' <<<"$finding"; then
+  pass "a Japanese finding wrapped as a book wraps it: $finding"
+else
+  fail "a Japanese finding wrapped: [$finding]"
+fi
+run japanese 0 "$tessivel" map flag_both_ways.txt
+grep -qF 'A オフ' "$work/out" && pass "a stretch's flags in Japanese" ||
+  fail "the flags of a stretch: [$(head -c 600 "$work/out")]"
+
 # Every finding of every fixture: in the same place and of the same severity in both languages,
 # and in Japanese once the story text it quotes is left out.
 for story in *.txt; do
