@@ -347,7 +347,10 @@ std::string MakeBookStoryPieces(std::string_view bytes, const BookOptions& optio
   return failure;
 }
 
+std::string SystemFailure() { return linebreak::LineBreakFailure(); }
+
 std::string OptionsFailure(const BookOptions& options) {
+  if (std::string failure = SystemFailure(); !failure.empty()) return failure;
   return ChapterPatterns(options.chapters).Failure();
 }
 

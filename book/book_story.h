@@ -63,6 +63,10 @@ using TakeBytes = std::function<bool(std::string_view bytes)>;
 std::string MakeBookStoryPieces(std::string_view bytes, const BookOptions& options,
                                 const FormLines& form, const TakeBytes& take);
 
+// Why no book can be made here (ICU, which cuts the lines, could not be loaded); empty when one
+// can.
+std::string SystemFailure();
+
 // Why MakeBookStory would fail with `options` whatever the book (a --chapters regex that does
 // not compile, in ICU's words with its offset); empty when it would not.
 std::string OptionsFailure(const BookOptions& options);

@@ -1,8 +1,7 @@
 #include "book/chapters.h"
 
-#include <unicode/regex.h>
-#include <unicode/unistr.h>
-#include <unicode/utypes.h>
+#include "linebreak/icu.h"
+#include "utf8/utf8.h"
 
 namespace book {
 namespace {
@@ -31,35 +30,44 @@ bool MayBeBuiltIn(View line) {
 }  // namespace
 
 struct ChapterPatterns::Matcher {
-  std::unique_ptr<icu::RegexPattern> pattern;
-  std::unique_ptr<icu::RegexMatcher> matcher;
+  const linebreak::IcuFunctions* icu = linebreak::Icu();
+  URegularExpression* regex = nullptr;
+
+  ~Matcher() {
+    if (regex != nullptr) icu->regexClose(regex);
+  }
 };
 
 ChapterPatterns::ChapterPatterns(const std::string& pattern)
     : m_matcher(std::make_unique<Matcher>()), m_builtIn(pattern.empty()) {
+  const linebreak::IcuFunctions* icu = m_matcher->icu;
+  if (icu == nullptr) {
+    m_failure = linebreak::IcuFailure();
+    return;
+  }
+  const std::u16string source = m_builtIn ? std::u16string(kBuiltIn) : utf8::Utf16Of(pattern);
   UErrorCode status = U_ZERO_ERROR;
   UParseError where{};
-  const icu::UnicodeString source =
-      m_builtIn ? icu::UnicodeString(kBuiltIn) : icu::UnicodeString::fromUTF8(pattern);
-  m_matcher->pattern.reset(icu::RegexPattern::compile(source, 0, where, status));
-  if (U_SUCCESS(status)) m_matcher->matcher.reset(m_matcher->pattern->matcher(status));
+  URegularExpression* regex =
+      icu->regexOpen(source.data(), static_cast<int32_t>(source.size()), 0, &where, &status);
   if (U_FAILURE(status)) {
-    m_matcher->matcher.reset();
-    m_failure = std::string(u_errorName(status)) + " at offset " + std::to_string(where.offset);
+    if (regex != nullptr) icu->regexClose(regex);
+    m_failure = std::string(icu->errorName(status)) + " at offset " + std::to_string(where.offset);
+    return;
   }
+  m_matcher->regex = regex;
 }
 
 ChapterPatterns::~ChapterPatterns() = default;
 
 bool ChapterPatterns::IsHeading(View line) {
-  if (!m_matcher->matcher) return false;
+  Matcher& matcher = *m_matcher;
+  if (matcher.regex == nullptr) return false;
   if (m_builtIn && !MayBeBuiltIn(line)) return false;
-  // An alias of the line, not a copy: the matcher reads it only until the next reset.
-  const icu::UnicodeString text(false, line.data(), static_cast<int32_t>(line.size()));
-  icu::RegexMatcher& matcher = *m_matcher->matcher;
-  matcher.reset(text);
+  // The matcher reads the line where it stands, until the next line is set.
   UErrorCode status = U_ZERO_ERROR;
-  const bool found = matcher.find(status) != 0;
+  matcher.icu->regexSetText(matcher.regex, line.data(), static_cast<int32_t>(line.size()), &status);
+  const bool found = U_SUCCESS(status) && matcher.icu->regexFind(matcher.regex, 0, &status) != 0;
   return U_SUCCESS(status) && found;
 }
 

@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "utf8/utf8.h"
@@ -39,11 +40,14 @@ int HexDigit(char16_t ch) {
 
 }  // namespace
 
-GaijiReader::GaijiReader()
-    : m_iconv(reinterpret_cast<void*>(iconv_open("UTF-8", "EUC-JISX0213"))) {}
+GaijiReader::GaijiReader() {
+  // iconv_open tells its failure by (iconv_t)-1.
+  iconv_t converter = iconv_open("UTF-8", "EUC-JISX0213");
+  if (reinterpret_cast<std::intptr_t>(converter) != -1) m_iconv = converter;
+}
 
 GaijiReader::~GaijiReader() {
-  if (m_iconv != reinterpret_cast<void*>(-1)) iconv_close(static_cast<iconv_t>(m_iconv));
+  if (m_iconv != nullptr) iconv_close(static_cast<iconv_t>(m_iconv));
 }
 
 char32_t GaijiReader::CharacterOf(View note) {
@@ -61,7 +65,7 @@ char32_t GaijiReader::CharacterOf(View note) {
     ++at;
     const int cell = ReadNumber(note, at);
     if ((plane != 1 && plane != 2) || row < 1 || row > 94 || cell < 1 || cell > 94) continue;
-    if (m_iconv == reinterpret_cast<void*>(-1)) return 0;
+    if (m_iconv == nullptr) return 0;
     std::array<char, 3> euc{};
     std::size_t length = 0;
     if (plane == 2) euc[length++] = static_cast<char>(0x8F);

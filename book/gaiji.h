@@ -22,7 +22,7 @@ class GaijiReader {
   char32_t CharacterOf(std::u16string_view note);
 
  private:
-  void* m_iconv;  // the iconv_t from EUC-JISX0213 to UTF-8, or (void*)-1 when there is none
+  void* m_iconv = nullptr;  // the iconv_t from EUC-JISX0213 to UTF-8, null when there is none
 };
 
 }  // namespace book

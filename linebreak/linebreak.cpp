@@ -1,9 +1,6 @@
 #include "linebreak/linebreak.h"
 
-#include <unicode/brkiter.h>
-#include <unicode/locid.h>
-#include <unicode/utext.h>
-
+#include "linebreak/icu.h"
 #include "terminaltext/terminal_text.h"
 #include "utf8/utf8.h"
 
@@ -19,6 +16,7 @@ constexpr View kClosers = u"」』）】〕〉》］｝〙〗”’)]}";
 
 bool IsSentenceEnd(char16_t ch) { return kSentenceEnds.find(ch) != View::npos; }
 bool IsCloser(char16_t ch) { return kClosers.find(ch) != View::npos; }
+bool IsComma(char16_t ch) { return ch == u'、' || ch == u'，' || ch == u','; }
 
 // True when `at` (0 < at < size) ends a sentence: a sentence end, perhaps behind closing brackets,
 // stands in front of it and neither stands behind it.
@@ -32,24 +30,48 @@ bool EndsSentence(View text, std::size_t at) {
 
 }  // namespace
 
-struct LineBreaker::Iterator {
-  std::unique_ptr<icu::BreakIterator> iterator;
-  UText text = UTEXT_INITIALIZER;
+// ICU's line break iterator with the Japanese strict rules, when ICU is there.
+class IcuBreaker {
+ public:
+  const IcuFunctions* icu = Icu();
+  UBreakIterator* iterator = nullptr;
   bool ok = false;
 
-  ~Iterator() { utext_close(&text); }
+  IcuBreaker() {
+    if (icu == nullptr) return;
+    UErrorCode status = U_ZERO_ERROR;
+    // The locale of the Japanese strict rules.
+    iterator = icu->breakOpen(UBRK_LINE, "ja@lb=strict", nullptr, 0, &status);
+    if (U_FAILURE(status)) iterator = nullptr;
+  }
+  ~IcuBreaker() {
+    if (iterator != nullptr) icu->breakClose(iterator);
+  }
+  IcuBreaker(const IcuBreaker&) = delete;
+  IcuBreaker& operator=(const IcuBreaker&) = delete;
 
-  bool IsBoundary(std::size_t at) {
-    return ok && iterator->isBoundary(static_cast<int32_t>(at)) != 0;
+  void SetText(View text) {
+    ok = false;
+    if (iterator == nullptr) return;
+    UErrorCode status = U_ZERO_ERROR;
+    icu->breakSetText(iterator, text.data(), static_cast<int32_t>(text.size()), &status);
+    ok = U_SUCCESS(status);
+  }
+  bool IsBoundary(std::size_t at) const {
+    return ok && icu->breakIsBoundary(iterator, static_cast<int32_t>(at)) != 0;
   }
   // The last break opportunity at or before `at`, after `start`; `start` when there is none.
-  std::size_t Preceding(std::size_t start, std::size_t at) {
+  std::size_t Preceding(std::size_t start, std::size_t at) const {
     if (!ok) return start;
-    const int32_t found = iterator->preceding(static_cast<int32_t>(at + 1));
-    if (found == icu::BreakIterator::DONE || static_cast<std::size_t>(found) <= start) return start;
+    const int32_t found = icu->breakPreceding(iterator, static_cast<int32_t>(at + 1));
+    if (found == UBRK_DONE || static_cast<std::size_t>(found) <= start) return start;
     return static_cast<std::size_t>(found);
   }
 };
+
+struct LineBreaker::Iterator : IcuBreaker {};
+
+std::string LineBreakFailure() { return Icu() != nullptr ? std::string() : IcuFailure(); }
 
 int Columns(View text) {
   int columns = 0;
@@ -58,25 +80,13 @@ int Columns(View text) {
   return columns;
 }
 
-LineBreaker::LineBreaker() : m_iterator(std::make_unique<Iterator>()) {
-  UErrorCode status = U_ZERO_ERROR;
-  m_iterator->iterator.reset(
-      icu::BreakIterator::createLineInstance(icu::Locale("ja@lb=strict"), status));
-  if (U_FAILURE(status)) m_iterator->iterator.reset();
-}
+LineBreaker::LineBreaker() : m_iterator(std::make_unique<Iterator>()) {}
 
 LineBreaker::~LineBreaker() = default;
 
 void LineBreaker::SetText(View text) {
   m_text = text;
-  Iterator& it = *m_iterator;
-  it.ok = false;
-  if (!it.iterator) return;
-  UErrorCode status = U_ZERO_ERROR;
-  utext_openUChars(&it.text, text.data(), static_cast<int64_t>(text.size()), &status);
-  if (U_FAILURE(status)) return;
-  it.iterator->setText(&it.text, status);
-  it.ok = U_SUCCESS(status);
+  m_iterator->SetText(text);
 }
 
 std::size_t LineBreaker::NextCut(std::size_t start, int columns) {
@@ -100,6 +110,13 @@ std::size_t LineBreaker::NextCut(std::size_t start, int columns) {
   for (std::size_t at = limit; at > start; --at) {
     if (EndsSentence(text, at) && m_iterator->IsBoundary(at)) return at;
   }
+  // Inside a longer sentence, behind its last comma when that leaves the line at least half
+  // full: the reader gets a clause whole.
+  for (std::size_t at = limit; at > start + 1; --at) {
+    if (!IsComma(text[at - 1]) || IsComma(text[at]) || IsCloser(text[at])) continue;
+    if (Columns(text.substr(start, at - start)) * 2 < columns) break;
+    if (m_iterator->IsBoundary(at)) return at;
+  }
   if (const std::size_t found = m_iterator->Preceding(start, limit); found > start) return found;
   // No opportunity (a long URL): cut at the width, but not inside a surrogate pair.
   while (limit > start && text[limit - 1] == u' ') --limit;
@@ -108,19 +125,13 @@ std::size_t LineBreaker::NextCut(std::size_t start, int columns) {
 
 std::vector<std::size_t> BreakOpportunities(View text) {
   std::vector<std::size_t> found;
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::BreakIterator> iterator(
-      icu::BreakIterator::createLineInstance(icu::Locale("ja@lb=strict"), status));
-  if (U_FAILURE(status)) return found;
-  UText ut = UTEXT_INITIALIZER;
-  utext_openUChars(&ut, text.data(), static_cast<int64_t>(text.size()), &status);
-  iterator->setText(&ut, status);
-  if (U_SUCCESS(status)) {
-    for (int32_t at = iterator->next(); at != icu::BreakIterator::DONE; at = iterator->next()) {
-      found.push_back(static_cast<std::size_t>(at));
-    }
+  IcuBreaker iterator;
+  iterator.SetText(text);
+  if (!iterator.ok) return found;
+  for (int32_t at = iterator.icu->breakNext(iterator.iterator); at != UBRK_DONE;
+       at = iterator.icu->breakNext(iterator.iterator)) {
+    found.push_back(static_cast<std::size_t>(at));
   }
-  utext_close(&ut);
   return found;
 }
 

@@ -6,10 +6,15 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace linebreak {
+
+// Whether ICU can be loaded (linebreak/icu.h): without it no opportunity is found, and every
+// cut is at the width. Empty when it can, else why not.
+std::string LineBreakFailure();
 
 // The display columns of `text`, surrogate pairs read as one character.
 int Columns(std::u16string_view text);
@@ -29,8 +34,10 @@ class LineBreaker {
 
   // The end of the line that begins at `start` (< size) and takes at most `columns` columns:
   // the text's end when the rest fits; else the last sentence end that fits (。！？ and the
-  // closing brackets behind them), else the last break opportunity that fits, else as many
-  // characters as fit (at least one, so that a line always moves on).
+  // closing brackets behind them), else the last comma (、，,) that fits and fills at least half
+  // the line, else the last break opportunity that fits, else as many characters as fit (at
+  // least one, so that a line always moves on). The ordinary spaces behind a line take no
+  // column; the caller drops them.
   std::size_t NextCut(std::size_t start, int columns);
 
  private:

@@ -132,10 +132,6 @@ std::optional<int> ReadBookOptions(int argc, char** argv, BookRequest& request) 
         break;
       case kChapters:
         request.options.chapters = option.value;
-        if (const std::string failure = book::OptionsFailure(request.options); !failure.empty()) {
-          return UsageError("book", Fill(Tr("bad chapter pattern '{pattern}': {cause}"),
-                                         {{"pattern", Safe(option.value)}, {"cause", failure}}));
-        }
         break;
       default:
         break;
@@ -144,6 +140,15 @@ std::optional<int> ReadBookOptions(int argc, char** argv, BookRequest& request) 
   if (request.files.size() != 1) {
     return UsageError("book",
                       request.files.empty() ? Tr("no book named") : Tr("one book at a time"));
+  }
+  if (const std::string missing = book::SystemFailure(); !missing.empty()) {
+    Complain(Fill(Tr("cannot make books into stories here: {cause}"), {{"cause", Safe(missing)}}));
+    return kExitFailure;
+  }
+  if (const std::string failure = book::OptionsFailure(request.options); !failure.empty()) {
+    return UsageError("book",
+                      Fill(Tr("bad chapter pattern '{pattern}': {cause}"),
+                           {{"pattern", Safe(request.options.chapters)}, {"cause", failure}}));
   }
   return std::nullopt;
 }
@@ -195,11 +200,17 @@ int RunBook(int argc, char** argv) {
     return kExitFailure;
   }
   int writeError = 0;
-  book::MakeBookStoryPieces(bytes, request.options, FormFor(output), [&](std::string_view piece) {
-    writeError =
-        output.empty() ? storyfiles::WriteAll(STDOUT_FILENO, piece) : named.Write(piece).error;
-    return writeError == 0;
-  });
+  // The options were found good above, so a failure here is ICU's own.
+  const std::string failure = book::MakeBookStoryPieces(
+      bytes, request.options, FormFor(output), [&](std::string_view piece) {
+        writeError =
+            output.empty() ? storyfiles::WriteAll(STDOUT_FILENO, piece) : named.Write(piece).error;
+        return writeError == 0;
+      });
+  if (!failure.empty()) {
+    Complain(Fill(Tr("cannot make books into stories here: {cause}"), {{"cause", Safe(failure)}}));
+    return kExitFailure;
+  }
   if (writeError == 0 && !output.empty()) writeError = named.Commit().error;
   if (writeError != 0) {
     Complain(output.empty() ? StandardOutputFailure(writeError)
