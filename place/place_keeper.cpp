@@ -4,38 +4,54 @@
 #include <utility>
 
 #include "terminaltext/terminal_text.h"
+#include "tessivel/translation/language.h"
+#include "tessivel/translation/translation.h"
 
 namespace place {
 namespace {
+
+using tessivel::Fill;
+using tessivel::Tr;
 
 std::string Safe(std::string_view path) { return terminaltext::TerminalSafeBytes(path); }
 
 }  // namespace
 
-std::string EnglishOf(const Problem& problem) {
+std::string MessageOf(const Problem& problem) {
   const std::string story = Safe(problem.story), file = Safe(problem.file);
+  const std::string& cause = problem.cause;
   switch (problem.kind) {
     case Problem::Kind::kChanged:
-      return story + " has changed since its place was kept: read from its beginning";
+      return Fill(Tr("{story} has changed since its place was kept: read from its beginning"),
+                  {{"story", story}});
     case Problem::Kind::kReplayed:
-      return story + " has changed since its place was kept: continued where its steps lead (" +
-             std::to_string(problem.taken) + " of " + std::to_string(problem.steps) + " taken)";
+      return Fill(Tr("{story} has changed since its place was kept: continued where its steps "
+                     "lead ({taken} of {steps} taken)"),
+                  {{"story", story},
+                   {"taken", std::to_string(problem.taken)},
+                   {"steps", std::to_string(problem.steps)}});
     case Problem::Kind::kDamaged:
-      return "the kept place " + file + " is damaged: ignored";
+      return Fill(Tr("the kept place {file} is damaged: ignored"), {{"file", file}});
     case Problem::Kind::kOtherVersion:
-      return "the kept place " + file + " is of version " + std::to_string(problem.version) +
-             ", not " + std::to_string(kPlaceVersion) + ": ignored";
+      return Fill(Tr("the kept place {file} is of version {version}, not {ours}: ignored"),
+                  {{"file", file},
+                   {"version", std::to_string(problem.version)},
+                   {"ours", std::to_string(kPlaceVersion)}});
     case Problem::Kind::kNotRegular:
-      return file + " is not a regular file: the place of " + story + " is not kept";
+      return Fill(Tr("{file} is not a regular file: the place of {story} is not kept"),
+                  {{"file", file}, {"story", story}});
     case Problem::Kind::kNotKept:
-      return "cannot keep the place of " + story + ": " + problem.cause;
+      return Fill(Tr("cannot keep the place of {story}: {cause}"),
+                  {{"story", story}, {"cause", cause}});
     case Problem::Kind::kLastNotKept:
-      return "cannot name the story read last in " + file + ": " + problem.cause;
+      return Fill(Tr("cannot name the story read last in {file}: {cause}"),
+                  {{"file", file}, {"cause", cause}});
     case Problem::Kind::kNoFolder:
-      return "cannot keep places in " + file + ": " + problem.cause;
+      return Fill(Tr("cannot keep places in {file}: {cause}"), {{"file", file}, {"cause", cause}});
     case Problem::Kind::kUnreadable:
-      return "cannot read the kept place " + file + ": " + problem.cause + ": the place of " +
-             story + " is not kept";
+      return Fill(
+          Tr("cannot read the kept place {file}: {cause}: the place of {story} is not kept"),
+          {{"file", file}, {"cause", cause}, {"story", story}});
   }
   return {};
 }
@@ -105,8 +121,8 @@ std::optional<Keeper::Kept> Keeper::TakeUp(const std::string& path, std::u16stri
       m_keeping = false;
       break;
     case Found::kUnreadable:
-      m_complain(
-          {Problem::Kind::kUnreadable, opened.story, loaded.file, std::strerror(loaded.error)});
+      m_complain({Problem::Kind::kUnreadable, opened.story, loaded.file,
+                  tessivel::SystemText(loaded.error)});
       m_keeping = false;
       break;
   }

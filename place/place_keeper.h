@@ -41,8 +41,8 @@ struct Problem {
   std::size_t taken = 0;
   std::size_t steps = 0;
 };
-// The problem in English, the paths made safe for a terminal.
-std::string EnglishOf(const Problem& problem);
+// The problem in the user's language, the paths made safe for a terminal.
+std::string MessageOf(const Problem& problem);
 
 class Keeper {
  public:

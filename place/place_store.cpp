@@ -16,9 +16,14 @@
 
 #include "storyfiles/output_file.h"
 #include "storyfiles/story_files.h"
+#include "tessivel/translation/language.h"
+#include "tessivel/translation/translation.h"
 
 namespace place {
 namespace {
+
+using tessivel::Fill;
+using tessivel::Tr;
 
 // A place file holds two texts of one line each at most: far below this.
 constexpr std::size_t kLargestPlaceFile = std::size_t{16} << 20;
@@ -144,27 +149,30 @@ LoadedPlace PlaceStore::Load(const std::string& story, const Fingerprint& finger
 bool PlaceStore::Replace(const std::string& file, std::string_view bytes,
                          std::string& error) const {
   const auto failed = [&error](const char* what, int cause) {
-    error = std::string(what) + ": " + std::strerror(cause);
+    error =
+        Fill(Tr("{failure}: {cause}"), {{"failure", what}, {"cause", tessivel::SystemText(cause)}});
     return false;
   };
   if (!MakeFolder(error)) return false;
   // A file the user cannot read is not theirs to replace unseen (a place of another's, say).
-  if (::access(file.c_str(), R_OK) != 0 && errno != ENOENT) return failed("cannot read it", errno);
+  if (::access(file.c_str(), R_OK) != 0 && errno != ENOENT)
+    return failed(Tr("cannot read it"), errno);
   storyfiles::OutputFile out(kPlaceWriting);
   if (const storyfiles::FileResult opened = out.Open(file); !opened) {
-    if (opened.error == storyfiles::kNotOrdinaryFile) return failed("not a regular file", EEXIST);
-    return failed("cannot make a temporary file", opened.error);
+    if (opened.error == storyfiles::kNotOrdinaryFile)
+      return failed(Tr("not a regular file"), EEXIST);
+    return failed(Tr("cannot make a temporary file"), opened.error);
   }
   storyfiles::FileResult written = out.Write(bytes);
   if (written) written = out.Commit();
-  if (!written) return failed("cannot write", written.error);
+  if (!written) return failed(Tr("cannot write"), written.error);
   return true;
 }
 
 bool PlaceStore::MakeFolder(std::string& error) const {
   const int cause = m_folder.empty() ? ENOENT : MakeFolders(m_folder);
   if (cause == 0) return true;
-  error = m_folder.empty() ? "no home folder" : std::strerror(cause);
+  error = m_folder.empty() ? std::string(Tr("no home folder")) : tessivel::SystemText(cause);
   return false;
 }
 

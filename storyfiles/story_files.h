@@ -28,6 +28,8 @@ inline constexpr int kSameFile = -2;
 // A file written to while it was read: what was read may be neither its old text nor its new
 // one, so it is not used.
 inline constexpr int kChangedWhileRead = -3;
+// Reading as a .tvn a file that holds what no .tvn holds (a story text, say).
+inline constexpr int kNotEncoded = -4;
 
 // A file as the file system knows it, whatever names or links lead to it.
 struct FileIdentity {

@@ -80,6 +80,34 @@ int DecodeEncodedFile(const std::string& path, scriptfile::TextForm form,
   });
 }
 
+std::size_t FirstForeignByte(std::string_view bytes) {
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    const char byte = bytes[at];
+    if ((byte < '0' || byte > '9') && byte != '-' && byte != ' ' && byte != '\r' && byte != '\n') {
+      return at;
+    }
+  }
+  return std::string_view::npos;
+}
+
+int CheckEncodedStart(const std::string& path) {
+  OpenedFile file;
+  if (const FileResult opened = OpenOrdinaryFile(path, file); !opened) return opened.error;
+  std::string head(kEncodedProbe, '\0');
+  std::size_t got = 0;
+  while (got < head.size()) {
+    const ssize_t read = ::read(file.fd.get(), head.data() + got, head.size() - got);
+    if (read == 0) break;
+    if (read < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    got += static_cast<std::size_t>(read);
+  }
+  head.resize(got);
+  return FirstForeignByte(head) == std::string_view::npos ? 0 : kNotEncoded;
+}
+
 namespace {
 
 void FillStoryText(std::string_view fileBytes, StoryText& story) {

@@ -34,6 +34,19 @@ int ReadScriptOfEncoded(const std::string& path, std::u16string& script,
 int DecodeEncodedFile(const std::string& path, scriptfile::TextForm form,
                       const scriptfile::TakeBytes& take, const std::function<bool()>& ready = {});
 
+// How much of a file's start CheckEncodedStart looks at.
+inline constexpr std::size_t kEncodedProbe = std::size_t{64} * 1024;
+
+// Whether the file at `path` begins as a .tvn does: a .tvn holds only the digits, minus signs
+// and spaces of its codes, and the line ends of a file that spreads them over lines, so a byte
+// of anything else in its first kEncodedProbe bytes (a letter, a Japanese character) tells a file
+// that is something else; an empty file is an empty .tvn. Returns 0, kNotEncoded, or what stopped
+// the reading as ReadScriptOfEncoded does.
+int CheckEncodedStart(const std::string& path);
+
+// The 0-based place of the first byte of `bytes` that no .tvn holds, or npos.
+std::size_t FirstForeignByte(std::string_view bytes);
+
 // A story text read for checking: the author's characters, and the script text that the player
 // would step through once the converter had encoded it, line for line and character for
 // character (a character with no code page 932 code is "?" there, as in the .tvn). The author's

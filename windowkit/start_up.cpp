@@ -8,13 +8,19 @@
 #include <cstring>
 
 #include "terminaltext/standard_error.h"
+#include "tessivel/translation/language.h"
+#include "tessivel/translation/translation.h"
 
 namespace windowkit {
 
 int PrintAndEnd(const char* program, const std::string& text) {
   if (std::fputs(text.c_str(), stdout) != EOF && std::fflush(stdout) == 0) return 0;
+  const int error = errno;
   terminaltext::SayOnStandardError(
-      std::string(program) + ": standard output: cannot write: " + std::strerror(errno) + "\n");
+      std::string(program) + ": " +
+      tessivel::Fill(tessivel::Tr("standard output: cannot write: {cause}"),
+                     {{"cause", tessivel::SystemText(error)}}) +
+      "\n");
   return 1;
 }
 

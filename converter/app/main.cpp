@@ -15,6 +15,7 @@
 #include "converter/core/convert_file.h"
 #include "converter/core/terminal_prompts.h"
 #include "terminaltext/standard_error.h"
+#include "tessivel/translation/language.h"
 #include "windowkit/core/display_probe.h"
 #include "windowkit/start_up.h"
 
@@ -78,7 +79,8 @@ int main(int argc, char* argv[]) {
   // One malloc arena for every thread, so that what a memory limit lets through does not depend
   // on which thread asked first.
   mallopt(M_ARENA_MAX, 1);
-  terminaltext::TakeSystemTextsInUtf8();
+  // The help and every line on standard error in the user's language, as tessivel's.
+  tessivel::UseAuthorsLanguage(TESSIVEL_LOCALE_DIR);
   windowkit::RouteQtMessages();
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   // Answered before anything else: no display is needed, and no box is shown.

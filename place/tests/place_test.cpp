@@ -290,10 +290,10 @@ TEST(PlaceFile, AFailingDiskLeavesTheOldPlace) {
     Faults faults;
     const char* error;
   } cases[] = {
-      {{.makeError = ENOSPC}, "cannot make a temporary file: No space left on device"},
-      {{.writeError = ENOSPC}, "cannot write: No space left on device"},
-      {{.flushError = EIO}, "cannot write: Input/output error"},
-      {{.renameError = EIO}, "cannot write: Input/output error"},
+      {{.makeError = ENOSPC}, "cannot make a temporary file: \"No space left on device\""},
+      {{.writeError = ENOSPC}, "cannot write: \"No space left on device\""},
+      {{.flushError = EIO}, "cannot write: \"Input/output error\""},
+      {{.renameError = EIO}, "cannot write: \"Input/output error\""},
   };
   for (const auto& c : cases) {
     const TempFolder folder;
@@ -364,7 +364,7 @@ struct Keeping {
   void Start() {
     keeper.reset();
     keeper.emplace(PlaceStore(folder.PathOf("state")), [this](const place::Problem& problem) {
-      lines.push_back(place::EnglishOf(problem));
+      lines.push_back(place::MessageOf(problem));
     });
   }
   engine::StoryState State(std::int32_t pos, std::u16string choices = u"") {
@@ -491,9 +491,10 @@ TEST(PlaceKeeper, TellsEachCauseOfAFailedWriteOnce) {
       k.keeper->Wait();
     }
   }
-  const std::string failed = "cannot keep the place of " + story + ": cannot write: ";
-  EXPECT_EQ(k.lines, (std::vector<std::string>{failed + std::strerror(ENOSPC),
-                                               failed + std::strerror(EIO)}));
+  // The system's cause quoted, whatever its language.
+  const std::string failed = "cannot keep the place of " + story + ": cannot write: \"";
+  EXPECT_EQ(k.lines, (std::vector<std::string>{failed + std::strerror(ENOSPC) + "\"",
+                                               failed + std::strerror(EIO) + "\""}));
 }
 
 // Two readers of one story, each opening it and stepping in turn as fast as they can, with no
@@ -506,7 +507,7 @@ TEST(PlaceKeeper, TwoReadersOfOneStoryBothKeepTheirPlaces) {
   std::vector<std::string> told[2];
   const auto read = [&](int reader) {
     place::Keeper keeper(PlaceStore(places), [&told, reader](const place::Problem& problem) {
-      told[reader].push_back(place::EnglishOf(problem));
+      told[reader].push_back(place::MessageOf(problem));
     });
     engine::StoryState state;
     state.ScriptText = kScript;
@@ -546,11 +547,11 @@ TEST(PlaceKeeper, TellsTheRealCauseOfAPlaceNotKeptInOneLine) {
   const std::string mine = top.PathOf("mine");
   const std::string unreadable = PlaceStore(mine).PlaceFileOf(story);
   const auto says = [](const std::string& folder, int cause) {
-    return "cannot keep places in " + folder + ": " + std::strerror(cause);
+    return "cannot keep places in " + folder + ": \"" + std::strerror(cause) + "\"";
   };
   const auto unread = [&story](const std::string& place, int cause) {
-    return "cannot read the kept place " + place + ": " + std::strerror(cause) + ": the place of " +
-           story + " is not kept";
+    return "cannot read the kept place " + place + ": \"" + std::strerror(cause) +
+           "\": the place of " + story + " is not kept";
   };
   struct Case {
     std::string folder;
@@ -570,7 +571,7 @@ TEST(PlaceKeeper, TellsTheRealCauseOfAPlaceNotKeptInOneLine) {
     std::vector<std::string> lines;
     const auto run = [&c, &story, &lines] {
       place::Keeper keeper(PlaceStore(c.folder), [&lines](const place::Problem& problem) {
-        lines.push_back(place::EnglishOf(problem));
+        lines.push_back(place::MessageOf(problem));
       });
       engine::StoryState state;
       state.ScriptText = kScript;

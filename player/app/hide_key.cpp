@@ -12,9 +12,13 @@
 
 #include "player/app/x11_window.h"
 #include "player/app/xcb_reply.h"
+#include "tessivel/translation/translation.h"
 
 namespace player {
 namespace {
+
+using tessivel::Fill;
+using tessivel::Tr;
 
 struct KeyName {
   int qtKey;
@@ -200,13 +204,15 @@ std::unique_ptr<HideKey> HideKey::Grab(const QString& name, std::function<void()
   const std::string shown = name.toStdString();
   const NamedKey named = KeyNamed(name);
   if (named.keysym == 0) {
-    problem = "--hide-key " + shown + " is not the name of one key (such as ctrl+alt+h)";
+    problem = Fill(Tr("{option} {key} is not the name of one key (such as ctrl+alt+h)"),
+                   {{"option", "--hide-key"}, {"key", shown}});
     return nullptr;
   }
   xcb_connection_t* connection = X11Connection();
   if (QGuiApplication::platformName() != u"xcb" || connection == nullptr) {
-    problem = "--hide-key works on X11 only, and this is " +
-              QGuiApplication::platformName().toStdString() + ": going on without it";
+    problem = Fill(
+        Tr("{option} works on X11 only, and this is {platform}: going on without it"),
+        {{"option", "--hide-key"}, {"platform", QGuiApplication::platformName().toStdString()}});
     return nullptr;
   }
 
@@ -221,11 +227,13 @@ std::unique_ptr<HideKey> HideKey::Grab(const QString& name, std::function<void()
   key->m_grabs = GrabsOf(map, named.keysym, XModifiersOf(named.modifiers, modifierMap.get(), map),
                          key->m_ignored);
   if (key->m_grabs.empty()) {
-    problem = "--hide-key " + shown + ": no key of this keyboard types it: going on without it";
+    problem = Fill(Tr("{option} {key}: no key of this keyboard types it: going on without it"),
+                   {{"option", "--hide-key"}, {"key", shown}});
     return nullptr;
   }
   if (!GrabbedAll(connection, key->m_root, key->m_grabs)) {
-    problem = "--hide-key " + shown + " is held by another program: going on without it";
+    problem = Fill(Tr("{option} {key} is held by another program: going on without it"),
+                   {{"option", "--hide-key"}, {"key", shown}});
     return nullptr;  // the destructor gives back what was grabbed
   }
   QCoreApplication::instance()->installNativeEventFilter(key.get());

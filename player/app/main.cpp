@@ -20,6 +20,8 @@
 #include "player/app/story_watcher.h"
 #include "player/core/command_line.h"
 #include "terminaltext/standard_error.h"
+#include "tessivel/translation/language.h"
+#include "tessivel/translation/translation.h"
 #include "windowkit/core/display_probe.h"
 #include "windowkit/program_words.h"
 #include "windowkit/start_up.h"
@@ -86,7 +88,7 @@ std::optional<int> EndWithoutWindow(const CommandLine& command) {
 }
 
 void SayPlaceProblem(const place::Problem& problem) {
-  terminaltext::SayOnStandardError("tessplay: " + place::EnglishOf(problem) + "\n");
+  terminaltext::SayOnStandardError("tessplay: " + place::MessageOf(problem) + "\n");
 }
 
 // The story to open at the start: the one named, else with --resume (`keeper`) the last one read.
@@ -94,7 +96,11 @@ std::optional<std::string> StoryToOpen(const CommandLine& command, const place::
   if (command.file || !keeper) return command.file;
   std::optional<std::string> last = keeper->LastStory();
   if (!last)
-    terminaltext::SayOnStandardError("tessplay: no story has been read with --resume yet\n");
+    terminaltext::SayOnStandardError(
+        "tessplay: " +
+        tessivel::Fill(tessivel::Tr("no story has been read with {option} yet"),
+                       {{"option", "--resume"}}) +
+        "\n");
   return last;
 }
 
@@ -147,7 +153,8 @@ int main(int argc, char** argv) {
   // One malloc arena for every thread: with one for each (64 MB of address space apiece), whether
   // a story fits under a memory limit would depend on which thread asked first.
   mallopt(M_ARENA_MAX, 1);
-  terminaltext::TakeSystemTextsInUtf8();
+  // The help and every line on standard error in the user's language, as tessivel's.
+  tessivel::UseAuthorsLanguage(TESSIVEL_LOCALE_DIR);
   windowkit::RouteQtMessages();
   if (const std::optional<int> status = EndBeforeQt(argc, argv)) return *status;
   windowkit::EndOnUncaughtMemoryFailure(kProgram);

@@ -1,9 +1,9 @@
 #include "player/app/story_watcher.h"
 
-#include <cstring>
-
 #include "terminaltext/standard_error.h"
 #include "terminaltext/terminal_text.h"
+#include "tessivel/translation/language.h"
+#include "tessivel/translation/translation.h"
 
 namespace player {
 
@@ -25,9 +25,12 @@ void StoryWatcher::Watch(const std::string& path) {
     return;
   }
   if (const int error = m_watch.Watch(path); error != 0) {
-    terminaltext::SayOnStandardError("tessplay: cannot watch " +
-                                     terminaltext::TerminalSafeBytes(path) + ": " +
-                                     std::strerror(error) + "\n");
+    terminaltext::SayOnStandardError(
+        "tessplay: " +
+        tessivel::Fill(tessivel::Tr("cannot watch {story}: {cause}"),
+                       {{"story", terminaltext::TerminalSafeBytes(path)},
+                        {"cause", tessivel::SystemText(error)}}) +
+        "\n");
     return;
   }
   m_notifier = std::make_unique<QSocketNotifier>(m_watch.Descriptor(), QSocketNotifier::Read);

@@ -2,9 +2,13 @@
 
 #include "player/core/auto_reading.h"
 #include "terminaltext/terminal_text.h"
+#include "tessivel/translation/translation.h"
 
 namespace player {
 namespace {
+
+using tessivel::Fill;
+using tessivel::Tr;
 
 CommandLine Failure(std::string error) {
   CommandLine result;
@@ -36,7 +40,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     const bool isOption = !optionsEnded && arg.size() > 1 && arg[0] == '-';
     std::optional<std::string> value;
     if (!isOption) {
-      if (result.file) return Failure("more than one story file given");
+      if (result.file) return Failure(Tr("more than one story file given"));
       result.file = arg;
     } else if (arg == "--") {
       optionsEnded = true;
@@ -55,60 +59,68 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (arg == "--on-top") {
       result.onTop = true;
     } else if (valueOf(arg, "--decoy", i, value)) {
-      if (!value) return Failure("--decoy needs a title");
+      if (!value) return Failure(Fill(Tr("{option} needs a title"), {{"option", "--decoy"}}));
       result.decoy = std::move(value);
     } else if (valueOf(arg, "--hide-key", i, value)) {
-      if (!value) return Failure("--hide-key needs a key");
+      if (!value) return Failure(Fill(Tr("{option} needs a key"), {{"option", "--hide-key"}}));
       result.hideKey = std::move(value);
     } else if (valueOf(arg, "--auto", i, value)) {
-      if (!value) return Failure("--auto needs a number of seconds");
+      if (!value)
+        return Failure(Fill(Tr("{option} needs a number of seconds"), {{"option", "--auto"}}));
       result.autoInterval = ParseAutoInterval(*value);
       if (!result.autoInterval) {
-        return Failure("--auto takes seconds from 0.5 to 86400 (such as 2 or 1.5), not " +
-                       terminaltext::TerminalSafeBytes(*value));
+        return Failure(
+            Fill(Tr("{option} takes seconds from 0.5 to 86400 (such as 2 or 1.5), not "
+                    "{value}"),
+                 {{"option", "--auto"}, {"value", terminaltext::TerminalSafeBytes(*value)}}));
       }
     } else {
-      return Failure("unknown option " + terminaltext::TerminalSafeBytes(arg));
+      return Failure(
+          Fill(Tr("unknown option {option}"), {{"option", terminaltext::TerminalSafeBytes(arg)}}));
     }
   }
   return result;
 }
 
+// Each option a text of its own in the catalogue, in the order shown, so that an option added
+// brings one text to translate.
 std::string HelpText() {
-  return "Usage: tessplay [OPTION]... [FILE]\n"
-         "Reads a Tessivel story (.tvn) one line at a time in the window's title bar.\n"
-         "\n"
-         "  FILE              open this story at start instead of asking for one; a story\n"
+  return tessivel::Lines({
+      Tr("Usage: tessplay [OPTION]... [FILE]\n"
+         "Reads a Tessivel story (.tvn) one line at a time in the window's title bar.\n"),
+      "\n",
+      Tr("  FILE              open this story at start instead of asking for one; a story\n"
          "                    text (FILE.txt) opens as tessconv would convert it, with no\n"
-         "                    .tvn written, and why it does not goes to standard error\n"
-         "  --book            read books: FILE, and each file chosen in the open dialog\n"
+         "                    .tvn written, and why it does not goes to standard error\n"),
+      Tr("  --book            read books: FILE, and each file chosen in the open dialog\n"
          "                    (which offers .txt files), is a novel's plain text or an\n"
          "                    Aozora Bunko text (UTF-8 or Shift_JIS), made into a story\n"
          "                    in memory: lines of 60 columns, a label on each chapter\n"
-         "                    heading; nothing is written\n"
-         "  --decoy TITLE     show TITLE as the window's title while it is minimised\n"
-         "  --resume          continue each story where it was left, and keep the place\n"
+         "                    heading; nothing is written\n"),
+      Tr("  --decoy TITLE     show TITLE as the window's title while it is minimised\n"),
+      Tr("  --resume          continue each story where it was left, and keep the place\n"
          "                    after every step (under $XDG_STATE_HOME/tessivel); with no\n"
          "                    FILE, open the story read last with --resume; a story\n"
-         "                    changed since continues where the same steps lead in it\n"
-         "  --hide-key KEY    hide the window and bring it back with KEY from any program\n"
-         "                    (such as ctrl+alt+h; on X11 only)\n"
-         "  --auto SECONDS    show the next line by itself every SECONDS (0.5 to 86400);\n"
-         "                    it waits at a choice and stops while the window is hidden\n"
-         "  --on-top          keep the window above the other windows\n"
-         "  --watch           read the story again each time its file is saved, and take\n"
+         "                    changed since continues where the same steps lead in it\n"),
+      Tr("  --hide-key KEY    hide the window and bring it back with KEY from any program\n"
+         "                    (such as ctrl+alt+h; on X11 only)\n"),
+      Tr("  --auto SECONDS    show the next line by itself every SECONDS (0.5 to 86400);\n"
+         "                    it waits at a choice and stops while the window is hidden\n"),
+      Tr("  --on-top          keep the window above the other windows\n"),
+      Tr("  --watch           read the story again each time its file is saved, and take\n"
          "                    the same Downs and answers on the new text from its first\n"
          "                    line (stopping where it cannot), so the title shows the\n"
          "                    line reached as now written; a save that cannot be read\n"
-         "                    keeps the story shown, and why goes to standard error\n"
-         "  -h, --help        show this help and end\n"
-         "      --version     show the version and end\n"
-         "\n"
-         "Keys: Down shows the next line (or asks for a story), Up goes back a step,\n"
+         "                    keeps the story shown, and why goes to standard error\n"),
+      Tr("  -h, --help        show this help and end\n"),
+      Tr("      --version     show the version and end\n"),
+      "\n",
+      Tr("Keys: Down shows the next line (or asks for a story), Up goes back a step,\n"
          "PageDown reads on to the next scene (in a book, the next chapter) or choice,\n"
          "PageUp goes back to the start of this scene (or from there to the one before),\n"
          "1 to 5 answer a choice, Space minimises the window.\n"
-         "Menus: Alt+F (open, exit), Alt+H (version).\n";
+         "Menus: Alt+F (open, exit), Alt+H (version).\n"),
+  });
 }
 
 std::string VersionText() { return "tessplay (Tessivel) " TESSIVEL_VERSION "\n"; }

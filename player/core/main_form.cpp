@@ -9,6 +9,7 @@
 #include "player/core/script_file.h"
 #include "storyfiles/story_name.h"
 #include "terminaltext/terminal_text.h"
+#include "tessivel/translation/translation.h"
 
 namespace player {
 
@@ -180,8 +181,8 @@ bool MainForm::StoryChanged() {
     const engine::StepTrail& way = m_reading.Trail();
     if (way.Lost()) {
       m_window.ReportOnStandardError(
-          terminaltext::TerminalSafeBytes(m_watched) +
-          ": the steps taken are too many to take again: read from its beginning");
+          terminaltext::TerminalSafeBytes(m_watched) + ": " +
+          tessivel::Tr("the steps taken are too many to take again: read from its beginning"));
     }
     m_reading.Replay(way, kLoadingTitle);
     Moved();

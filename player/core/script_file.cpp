@@ -1,7 +1,5 @@
 #include "player/core/script_file.h"
 
-#include <cstring>
-
 #include "book/book_story.h"
 #include "scriptfile/scriptcodec.h"
 #include "storyfiles/script_lines.h"
@@ -9,10 +7,15 @@
 #include "storyfiles/story_input.h"
 #include "storyfiles/story_name.h"
 #include "terminaltext/terminal_text.h"
+#include "tessivel/translation/language.h"
+#include "tessivel/translation/translation.h"
 
 namespace player {
 
 namespace {
+
+using tessivel::Fill;
+using tessivel::Tr;
 
 // What a complete read does beside giving the text.
 void EndRead(PlayerWindow& window, engine::StoryState& state) {
@@ -27,14 +30,17 @@ constexpr std::size_t kPiece = std::size_t{1} << 18;
 
 std::string CannotRead(const std::string& path, int error) {
   // Not errno values: strerror would only say "Unknown error -1".
-  return terminaltext::TerminalSafeBytes(path) + ": cannot read: " +
-         (error == storyfiles::kNotOrdinaryFile    ? "not an ordinary file"
-          : error == storyfiles::kChangedWhileRead ? "it changed while it was read"
-                                                   : std::strerror(error));
+  const std::string cause =
+      error == storyfiles::kNotOrdinaryFile    ? std::string(Tr("not an ordinary file"))
+      : error == storyfiles::kChangedWhileRead ? std::string(Tr("it changed while it was read"))
+                                               : tessivel::SystemText(error);
+  return terminaltext::TerminalSafeBytes(path) + ": " +
+         Fill(Tr("cannot read: {cause}"), {{"cause", cause}});
 }
 
 std::string Empty(const std::string& path) {
-  return terminaltext::TerminalSafeBytes(path) + ": the story is empty: there is nothing to read";
+  return terminaltext::TerminalSafeBytes(path) + ": " +
+         Tr("the story is empty: there is nothing to read");
 }
 
 // What a story text is made of before it is read as one: its bytes as they are, or the story of
@@ -69,9 +75,9 @@ std::u16string StoryTextOf(const std::string& path, MakeStoryText make, std::str
   bytes.clear();
   bytes.shrink_to_fit();
   if (const std::size_t tooLong = storyfiles::FirstLineTooLong(story); tooLong != 0) {
-    failure = terminaltext::TerminalSafeBytes(path) + ":" + std::to_string(tooLong) +
-              ": line too long: a line holds at most " + std::to_string(scriptfile::kLongestLine) +
-              " characters";
+    failure = terminaltext::TerminalSafeBytes(path) + ":" + std::to_string(tooLong) + ": " +
+              Fill(Tr("line too long: a line holds at most {longest} characters"),
+                   {{"longest", std::to_string(scriptfile::kLongestLine)}});
     return {};
   }
   if (story.script.empty()) {

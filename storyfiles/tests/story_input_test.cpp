@@ -198,3 +198,29 @@ TEST_F(ReadStoryFileTest, ReadWholeFileRefusesALinkOrTooLargeAFileWhenAsked) {
 }
 
 }  // namespace
+
+// decode tells a file that is no .tvn by its start; every .tvn passes, an empty one too.
+TEST_F(ReadStoryFileTest, TellsAFileThatIsNoEncodedStory) {
+  const std::string tokens(storyfiles::kEncodedProbe, '5');
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int error;
+  };
+  const Case cases[] = {
+      {"empty.tvn", "", 0},
+      {"one.tvn", "65 -32096 13 10 ", 0},
+      {"ended.tvn", "65 13 10 \r\n", 0},
+      {"lines.tvn", "65 13 10 \n66 13 10 \r\n", 0},
+      {"story.txt", "A story.\r\n", storyfiles::kNotEncoded},
+      {"japanese.tvn", "\xE3\x81\x82\r\n", storyfiles::kNotEncoded},
+      {"tab.tvn", "65\t13 10 ", storyfiles::kNotEncoded},
+      {"late.tvn", tokens.substr(1) + "x", storyfiles::kNotEncoded},
+      {"beyond.tvn", tokens + "x", 0},  // past what is looked at: decoded as ever
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(storyfiles::CheckEncodedStart(Write(c.name, c.bytes)), c.error) << c.name;
+  }
+  EXPECT_EQ(storyfiles::CheckEncodedStart(m_dir + "/missing.tvn"), ENOENT);
+  EXPECT_EQ(storyfiles::CheckEncodedStart(m_dir), EISDIR);
+}

@@ -226,6 +226,11 @@ int RunDecode(int argc, char** argv) {
   const std::string& path = request.files.front();
   const std::string& output = request.output;
   const bool cp932 = request.cp932;
+  // A story text would decode to nothing, which reads as an empty story: it is told instead.
+  if (const int error = storyfiles::CheckEncodedStart(path); error != 0) {
+    Complain(ReadFailure(path, error));
+    return kExitFailure;
+  }
   if (OutputRefused(output, storyfiles::IdentityOf(path), path)) return kExitFailure;
   if (!output.empty() || !isatty(STDOUT_FILENO)) return DecodeAsRead(path, output, cp932);
   // A terminal: the text made safe to show, whole.

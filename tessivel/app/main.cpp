@@ -8,12 +8,15 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "terminaltext/standard_error.h"
 #include "tessivel/app/commands.h"
-#include "tessivel/app/language.h"
 #include "tessivel/app/options.h"
+#include "tessivel/check/near_words.h"
+#include "tessivel/translation/language.h"
 #include "tessivel/translation/translation.h"
 
 namespace {
@@ -39,6 +42,9 @@ std::string Usage() {
           "failure, 2 wrong usage.\n")});
 }
 
+const std::vector<std::string_view> kCommands = {"book",   "check", "decode",
+                                                 "encode", "map",   "play"};
+
 // The command named first, with its arguments from its own name on, as getopt expects argv[0].
 int RunCommand(std::string_view command, int argc, char** argv) {
   if (command == "book") return tessivel::RunBook(argc, argv);
@@ -47,9 +53,15 @@ int RunCommand(std::string_view command, int argc, char** argv) {
   if (command == "encode") return tessivel::RunEncode(argc, argv);
   if (command == "map") return tessivel::RunMap(argc, argv);
   if (command == "play") return tessivel::RunPlay(argc, argv);
-  terminaltext::SayOnStandardError(
-      "tessivel: " + Fill(Tr("unknown command '{command}'"), {{"command", command}}) + "\n" +
-      Tr("Try 'tessivel --help'.") + "\n");
+  // A command a letter off is told as a misspelt command word is: "chek" asks after check.
+  std::vector<std::string> near;
+  for (const std::string_view word : tessivel::check::NearWords(command, kCommands)) {
+    near.emplace_back(word);
+  }
+  std::string unknown = Fill(Tr("unknown command '{command}'"), {{"command", command}});
+  if (!near.empty()) unknown += " (" + tessivel::check::AskedAfter(near) + ")";
+  terminaltext::SayOnStandardError("tessivel: " + unknown + "\n" + Tr("Try 'tessivel --help'.") +
+                                   "\n");
   return tessivel::kExitUsage;
 }
 
@@ -59,7 +71,7 @@ int main(int argc, char** argv) {
   // One malloc arena for every thread: with one for each (64 MB of address space apiece), what a
   // memory limit lets through would depend on which thread asked first.
   mallopt(M_ARENA_MAX, 1);
-  tessivel::UseAuthorsLanguage();
+  tessivel::UseAuthorsLanguage(TESSIVEL_LOCALE_DIR);
   if (argc < 2) {
     terminaltext::SayOnStandardError(Usage());
     return tessivel::kExitUsage;

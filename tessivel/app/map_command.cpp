@@ -36,7 +36,8 @@ std::string MapHelp() {
           "'tessivel check' stand on their nodes.\n"),
        Tr("  -o, --output=FILE    write to FILE (replaced whole) instead of standard output\n"
           "  -f, --format=FORMAT  dot (Graphviz text), svg or png; by default the name of the\n"
-          "                       output tells (.dot or .gv, .svg, .png), else dot\n"
+          "                       output tells (.dot or .gv, .svg, .png; any other extension\n"
+          "                       is refused), else dot\n"
           "      --layout=ENGINE  Graphviz layout for svg and png: dot, sfdp, neato, fdp, twopi\n"
           "                       or circo; by default dot, and sfdp for more than 300 nodes;\n"
           "                       a map of more than 20000 nodes is drawn only when asked\n"
@@ -59,13 +60,16 @@ bool ParseFormat(const std::string& typed, MapFormat& format) {
   return true;
 }
 
-// The format an output's name asks for: its extension, when it is one of the formats.
-MapFormat FormatOfName(const std::string& path) {
+// The format an output's name asks for: dot for a name with no extension (/dev/stdout), the
+// extension's for one of the formats, and nothing for any other extension, which would only
+// put DOT text in a file whose name promises a picture of another kind.
+std::optional<MapFormat> FormatOfName(const std::string& path, std::string& extension) {
   MapFormat format = MapFormat::kDot;
   const std::size_t dot = path.rfind('.');
   const std::size_t slash = path.rfind('/');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return format;
-  ParseFormat(path.substr(dot + 1), format);
+  extension = path.substr(dot);
+  if (!ParseFormat(extension.substr(1), format)) return std::nullopt;
   return format;
 }
 
@@ -136,7 +140,17 @@ std::optional<int> ReadMapOptions(int argc, char** argv, MapRequest& request) {
         break;
     }
   }
-  if (!formatGiven && !request.output.empty()) request.format = FormatOfName(request.output);
+  if (!formatGiven && !request.output.empty()) {
+    std::string extension;
+    const std::optional<MapFormat> named = FormatOfName(request.output, extension);
+    if (!named) {
+      return UsageError("map", Fill(Tr("the output's name ends in '{extension}', which is none of "
+                                       "the map's formats: name it .dot, .gv, .svg or .png, or "
+                                       "give -f FORMAT"),
+                                    {{"extension", Safe(extension)}}));
+    }
+    request.format = *named;
+  }
   return RefusedUsage(request);
 }
 

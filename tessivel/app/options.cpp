@@ -81,6 +81,11 @@ void Complain(const std::string& message) {
 }
 
 std::string ReadFailure(std::string_view path, int error) {
+  if (error == storyfiles::kNotEncoded) {
+    return terminaltext::TerminalSafeBytes(path) + ": " +
+           Tr("not a .tvn: a .tvn holds only the digits, minus signs and spaces of its codes "
+              "(tessivel encode makes the .tvn of a story text)");
+  }
   // Not errno values: strerror would only say "Unknown error -1".
   const std::string cause = error == storyfiles::kNotOrdinaryFile ? Tr("not an ordinary file")
                             : error == storyfiles::kChangedWhileRead

@@ -147,55 +147,8 @@ void Catch(int signal, void (*handler)(int)) {
   sigaction(signal, &action, nullptr);
 }
 
-// What the keeper of --resume reports, in the author's language.
-void ComplainOfPlace(const place::Problem& problem) {
-  using Kind = place::Problem::Kind;
-  const std::string story = terminaltext::TerminalSafeBytes(problem.story);
-  const std::string file = terminaltext::TerminalSafeBytes(problem.file);
-  switch (problem.kind) {
-    case Kind::kChanged:
-      Complain(Fill(Tr("{story} has changed since its place was kept: read from its beginning"),
-                    {{"story", story}}));
-      break;
-    case Kind::kReplayed:
-      Complain(Fill(Tr("{story} has changed since its place was kept: continued where its steps "
-                       "lead ({taken} of {steps} taken)"),
-                    {{"story", story},
-                     {"taken", std::to_string(problem.taken)},
-                     {"steps", std::to_string(problem.steps)}}));
-      break;
-    case Kind::kDamaged:
-      Complain(Fill(Tr("the kept place {file} is damaged: ignored"), {{"file", file}}));
-      break;
-    case Kind::kOtherVersion:
-      Complain(Fill(Tr("the kept place {file} is of version {version}, not {ours}: ignored"),
-                    {{"file", file},
-                     {"version", std::to_string(problem.version)},
-                     {"ours", std::to_string(place::kPlaceVersion)}}));
-      break;
-    case Kind::kNotRegular:
-      Complain(Fill(Tr("{file} is not a regular file: the place of {story} is not kept"),
-                    {{"file", file}, {"story", story}}));
-      break;
-    case Kind::kNotKept:
-      Complain(Fill(Tr("cannot keep the place of {story}: {cause}"),
-                    {{"story", story}, {"cause", problem.cause}}));
-      break;
-    case Kind::kLastNotKept:
-      Complain(Fill(Tr("cannot name the story read last in {file}: {cause}"),
-                    {{"file", file}, {"cause", problem.cause}}));
-      break;
-    case Kind::kNoFolder:
-      Complain(Fill(Tr("cannot keep places in {file}: {cause}"),
-                    {{"file", file}, {"cause", problem.cause}}));
-      break;
-    case Kind::kUnreadable:
-      Complain(Fill(Tr("cannot read the kept place {file}: {cause}: the place of {story} is not "
-                       "kept"),
-                    {{"file", file}, {"cause", problem.cause}, {"story", story}}));
-      break;
-  }
-}
+// What the keeper of --resume reports, in the author's language, as tessplay reports it.
+void ComplainOfPlace(const place::Problem& problem) { Complain(place::MessageOf(problem)); }
 
 // Reads the book at `path` into `story` as the story text that tessivel book makes of it, read
 // as a story text is read. Empty, or the line that says why it could not be.

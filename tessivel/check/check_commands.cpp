@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tessivel/check/check_core.h"
+#include "tessivel/check/near_words.h"
 #include "tessivel/translation/translation.h"
 #include "utf8/utf8.h"
 
@@ -28,63 +29,23 @@ void ForEachWord(View words, Visit visit) {
   }
 }
 
-enum class Nearness { kFar, kOneLetter, kSwapped };
-
-// How `written` becomes `word`: by one letter added, dropped or changed ("AOF" for "AON" and
-// "AOFF"), or by two neighbours swapped ("EDN" for "END").
-Nearness NearnessOf(View written, View word) {
-  if (written == word) return Nearness::kFar;
-  if (written.size() == word.size()) {
-    std::size_t i = 0;
-    while (written[i] == word[i]) ++i;
-    if (i + 1 < word.size() && written[i] == word[i + 1] && written[i + 1] == word[i] &&
-        written.substr(i + 2) == word.substr(i + 2)) {
-      return Nearness::kSwapped;
-    }
-    return written.substr(i + 1) == word.substr(i + 1) ? Nearness::kOneLetter : Nearness::kFar;
-  }
-  const View longer = written.size() > word.size() ? written : word;
-  const View shorter = written.size() > word.size() ? word : written;
-  if (longer.size() != shorter.size() + 1) return Nearness::kFar;
-  std::size_t i = 0;
-  while (i < shorter.size() && shorter[i] == longer[i]) ++i;
-  return shorter.substr(i) == longer.substr(i + 1) ? Nearness::kOneLetter : Nearness::kFar;
-}
-
 // The command words one letter away from each word of `words` (upper-cased), in the order they
-// are applied: "AON or AOFF?". A word whose letters are all there, two of them swapped, is taken
-// for that word alone ("EDN" is "END?", not also "EON").
+// are applied: "AON or AOFF?".
 std::string Suggestions(View words) {
+  std::vector<View> commandWords;
+  commandWords.reserve(engine::kFlagWords.size() + 1);
+  for (const engine::CommandWord& word : engine::kFlagWords) commandWords.push_back(word.word);
+  commandWords.push_back(engine::kEndWord);
   std::vector<View> near;
   ForEachWord(words, [&](std::size_t start, std::size_t end) {
-    const View written = words.substr(start, end - start);
-    std::vector<View> changed;
-    std::vector<View> swapped;
-    const auto compare = [&](View word) {
-      switch (NearnessOf(written, word)) {
-        case Nearness::kSwapped:
-          swapped.push_back(word);
-          break;
-        case Nearness::kOneLetter:
-          changed.push_back(word);
-          break;
-        case Nearness::kFar:
-          break;
-      }
-    };
-    for (const engine::CommandWord& word : engine::kFlagWords) compare(word.word);
-    compare(engine::kEndWord);
-    for (const View word : swapped.empty() ? changed : swapped) {
+    for (const View word : NearWords(words.substr(start, end - start), commandWords)) {
       if (std::find(near.begin(), near.end(), word) == near.end()) near.push_back(word);
     }
   });
-  std::string text;
-  for (const View word : near) {
-    text = text.empty()
-               ? utf8::Utf8Of(word)
-               : Fill(Tr("{words} or {word}"), {{"words", text}, {"word", utf8::Utf8Of(word)}});
-  }
-  return text.empty() ? text : Fill(Tr("{words}?"), {{"words", text}});
+  std::vector<std::string> asked;
+  asked.reserve(near.size());
+  for (const View word : near) asked.push_back(utf8::Utf8Of(word));
+  return AskedAfter(asked);
 }
 
 // A command part with no command word in it switches nothing and does not end the story: most

@@ -154,6 +154,18 @@ void CheckTarget(const Line& line, View item, const TargetUse& use, const Suspec
                          "letters, and targets match exactly"),
                       {{"line", std::to_string(near)},
                        {"text", Quote(story.map.TextOf(near).substr(0, item.size()))}});
+    } else if (const std::size_t labelled =
+                   item.front() == u'[' ? 0 : story.map.FirstLineLabelled(item);
+               labelled != 0) {
+      // The label's text without its brackets: they belong to the target.
+      const View label = story.map.TextOf(labelled).substr(0, item.size() + 2);
+      message += Fill(Tr("; line {line} is labelled {label}, and a label's brackets belong to the "
+                         "target: write the target as {label}"),
+                      {{"line", std::to_string(labelled)}, {"label", Quote(label)}});
+    } else {
+      message += Fill(Tr("; a line it finds must begin with exactly {target}, right behind the "
+                         "line break"),
+                      {{"target", Quote(item)}});
     }
     out.Add(where, Severity::kError, message);
     return;

@@ -279,4 +279,21 @@ std::size_t ScriptMap::FirstLineIgnoringCase(View target) {
   return 0;
 }
 
+std::size_t ScriptMap::FirstLineLabelled(View inside) {
+  if (!m_labelledDone) {
+    m_labelledDone = true;
+    // Only a line that a target finds begins right behind its line break; the label is read
+    // there as a step reads it, up to the first "]".
+    for (std::size_t line = 2; line <= LineCount(); ++line) {
+      const View text = TextOf(line);
+      if (text.empty() || text.front() != u'[') continue;
+      const std::size_t close = text.find(u']');
+      if (close == View::npos) continue;
+      m_labelled.emplace(text.substr(1, close - 1), static_cast<std::uint32_t>(line));
+    }
+  }
+  const auto found = m_labelled.find(inside);
+  return found == m_labelled.end() ? 0 : found->second;
+}
+
 }  // namespace tessivel

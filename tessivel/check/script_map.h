@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/line_parts.h"
@@ -83,6 +84,9 @@ class ScriptMap {
   // The first line (2 and on) that begins with `target` when the case of letters is ignored
   // (ASCII and full-width Latin letters); 0 when none does.
   std::size_t FirstLineIgnoringCase(std::u16string_view target);
+  // The first line (2 and on) whose label is `inside` in its brackets: the line that `inside`
+  // would find, had it been written with them; 0 when none is.
+  std::size_t FirstLineLabelled(std::u16string_view inside);
 
  private:
   struct Target {
@@ -116,6 +120,10 @@ class ScriptMap {
   std::vector<bool> m_lengths;         // whether some target has this length
   std::size_t m_longest = 0;           // the longest target's length
   bool m_foldedDone = false;
+  // Each label's text between its brackets, and the first line (2 and on) that begins with it;
+  // made the first time it is asked for.
+  std::unordered_map<std::u16string_view, std::uint32_t> m_labelled;
+  bool m_labelledDone = false;
 };
 
 }  // namespace tessivel

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "linebreak/linebreak.h"
 #include "terminaltext/terminal_text.h"
 #include "tessivel/translation/translation.h"
 #include "utf8/utf8.h"
@@ -21,6 +22,9 @@ constexpr std::string_view kGrey = "grey60";
 constexpr std::string_view kGreyText = "grey45";
 constexpr std::string_view kRed = "red3";
 constexpr std::string_view kOrange = "darkorange2";
+
+// A space that may not end a line stands as the no-break space while the lines are cut.
+constexpr char16_t kGlue = u'\u00A0';
 
 // Whether XML 1.0 allows `cp` in a document: an SVG holding any other character does not parse.
 constexpr bool XmlAllows(char32_t cp) {
@@ -57,33 +61,44 @@ std::string Quoted(std::u16string_view text, int columns) {
   return '"' + terminaltext::TerminalSafeFitted(text, columns) + "\"";
 }
 
-// `text` cut into lines of at most `columns` columns, at a space where there is one (Japanese
-// text has none, and is cut anywhere).
+// `text` cut into lines of at most `columns` columns where a line may end, as a book's lines end
+// (ICU's line breaking with the Japanese rules): never in front of 。 or a closing bracket, never
+// inside a number, and a number stays with the word behind it ("60 桁", "line 3" aside).
 std::vector<std::string> Wrapped(std::string_view utf8, int columns) {
-  const std::u16string text = utf8::Utf16Of(utf8);
+  std::u16string text = utf8::Utf16Of(utf8);
+  // A space behind a digit holds the number to its unit: no break there.
+  std::vector<std::size_t> glued;
+  for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+    if (text[i] == u' ' && text[i - 1] >= u'0' && text[i - 1] <= u'9' && text[i + 1] != u' ') {
+      text[i] = kGlue;
+      glued.push_back(i);
+    }
+  }
+  std::vector<std::size_t> ends = linebreak::WrapToColumns(text, columns);
+  ends.push_back(text.size());
+  for (const std::size_t at : glued) text[at] = u' ';
   std::vector<std::string> lines;
   std::size_t start = 0;
-  while (start < text.size()) {
-    int width = 0;
-    std::size_t end = start;
-    std::size_t lastSpace = std::u16string::npos;
-    while (end < text.size()) {
-      std::size_t next = end;
-      const char32_t ch = utf8::NextCodePoint(text, next);
-      const int w = terminaltext::DisplayWidth(ch);
-      if (width + w > columns && end > start) break;
-      if (ch == u' ') lastSpace = end;
-      width += w;
-      end = next;
-    }
-    if (end < text.size() && lastSpace != std::u16string::npos && lastSpace > start) {
-      end = lastSpace;
-    }
-    lines.push_back(utf8::Utf8Of(std::u16string_view(text).substr(start, end - start)));
+  for (const std::size_t end : ends) {
+    std::u16string_view line = std::u16string_view(text).substr(start, end - start);
+    while (!line.empty() && line.back() == u' ') line.remove_suffix(1);
+    lines.push_back(utf8::Utf8Of(line));
     start = end;
-    while (start < text.size() && text[start] == u' ') ++start;
   }
   return lines;
+}
+
+// "A on, B off": the flags a stretch leaves switched.
+std::string FlagsOf(const MapNode& node) {
+  std::string text;
+  for (int flag = 0; flag < 5; ++flag) {
+    const unsigned bit = 1u << flag;
+    if (((node.flagsOn | node.flagsOff) & bit) == 0) continue;
+    const std::string item = Fill((node.flagsOn & bit) != 0 ? Tr("{flag} on") : Tr("{flag} off"),
+                                  {{"flag", std::string(1, static_cast<char>('A' + flag))}});
+    text = text.empty() ? item : Fill(Tr("{list}, {item}"), {{"list", text}, {"item", item}});
+  }
+  return text;
 }
 
 std::string LinesOf(const MapNode& node) {
@@ -124,6 +139,7 @@ std::string LabelOf(const StoryMap& map, const MapNode& node) {
                    {{"count", std::to_string(node.names.size() - kNamesShown)}}));
     }
     if (node.firstLine != 0) centred(LinesOf(node));
+    if (const std::string flags = FlagsOf(node); !flags.empty()) centred(flags);
     if (!node.shown.empty()) centred(Quoted(node.shown, kShownColumns));
   }
   for (std::size_t i = 0; i < node.findings.size() && i < kFindingsShown; ++i) {

@@ -76,7 +76,13 @@ class Mapper {
       for (;; ++last) {
         m_nodeOfLine[last] = m_story.nodes.size();
         node.reached = node.reached || reached[last - 1];
-        if (node.shown.empty()) node.shown = engine::SplitLine(m_map.TextOf(last)).display;
+        const engine::LineParts parts = engine::SplitLine(m_map.TextOf(last));
+        if (node.shown.empty()) node.shown = parts.display;
+        if (parts.HasCommand()) {
+          const engine::CommandEffect commands = engine::ReadCommands(parts.commandPart);
+          node.flagsOn = (node.flagsOn & ~commands.off) | commands.on;
+          node.flagsOff = (node.flagsOff & ~commands.on) | commands.off;
+        }
         if (last == count || m_entry[last + 1]) break;
       }
       node.lastLine = last;

@@ -28,7 +28,11 @@ struct MapNode {
   // The target texts that lead here, in the order the script first names them (a stretch that no
   // target leads to: the label of its first line, if it has one); a missing target's one text.
   std::vector<std::u16string> names;
-  std::u16string_view shown;          // the first title a stretch shows that is not empty
+  std::u16string_view shown;  // the first title a stretch shows that is not empty
+  // The flags that the stretch's command parts leave on and off, read in line order (bit 0 is
+  // A): what a reader who reads it through has switched.
+  unsigned flagsOn = 0;
+  unsigned flagsOff = 0;
   bool reached = true;                // some reader gets here
   std::vector<std::size_t> findings;  // indices into StoryMap::findings, in line order
 };

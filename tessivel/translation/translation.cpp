@@ -44,4 +44,10 @@ std::string Paragraphs(std::initializer_list<const char*> paragraphs) {
   return text;
 }
 
+std::string Lines(std::initializer_list<const char*> pieces) {
+  std::string text;
+  for (const char* piece : pieces) text += piece;
+  return text;
+}
+
 }  // namespace tessivel

@@ -33,4 +33,8 @@ std::string Fill(std::string_view text,
 // paragraph needs only its own translation again), joined by empty lines.
 std::string Paragraphs(std::initializer_list<const char*> paragraphs);
 
+// A text from its pieces, each passed through Tr on its own, put together as they are: a help
+// whose every option is a piece needs one text translated for an option added.
+std::string Lines(std::initializer_list<const char*> pieces);
+
 }  // namespace tessivel

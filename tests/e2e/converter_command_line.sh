@@ -77,7 +77,7 @@ for option in --help --version; do
   status=0
   "$TESSCONV" "$option" >/dev/full 2>"$WORK/err" || status=$?
   [ "$status" = 1 ] || fail "$option to a full disk ended with [$status]"
-  grep -qx 'tessconv: standard output: cannot write: No space left on device' "$WORK/err" ||
+  grep -qx 'tessconv: standard output: cannot write: "No space left on device"' "$WORK/err" ||
     fail "$option to a full disk said [$(cat "$WORK/err")]"
 done
 # A file really named --help is reached as ./--help: a name, not a story text, so the message.

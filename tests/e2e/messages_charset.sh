@@ -48,12 +48,12 @@ tessivel play, a story not there|ENOENT|"$TESSIVEL" play "$work/missing.txt"
 tessivel check, a usage error|物語が指定されていません|"$TESSIVEL" check
 tessconv, a story text not there|ファイルが見つかりません|"$TESSCONV" "$work/missing.txt"
 tessconv, a folder|フォルダーです|"$TESSCONV" "$work/folder.txt"
-tessplay, a usage error|unknown option --bogus|"$TESSPLAY" -platform offscreen --bogus
+tessplay, a usage error|不明なオプション --bogus|"$TESSPLAY" -platform offscreen --bogus
 CASES
 
 # tessplay names the cause of a story text it cannot read on standard error, with Qt started
 # (which takes the locale's character set), and shows a box until it is ended.
 until_said '^tessplay: ' "${euc[@]}" "$TESSPLAY" -platform offscreen "$work/missing.txt"
-utf8 "tessplay, a story text not there" "cannot read: $enoent"
+utf8 "tessplay, a story text not there" "読み込めません: 「$enoent」"
 
 finish

@@ -18,7 +18,7 @@ done
 for option in --help --version; do
   status=0
   "$TESSPLAY" "$option" >/dev/full 2>"$WORK/err" || status=$?
-  [ "$status" = 1 ] && grep -qx 'tessplay: standard output: cannot write: No space left on device' "$WORK/err" ||
+  [ "$status" = 1 ] && grep -qx 'tessplay: standard output: cannot write: "No space left on device"' "$WORK/err" ||
     fail "$option to a full disk: [$status] [$(cat "$WORK/err")]"
 done
 

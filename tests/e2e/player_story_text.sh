@@ -46,7 +46,7 @@ end_process "$PLAYER_PID"
 python3 -c 'import sys; sys.stdout.write("ok\r\nok\r\n" + "x" * 32766 + "\r\nok\r\n")' >"$WORK/texts/long.txt"
 mkdir "$WORK/texts/folder.txt"
 for refused in "long.txt:3: line too long: a line holds at most 32765 characters" \
-  "folder.txt: cannot read: Is a directory"; do
+  'folder.txt: cannot read: "Is a directory"'; do
   name=${refused%%:*}
   start_player "$WORK/texts/$name"
   expect_error_box "tessplay $name"

@@ -88,10 +88,20 @@ for name in folder fifo zero; do
   done
 done
 
+# decode refuses what holds more than a .tvn's tokens, and decodes the million tokens of long.tvn.
+for name in binary bytes; do
+  file="$work/tvn/$name.tvn"
+  expect_run "tessivel decode $name.tvn" 1 "$TESSIVEL" decode -o "$work/decoded" "$file" &&
+    if grep -qF "$file: not a .tvn: " "$out" && [ ! -e "$work/decoded" ]; then
+      pass "tessivel decode $name.tvn: refused as no .tvn, peak ${BOUNDED_PEAK_MB} MB"
+    else
+      fail "tessivel decode $name.tvn: not told as no .tvn, or an output left: $(cat "$out")"
+    fi
+done
+expect_run "tessivel decode long.tvn" 0 "$TESSIVEL" decode -o "$work/decoded" "$work/tvn/long.tvn" &&
+  pass "tessivel decode long.tvn: $(stat -c %s "$work/decoded") bytes of text, peak ${BOUNDED_PEAK_MB} MB"
 for name in binary bytes long; do
   file="$work/tvn/$name.tvn"
-  expect_run "tessivel decode $name.tvn" 0 "$TESSIVEL" decode -o "$work/decoded" "$file" &&
-    pass "tessivel decode $name.tvn: $(stat -c %s "$work/decoded") bytes of text, peak ${BOUNDED_PEAK_MB} MB"
   expect_run "tessivel check $name.tvn" any "$TESSIVEL" check "$file" &&
     pass "tessivel check $name.tvn: $(bounded_outcome)"
   expect_run "tessivel check $name.txt" any "$TESSIVEL" check "$work/txt/$name.txt" &&

@@ -127,4 +127,67 @@ for refused in second:2 line_ends:3 wide:1; do
     fail "$name.txt: wanted \"$want\", got \"$(cat "$work/err")\""
 done
 
+# A command a letter off is asked after, as a misspelt command word is; one far off is not.
+while IFS='|' read -r typed asked; do
+  status 2 "the command $typed" "$tessivel" "$typed" "$clean"
+  want="tessivel: unknown command '$typed'${asked:+ ($asked)}"
+  [ "$(head -n 1 "$work/err")" = "$want" ] && pass "$typed: $asked" ||
+    fail "$typed: wanted \"$want\", got \"$(cat "$work/err")\""
+done <<'MISSPELT'
+bok|book?
+chek|check?
+chekc|check?
+decoed|decode?
+ecode|decode or encode?
+mapp|map?
+plya|play?
+frobnicate|
+MISSPELT
+
+# decode tells a file that is no .tvn (a story text named by mistake) and decodes every .tvn,
+# an empty one and one whose tokens are spread over lines included.
+printf 'A story.\r\n' >"$work/story.txt"
+printf '' >"$work/empty.tvn"
+printf '65 13 10 \r\n66 13 10 \n' >"$work/lines.tvn"
+printf '65 13 10 x' >"$work/letter.tvn"
+while IFS='|' read -r name want decoded; do
+  rm -f "$work/decoded.txt"
+  status "$want" "decode $name" "$tessivel" decode -o "$work/decoded.txt" "$work/$name"
+  if [ "$want" = 1 ]; then
+    grep -qxF "tessivel: $work/$name: not a .tvn: a .tvn holds only the digits, minus signs and spaces of its codes (tessivel encode makes the .tvn of a story text)" "$work/err" &&
+      [ ! -e "$work/decoded.txt" ] && pass "$name: told as no .tvn, nothing written" ||
+      fail "$name: [$(cat "$work/err")]"
+  else
+    [ "$(od -An -c "$work/decoded.txt" | tr -s ' ' | sed 's/^ //; s/ $//')" = "$decoded" ] &&
+      pass "$name: decoded" || fail "$name: decoded to [$(od -An -c "$work/decoded.txt")]"
+  fi
+done <<'DECODED'
+story.txt|1|
+letter.tvn|1|
+empty.tvn|0|
+lines.tvn|0|A \r \n B \r \n
+DECODED
+
+# The map's format follows the output's name; a name that promises another kind of picture is
+# refused unless -f names the format.
+printf 'Start. >> [end]\r\n[end]End. :: END\r\n' >"$work/map.txt"
+while IFS='|' read -r want output format begins; do
+  rm -f "$work/$output"
+  status "$want" "map -o $output ${format:+-f $format}" "$tessivel" map "$work/map.txt" -o "$work/$output" ${format:+-f "$format"}
+  if [ "$want" = 2 ]; then
+    grep -qF "the output's name ends in '.${output##*.}', which is none of the map's formats" "$work/err" &&
+      [ ! -e "$work/$output" ] && pass "$output: refused, nothing written" || fail "$output: [$(cat "$work/err")]"
+  else
+    head -c 16 "$work/$output" | grep -qa "$begins" && pass "$output: $begins" || fail "$output: not $begins"
+  fi
+done <<'MAPS'
+2|map.jpg||
+2|map.PDF||
+0|map.jpg|svg|<?xml
+0|map.GV||digraph
+0|map.Svg||<?xml
+0|map|dot|digraph
+0|plain||digraph
+MAPS
+
 finish

@@ -76,7 +76,7 @@ run english 0 "$tessivel" check unreachable.txt
 grep -qx 'unreachable.txt:3:1: warning: this line is never shown: .*' "$work/out" &&
   pass "a warning in English" || fail "a warning: [$(cat "$work/out")]"
 run japanese 1 "$tessivel" check jump_target_missing.txt
-grep -qxF 'jump_target_missing.txt:2:16: error: ジャンプ先 "[prak]" で始まる行がありません: 物語は "You go." で止まります' "$work/out" &&
+grep -qxF 'jump_target_missing.txt:2:16: error: ジャンプ先 "[prak]" で始まる行がありません: 物語は "You go." で止まります。飛び先になる行は、改行のすぐ後がちょうど "[prak]" で始まっていなければなりません' "$work/out" &&
   pass "an error in Japanese, its target quoted" || fail "an error: [$(cat "$work/out")]"
 
 # The map speaks the author's language too: its nodes, its edges and the findings on them.
@@ -87,6 +87,20 @@ grep -qF 'n0 [label="はじまり\n1 行目から 2 行目\n' "$work/out" && gre
 run english 0 "$tessivel" map unreachable.txt
 grep -qF 'n0 [label="beginning\nlines 1 to 2\n' "$work/out" && grep -qF 'never shown' "$work/out" &&
   pass "the map in English" || fail "the map: [$(head -c 600 "$work/out")]"
+
+# The map's findings wrap where Japanese allows a line to end: a number stays with its unit, and
+# no line begins with 。、 or a closing bracket; the stretch that switches a flag says so.
+run japanese 0 "$tessivel" map wide_title.txt
+finding=$(grep -o '2:31: warning: [^"]*' "$work/out")
+if [[ $finding == *"82 桁"* && $finding == *"60 桁"* && $finding == *"(全角文字は"* ]] &&
+  ! grep -qE '\\l[。、）」]' <<<"$finding"; then
+  pass "a Japanese finding wrapped as a book wraps it: $finding"
+else
+  fail "a Japanese finding wrapped: [$finding]"
+fi
+run japanese 0 "$tessivel" map flag_both_ways.txt
+grep -qF 'A オフ' "$work/out" && pass "a stretch's flags in Japanese" ||
+  fail "the flags of a stretch: [$(head -c 600 "$work/out")]"
 
 # Every finding of every fixture: in the same place and of the same severity in both languages,
 # and in Japanese once the story text it quotes is left out.

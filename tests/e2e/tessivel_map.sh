@@ -106,13 +106,13 @@ status 1 "a missing story" "$tessivel" map "$work/missing.txt" -o never.svg
 [ ! -e never.svg ] && pass "nothing written for a missing story" || fail "never.svg was written"
 # The map goes through the one writing rule: never over the story itself, straight into a FIFO.
 cp story.txt keep.txt
-status 1 "map onto the story itself" "$tessivel" map story.txt -o story.txt
+status 1 "map onto the story itself" "$tessivel" map story.txt -f dot -o story.txt
 cmp -s story.txt keep.txt && pass "the story is untouched" || fail "the story was overwritten"
 mkfifo map.fifo
 cat map.fifo >fifo.out &
 reader=$!
 remember_pid "$reader"
-status 0 "map into a FIFO" timeout 30 "$tessivel" map story.txt -o map.fifo
+status 0 "map into a FIFO" timeout 30 "$tessivel" map story.txt -f dot -o map.fifo
 wait "$reader"
 cmp -s fifo.out story.dot && pass "the FIFO's reader got the DOT" || fail "the FIFO's reader got other bytes"
 status 1 "an output in a missing folder" "$tessivel" map story.txt -o "$work/no/such/map.svg"

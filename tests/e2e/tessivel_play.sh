@@ -145,7 +145,7 @@ term_keys Down
 expect "--resume with a file for its folder, a step" "It rains."
 term_quit q
 said=$(cat "$work/place.err")
-want="tessivel: cannot keep places in $work/state-file/tessivel: Not a directory"
+want="tessivel: cannot keep places in $work/state-file/tessivel: \"Not a directory\""
 [ "$said" = "$want" ] && pass "a file for the place folder is told in one line of its cause" ||
   fail "a file for the place folder: wanted \"$want\", got \"$said\""
 

@@ -16,8 +16,12 @@
 
 #include "terminaltext/standard_error.h"
 #include "terminaltext/terminal_text.h"
+#include "tessivel/translation/translation.h"
 
 namespace windowkit {
+
+using tessivel::Fill;
+using tessivel::Tr;
 namespace {
 
 std::string_view Env(const char* name) {
@@ -134,10 +138,12 @@ std::string NoDisplayLine(std::string_view program, const QtDisplayOptions& opti
       options.display.empty() ? Env("DISPLAY") : std::string_view(options.display);
   std::string line(program);
   if (display.empty()) {
-    line += ": no display to show the window on: DISPLAY is not set";
+    line += Fill(Tr(": no display to show the window on: {variable} is not set"),
+                 {{"variable", "DISPLAY"}});
   } else {
-    line += ": no display to show the window on: the X display \"" +
-            terminaltext::TerminalSafeBytes(display) + "\" does not answer";
+    line +=
+        Fill(Tr(": no display to show the window on: the X display \"{display}\" does not answer"),
+             {{"display", terminaltext::TerminalSafeBytes(display)}});
   }
   return line + "\n";
 }
@@ -145,6 +151,7 @@ std::string NoDisplayLine(std::string_view program, const QtDisplayOptions& opti
 namespace {
 
 const char* g_program = "";
+const char* g_outOfMemory = "out of memory";  // translated once the program is known
 
 [[noreturn]] void EndOnMemoryFailure() {
   if (const std::exception_ptr failure = std::current_exception()) {
@@ -153,7 +160,7 @@ const char* g_program = "";
     } catch (const std::bad_alloc&) {
       // Written into a buffer of its own: no memory is left to take.
       std::array<char, 128> line{};
-      std::snprintf(line.data(), line.size(), "%s: out of memory\n", g_program);
+      std::snprintf(line.data(), line.size(), "%s: %s\n", g_program, g_outOfMemory);
       terminaltext::SayOnStandardError(line.data());
       std::_Exit(1);
     } catch (...) {
@@ -170,13 +177,18 @@ std::optional<std::string> TooLittleMemoryLine(std::string_view program) {
       limit.rlim_cur >= kWindowAddressSpace) {
     return std::nullopt;
   }
-  return std::string(program) + ": not enough memory to show the window: this process may use " +
-         std::to_string(limit.rlim_cur >> 20) + " MB of address space, the window needs " +
-         std::to_string(kWindowAddressSpace >> 20) + " MB\n";
+  return std::string(program) + ": " +
+         Fill(Tr("not enough memory to show the window: this process may use {limit} MB of address "
+                 "space, the window needs {needed} MB"),
+              {{"limit", std::to_string(limit.rlim_cur >> 20)},
+               {"needed", std::to_string(kWindowAddressSpace >> 20)}}) +
+         "\n";
 }
 
 void EndOnUncaughtMemoryFailure(const char* program) {
   g_program = program;
+  // Looked up now: the catalogue's text stays where it is, and no memory is left then.
+  g_outOfMemory = Tr("out of memory");
   std::set_terminate(EndOnMemoryFailure);
 }
 

@@ -270,8 +270,8 @@ TEST(MainForm, RefusesANamedStoryTextAsTessconvWould) {
   } cases[] = {
       {folder.Write("long.txt", tooLong),
        ":3: line too long: a line holds at most 32765 characters"},
-      {folder.PathOf("folder.txt"), ": cannot read: Is a directory"},
-      {folder.PathOf("missing.txt"), ": cannot read: No such file or directory"},
+      {folder.PathOf("folder.txt"), ": cannot read: \"Is a directory\""},
+      {folder.PathOf("missing.txt"), ": cannot read: \"No such file or directory\""},
       {folder.Write("empty.txt", ""), ": the story is empty: there is nothing to read"},
   };
   for (const auto& c : cases) {

@@ -38,7 +38,7 @@ struct PlayerRun {
 
   explicit PlayerRun(const std::string& folder)
       : keeper(place::PlaceStore(folder), [this](const place::Problem& problem) {
-          lines.push_back(place::EnglishOf(problem));
+          lines.push_back(place::MessageOf(problem));
         }) {
     form.KeepPlaces(keeper);
   }

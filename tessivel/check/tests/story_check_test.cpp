@@ -70,7 +70,10 @@ INSTANTIATE_TEST_SUITE_P(
     Stories, Fixture,
     testing::Values(
         FixtureCase{"jump_target_missing.txt", 2, 16, kError, "the story stops at \"You go.\""},
-        FixtureCase{"choice_target_missing.txt", 1, 18, kError, "the digit 2 does nothing"},
+        FixtureCase{"choice_target_missing.txt", 1, 18, kError,
+                    "the digit 2 does nothing; a line it finds must begin with exactly \"[stya]\""},
+        FixtureCase{"label_without_brackets.txt", 1, 9, kError,
+                    "line 3 is labelled \"[行く]\", and a label's brackets belong to the target"},
         FixtureCase{"long_line.txt", 1, 32766, kError, "the converter refuses the story"},
         FixtureCase{"no_code.txt", 2, 11, kError, "U+2603 has no code page 932 code"},
         FixtureCase{"lone_line_feed.txt", 1, 9, kError, "as one line"},

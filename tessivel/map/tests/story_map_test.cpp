@@ -54,9 +54,10 @@ const MapCase kCases[] = {
     // A choice of two, a plain jump, the other way reading on into the jump's target (dashed), a
     // jump on flag A and two ends.
     {"NineLines", nine_lines::Script(),
-     "  n0 [label=\"beginning\\nlines 1 to 3\\n\\\"Morning.\\\"\\n\", style=\"rounded,bold\"];\n"
+     "  n0 [label=\"beginning\\nlines 1 to 3\\nA on\\n\\\"Morning.\\\"\\n\", "
+     "style=\"rounded,bold\"];\n"
      "  n1 [label=\"[out]\\nlines 4 to 5\\n\\\"You go out.\\\"\\n\"];\n"
-     "  n2 [label=\"[stay]\\nline 6\\n\\\"You stay in.\\\"\\n\"];\n"
+     "  n2 [label=\"[stay]\\nline 6\\nA off\\n\\\"You stay in.\\\"\\n\"];\n"
      "  n3 [label=\"[walk]\\nline 7\\n\\\"A fork.\\\"\\n\"];\n"
      "  n4 [label=\"[wet]\\nline 8\\n\\\"The road is wet.\\\"\\n\"];\n"
      "  n5 [label=\"[dry]\\nline 9\\n\\\"The road is dry.\\\"\\n\"];\n"
@@ -75,14 +76,16 @@ const MapCase kCases[] = {
     // the jump's node; the line behind it is never shown, nor the end it runs off into.
     {"MissingTargetAndNeverShown", u"Start. >> [gone]\r\n[lost]Nobody comes here.\r\n",
      "  n0 [label=\"beginning\\nline 1\\n\\\"Start.\\\"\\n1:11: error: jump target \\\"[gone]\\\" "
-     "begins no line: the\\lstory stops at \\\"Start.\\\"\\l\", style=\"rounded,bold\", "
+     "begins no line: the\\lstory stops at \\\"Start.\\\"; a line it finds must begin with\\l"
+     "exactly "
+     "\\\"[gone]\\\", right behind the line break\\l\", style=\"rounded,bold\", "
      "color=red3, penwidth=2];\n"
      "  n2 [label=\"\\\"[gone]\\\"\\nbegins no line\\n\", shape=octagon, style=bold, color=red3, "
      "fontcolor=red3];\n" +
          std::string(kNeverShown) +
          "    n1 [label=\"[lost]\\nline 2\\n\\\"Nobody comes here.\\\"\\n2:1: warning: this line "
          "is never "
-         "shown: no path from\\lthe first line reaches it, whatever the choices and\\lflags\\l\", "
+         "shown: no path from the\\lfirst line reaches it, whatever the choices and flags\\l\", "
          "color=grey60, fontcolor=grey45];\n"
          "    n3 [label=\"no more lines\\n\", shape=octagon, style=bold, color=grey60, "
          "fontcolor=grey45];\n"
@@ -105,7 +108,7 @@ const MapCase kCases[] = {
      "  n6 [label=\"END\\nline 4\\n\", shape=octagon, style=bold, color=red3, fontcolor=red3];\n" +
          std::string(kNeverShown) +
          "    n3 [label=\"line 5\\n\\\"Pick.\\\"\\n5:1: warning: lines 5 to 7 are never shown: no "
-         "path\\lfrom the first line reaches them, whatever the choices\\land flags\\l5:13: "
+         "path from\\lthe first line reaches them, whatever the choices and\\lflags\\l5:13: "
          "warning: choice 2 is empty: the digit 2 does\\lnothing\\l\", color=grey60, "
          "fontcolor=grey45];\n"
          "    n4 [label=\"[a]\\nline 6\\n\\\"A \\\"quoted\\\" \\\\N back\\\\slash.\\\"\\n\", "
@@ -128,14 +131,14 @@ const MapCase kCases[] = {
     {"ChoiceBeforeEndWordAndTwoNames",
      u"Q :: END ?? [a,[ab]\r\nBye. >> [a] :: END\r\n[ab]Both.\r\n",
      "  n0 [label=\"beginning\\nline 1\\n\\\"Q\\\"\\n1:13: warning: target \\\"[a\\\" matches "
-     "only the beginning\\lof the label \\\"[ab]\\\" of line 3: the reader sees "
+     "only the beginning of\\lthe label \\\"[ab]\\\" of line 3: the reader sees "
      "\\\"b]Both.\\\"\\l\", style=\"rounded,bold\", color=darkorange2, penwidth=2];\n"
      "  n2 [label=\"[a\\n[ab]\\nline 3\\n\\\"Both.\\\"\\n\"];\n"
      "  n4 [label=\"no more lines\\n\", shape=octagon, style=bold, color=red3, "
      "fontcolor=red3];\n" +
          std::string(kNeverShown) +
          "    n1 [label=\"line 2\\n\\\"Bye.\\\"\\n2:1: warning: this line is never shown: no path "
-         "from\\lthe first line reaches it, whatever the choices and\\lflags\\l2:6: warning: the "
+         "from the\\lfirst line reaches it, whatever the choices and flags\\l2:6: warning: the "
          "jump \\\">> [a]\\\" is never taken: the end\\lword behind \\\"::\\\" stops the story "
          "first, and the title\\lshows \\\"Bye. >> [a]\\\"\\l\", color=grey60, "
          "fontcolor=grey45];\n"

@@ -1,8 +1,10 @@
 #pragma once
-// tessivel speaks the author's language: the locale's messages (LC_ALL, LC_MESSAGES, LANG, as
+// The programs speak their user's language: the locale's messages (LC_ALL, LC_MESSAGES, LANG, as
 // every program reads them) decide, with the catalogue found where the program was installed.
+// tessivel, tessplay and tessconv share one catalogue.
 
 #include <filesystem>
+#include <string>
 
 namespace tessivel {
 
@@ -14,8 +16,13 @@ std::filesystem::path CatalogueFolder(const std::filesystem::path& program,
                                       const std::filesystem::path& installed);
 
 // Takes the language of the messages and the character set from the environment, and finds the
-// catalogue for this program (/proc/self/exe). The translations and the C library's own texts
-// come out in UTF-8, as every other text tessivel writes, whatever the locale's character set.
-void UseAuthorsLanguage();
+// catalogue for this program (/proc/self/exe), else in `installed`. The translations and the C
+// library's own texts come out in UTF-8, as every other text the programs write, whatever the
+// locale's character set.
+void UseAuthorsLanguage(const std::filesystem::path& installed);
+
+// A text of the system's own (strerror's) inside a sentence of the catalogue's: quoted, so that a
+// text that the system gives in another language than the sentence's stands apart from it.
+std::string SystemText(int error);
 
 }  // namespace tessivel
