@@ -15,6 +15,7 @@
 
 #include "scriptfile/scriptcodec.h"
 #include "storyfiles/story_files.h"
+#include "storyfiles/story_script.h"
 #include "storyfiles/story_text.h"
 #include "tests/support/temp_story_file.h"
 
@@ -50,9 +51,9 @@ TEST(ReadScriptOfEncoded, AMissingFileIsAnError) {
   EXPECT_TRUE(script.empty());
 }
 
-// play reads a story text as ReadStoryText gives it, instead of encoding it and decoding the
-// .tvn: the two must give the same script, and refuse the same line as too long.
-TEST(ReadStoryText, GivesWhatEncodingAndDecodingGive) {
+// Story texts of every kind: each encoding and line end, malformed and unmappable characters,
+// lines as long as a line may be and longer, and the checker's fixtures.
+std::vector<std::string> StoryTexts() {
   std::string everyByte;
   for (int byte = 0; byte < 256; ++byte) everyByte += static_cast<char>(byte);
   const std::string x(scriptfile::kLongestLine, 'x');
@@ -74,7 +75,13 @@ TEST(ReadStoryText, GivesWhatEncodingAndDecodingGive) {
     std::ifstream in(entry.path(), std::ios::binary);
     files.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
-  for (const std::string& bytes : files) {
+  return files;
+}
+
+// play reads a story text as ReadStoryText gives it, instead of encoding it and decoding the
+// .tvn: the two must give the same script, and refuse the same line as too long.
+TEST(ReadStoryText, GivesWhatEncodingAndDecodingGive) {
+  for (const std::string& bytes : StoryTexts()) {
     const storyfiles::EncodedStory encoded = storyfiles::EncodeStory(bytes);
     const storyfiles::StoryText story = storyfiles::ReadStoryText(bytes);
     const std::string shown = bytes.substr(0, 40);
@@ -85,6 +92,51 @@ TEST(ReadStoryText, GivesWhatEncodingAndDecodingGive) {
       EXPECT_EQ(storyfiles::FirstLineTooLong(story), encoded.longLine) << shown;
     }
   }
+}
+
+// ReadStoryScript reads a file in pieces straight into the script: whatever the pieces, the
+// script and the line too long are ReadStoryText's, and the changes it tells give back the
+// author's lines.
+TEST(ReadStoryScript, GivesWhatReadStoryTextGives) {
+  std::vector<std::string> files = StoryTexts();
+  files.push_back(std::string(5000, 'a') + "\r" + std::string(3000, 'b'));  // pieces cut at a CR
+  files.emplace_back("\xEF\xBB\xBF");                                       // a mark alone
+  for (const std::string& bytes : files) {
+    const TempStoryFile file(bytes);
+    const storyfiles::StoryText whole = storyfiles::ReadStoryText(bytes);
+    const std::string shown = bytes.substr(0, 40);
+    for (const std::size_t piece :
+         {std::size_t{1}, std::size_t{7}, std::size_t{4096}, storyfiles::kStoryPiece}) {
+      storyfiles::StoryScript story;
+      story.script = u"left over";
+      ASSERT_EQ(storyfiles::ReadStoryScript(file.path(), story, nullptr, piece), 0) << shown;
+      EXPECT_TRUE(story.script == whole.script) << shown << " in pieces of " << piece;
+      EXPECT_EQ(story.longLine, storyfiles::FirstLineTooLong(whole)) << shown;
+      // The author's lines again, each from its line of the script and the changes in it.
+      const std::u16string_view script = story.script;
+      const std::vector<std::u16string_view> lines = storyfiles::SplitStoryLines(whole.characters);
+      const storyfiles::ScriptChange* change = story.changes.data();
+      const storyfiles::ScriptChange* const end = change + story.changes.size();
+      std::size_t start = 0;
+      std::u16string written;
+      for (const std::u16string_view line : lines) {
+        const std::size_t lineEnd = script.find(u"\r\n", start);
+        ASSERT_NE(lineEnd, std::u16string_view::npos) << shown;
+        change += storyfiles::WrittenLine(script.substr(start, lineEnd - start), start, change, end,
+                                          written);
+        EXPECT_TRUE(written == line) << shown << " in pieces of " << piece;
+        start = lineEnd + 2;
+      }
+      EXPECT_EQ(change, end) << shown;
+    }
+  }
+}
+
+TEST(ReadStoryScript, AMissingFileIsAnError) {
+  storyfiles::StoryScript story;
+  story.script = u"left over";
+  EXPECT_EQ(storyfiles::ReadStoryScript("/nonexistent/story.txt", story), ENOENT);
+  EXPECT_TRUE(story.script.empty());
 }
 
 // check and play read a .tvn by its name, a piece at a time, and anything else as a story text.
