@@ -61,15 +61,20 @@ const Tables& TheTables() {
   return *tables;
 }
 
-// The script is written through a buffer of this many units, which stays in the cache, and
-// appended from it: a string written in place would have to be filled first.
+// The units of the buffer the script is written through, as long as a line's bytes need.
 constexpr std::size_t kBufferUnits = std::size_t{1} << 15;
 
 }  // namespace
 
 void StoryTextFormPieces::Add(std::string_view bytes) {
   m_utf8.Add(bytes);
+  m_bytes += bytes.size();
   if (!m_cr) m_cr = std::memchr(bytes.data(), '\r', bytes.size()) != nullptr;
+}
+
+bool StoryTextFormPieces::Decided() const {
+  // Past the first three bytes it is known whether they are the mark.
+  return m_cr && m_bytes >= 3 && !m_utf8.Marked() && m_utf8.Malformed();
 }
 
 StoryTextForm StoryTextFormPieces::Result() const {
@@ -83,54 +88,61 @@ StoryTextForm StoryTextFormPieces::Result() const {
 
 StoryScriptDecoder::StoryScriptDecoder(const StoryTextForm& form, std::u16string& script,
                                        std::vector<ScriptChange>* changes)
-    : m_form(form), m_script(script), m_changes(changes), m_lineStart(script.size()) {}
+    : m_form(form),
+      m_script(script),
+      m_changes(changes),
+      m_buffer(kBufferUnits),
+      m_lineStart(script.size()) {}
 
 // Writes the characters of `bytes` through `decode(p, end, out, changed)`, which decodes the
-// character at p (no line end) to out and moves both on, telling `changed` when the script
-// holds it otherwise than written; the line ends are taken here.
+// character at p (before `end`, the line's end) to out and moves both on, telling `changed` when
+// the script holds it otherwise than written; the line ends are taken here, a line at a time.
 template <class Decode>
 void StoryScriptDecoder::DecodeLines(std::string_view bytes, Decode decode) {
-  std::array<char16_t, kBufferUnits + 8> buffer;
-  char16_t* const begin = buffer.data();
-  const char16_t* const full = begin + kBufferUnits;
-  char16_t* out = begin;
+  std::size_t used = 0;  // units of the buffer written, not yet appended
   std::size_t base = m_script.size();
-  const auto flush = [&] {
-    m_script.append(begin, static_cast<std::size_t>(out - begin));
-    base = m_script.size();
-    out = begin;
-  };
   const auto changed = [&](const char16_t* at, char32_t written) {
     if (m_changes != nullptr) {
       m_changes->push_back(
-          {static_cast<std::uint32_t>(base + static_cast<std::size_t>(at - begin)), written});
+          {static_cast<std::uint32_t>(base + static_cast<std::size_t>(at - m_buffer.data())),
+           written});
     }
     if (written > 0xFFFF) ++m_pairs;
   };
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const unsigned char* const end = p + bytes.size();
   const bool crEnds = m_form.ends == LineEnds::kCrLfOrCr;
-  const unsigned char mark = crEnds ? '\r' : '\n';
+  const int mark = crEnds ? int{'\r'} : int{'\n'};
   while (p < end) {
-    if (out >= full) flush();
-    if (*p == mark) {
-      ++p;
-      if (crEnds && p < end && *p == '\n') ++p;
-      const std::size_t written =
-          base + static_cast<std::size_t>(out - begin) - m_lineStart + m_pairs;
-      if (written > scriptfile::kLongestLine && m_longLine == 0) m_longLine = m_line;
-      *out++ = u'\r';
-      *out++ = u'\n';
-      ++m_line;
-      m_lineStart = base + static_cast<std::size_t>(out - begin);
-      m_pairs = 0;
-      m_inLine = false;
-      continue;
+    const auto* const found =
+        static_cast<const unsigned char*>(std::memchr(p, mark, static_cast<std::size_t>(end - p)));
+    const unsigned char* const lineEnd = found == nullptr ? end : found;
+    // Room for the line's characters, never more than its bytes, and its CR LF.
+    const std::size_t room = static_cast<std::size_t>(lineEnd - p) + 2;
+    if (m_buffer.size() - used < room) {
+      m_script.append(m_buffer.data(), used);
+      base = m_script.size();
+      used = 0;
+      if (m_buffer.size() < room) m_buffer.resize(room);
     }
-    m_inLine = true;
-    decode(p, end, out, changed);
+    char16_t* out = m_buffer.data() + used;
+    if (p < lineEnd) m_inLine = true;
+    while (p < lineEnd) decode(p, lineEnd, out, changed);
+    used = static_cast<std::size_t>(out - m_buffer.data());
+    if (found == nullptr) break;  // the bytes end inside this line
+    p = lineEnd + 1;
+    if (crEnds && p < end && *p == '\n') ++p;
+    if (base + used - m_lineStart + m_pairs > scriptfile::kLongestLine && m_longLine == 0) {
+      m_longLine = m_line;
+    }
+    m_buffer[used++] = u'\r';
+    m_buffer[used++] = u'\n';
+    ++m_line;
+    m_lineStart = base + used;
+    m_pairs = 0;
+    m_inLine = false;
   }
-  flush();
+  m_script.append(m_buffer.data(), used);
 }
 
 void StoryScriptDecoder::Add(std::string_view bytes) {
@@ -213,7 +225,7 @@ std::size_t WrittenLine(std::u16string_view line, std::size_t start, const Scrip
 namespace {
 
 // Reads the opened file from its start to its end, handing `take` pieces cut behind a line end
-// (or at the end); returns 0 or the errno value that stopped it.
+// (or at the end) until it returns false; returns 0 or the errno value that stopped it.
 template <class Take>
 int ReadPieces(int fd, std::size_t pieceBytes, std::string& buffer, Take take) {
   if (::lseek(fd, 0, SEEK_SET) != 0) return errno;
@@ -237,7 +249,7 @@ int ReadPieces(int fd, std::size_t pieceBytes, std::string& buffer, Take take) {
       --cut;
     }
     if (cut == 0) continue;
-    take(std::string_view(buffer.data(), cut));
+    if (!take(std::string_view(buffer.data(), cut))) return 0;
     held -= cut;
     std::memmove(buffer.data(), buffer.data() + cut, held);
   }
@@ -257,8 +269,12 @@ int ReadStoryScript(const std::string& path, StoryScript& story, FileIdentity* i
   int error = 0;
   try {
     StoryTextFormPieces form;
-    error = ReadPieces(file.fd.get(), pieceBytes, buffer,
-                       [&](std::string_view bytes) { form.Add(bytes); });
+    // A code page 932 text is known as one at its first double-byte character, and its line
+    // ends at its first CR: most of it is read once.
+    error = ReadPieces(file.fd.get(), pieceBytes, buffer, [&](std::string_view bytes) {
+      form.Add(bytes);
+      return !form.Decided();
+    });
     if (error == 0) {
       story.form = form.Result();
       // Room for the most the file can make, two units a byte (a lone line end becomes CR LF):
@@ -266,8 +282,10 @@ int ReadStoryScript(const std::string& path, StoryScript& story, FileIdentity* i
       // copied to grow.
       story.script.reserve(file.size * 2 + 2);
       StoryScriptDecoder decoder(story.form, story.script, &story.changes);
-      error = ReadPieces(file.fd.get(), pieceBytes, buffer,
-                         [&](std::string_view bytes) { decoder.Add(bytes); });
+      error = ReadPieces(file.fd.get(), pieceBytes, buffer, [&](std::string_view bytes) {
+        decoder.Add(bytes);
+        return true;
+      });
       decoder.Finish();
       story.longLine = decoder.FirstLineTooLong();
     }

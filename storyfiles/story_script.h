@@ -31,9 +31,12 @@ class StoryTextFormPieces {
  public:
   void Add(std::string_view bytes);
   StoryTextForm Result() const;
+  // Whether no bytes to come can change the result: code page 932 with a CR already met.
+  bool Decided() const;
 
  private:
   ReadsAsUtf8Pieces m_utf8;
+  std::size_t m_bytes = 0;
   bool m_cr = false;
 };
 
@@ -76,6 +79,9 @@ class StoryScriptDecoder {
   StoryTextForm m_form;
   std::u16string& m_script;
   std::vector<ScriptChange>* m_changes;
+  // The script is written through this buffer, which stays in the cache, and appended from it:
+  // a string written in place would have to be filled first.
+  std::vector<char16_t> m_buffer;
   bool m_first = true;          // the mark, if any, is still ahead
   bool m_inLine = false;        // a line has begun and not ended
   std::size_t m_line = 1;       // the line being read

@@ -40,6 +40,8 @@ class Utf8Pieces {
  public:
   void Add(std::string_view bytes);
   bool WellFormed() const { return m_wellFormed && IsWellFormedUtf8(m_pending); }
+  // A malformed sequence has been met: no piece to come makes the bytes well-formed.
+  bool Malformed() const { return !m_wellFormed; }
 
  private:
   std::string m_pending;  // the start of a character that may go on in the next piece

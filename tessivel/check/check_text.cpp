@@ -20,7 +20,8 @@ namespace tessivel::check {
 // full-width forms that stand in for the JIS characters Linux input methods type (〜 for ～) look
 // the same to the reader and are not reported.
 void CheckCharacters(const Line& line, LineFindings& out) {
-  if (!line.hasAuthor) return;
+  // An author's line that is the script's own holds every character as written.
+  if (!line.hasAuthor || line.author.data() == line.text.data()) return;
   const View text = line.author;
   std::size_t column = 0;
   for (std::size_t i = 0; i < text.size(); ++i, ++column) {
@@ -70,6 +71,7 @@ void CheckLength(const Line& line, LineFindings& out) {
 // A line feed without CR does not end a line for the converter: the reader gets the lines
 // around it as one.
 void CheckLineFeeds(const Line& line, LineFindings& out) {
+  if (!line.holdsFeed) return;
   const std::size_t feed = line.Written().find(u'\n');
   if (feed == npos) return;
   out.Add(
@@ -96,6 +98,7 @@ void CheckTitleWidth(const Line& line, LineFindings& out) {
   if (line.Written().size() > scriptfile::kLongestLine) return;
   const engine::LineParts& parts = line.parts;
   const View title = line.commands.ends && parts.HasCommand() ? parts.beforeCommand : parts.display;
+  if (title.size() * 2 <= kTitleColumns) return;  // no character takes more than two columns
   std::size_t columns = 0;
   std::size_t hidden = npos;  // the first character that does not fit
   for (std::size_t i = 0; i < title.size(); ++i) {
