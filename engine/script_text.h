@@ -26,7 +26,9 @@ class Script {
   }
 
   const std::u16string& Text() const noexcept { return m_text; }
-  operator std::u16string_view() const noexcept { return m_text; }  // NOLINT(google-explicit-constructor)
+  operator std::u16string_view() const noexcept {
+    return m_text;
+  }  // NOLINT(google-explicit-constructor)
   bool empty() const noexcept { return m_text.empty(); }
   std::size_t size() const noexcept { return m_text.size(); }
   std::size_t capacity() const noexcept { return m_text.capacity(); }

@@ -81,7 +81,7 @@ std::int32_t StepScript(StoryState& state, TitleSink& title) {
     title.SetTitle(parts.display);
     return nextLine;
   }
-  const std::u16string target = JumpTarget(parts, FlagsOn(state));
+  const View target = JumpTargetView(parts, FlagsOn(state));
   // A jump with no target text goes nowhere: the story reads on with the next line.
   const std::int32_t next = target.empty() ? nextLine : state.ScriptText.Find(target);
   title.SetTitle(parts.display);
