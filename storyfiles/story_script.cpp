@@ -1,17 +1,11 @@
 #include "storyfiles/story_script.h"
 
-#include <unistd.h>
-
+#include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstring>
 #include <memory>
-#include <new>
-#include <stdexcept>
 
 #include "scriptfile/codepage932.h"
 #include "scriptfile/scriptcodec.h"
-#include "storyfiles/system_calls.h"
 
 namespace storyfiles {
 namespace {
@@ -21,185 +15,351 @@ constexpr bool IsLeadByte(unsigned char b) {
 }
 constexpr bool IsTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 
-// What the script holds of a character as written: the character of its code.
-char16_t RoundTrip(char16_t ch) { return scriptfile::CharOf(scriptfile::CodeOf(ch)); }
+constexpr std::size_t kMarkBytes = 3;
 
-// The one table of each encoding: for every code, the author's character (high half) and the
-// script's (low half). Code page 932's single bytes and its lead bytes with a trail byte; UTF-16's
-// units, which UTF-8's characters up to U+FFFF are.
-struct Tables {
-  Tables() {
-    for (int b = 0; b < 0x100; ++b)
-      single[static_cast<std::size_t>(b)] = Both(scriptfile::CharOf(b));
+// What the player gets of each character: its code page 932 code's character. One table of
+// UTF-16 units, one of code page 932's single bytes and one of its double-byte codes, so that a
+// character costs one lookup.
+class ScriptChars {
+ public:
+  ScriptChars() {
+    for (std::size_t unit = 0; unit < m_ofUnit.size(); ++unit) {
+      m_ofUnit[unit] = scriptfile::CharOf(scriptfile::CodeOf(static_cast<char16_t>(unit)));
+    }
+    for (int b = 0; b < 0x100; ++b) {
+      m_ofByte[static_cast<std::size_t>(b)] = Twice(b);
+      if (Twice(b) != scriptfile::CharOf(b)) SetBit(m_byteChanged, static_cast<std::size_t>(b));
+    }
     for (int lead = 0x80; lead < 0x100; ++lead) {
       for (int trail = 0; trail < 0x100; ++trail) {
-        if (!IsLeadByte(static_cast<unsigned char>(lead)) ||
-            !IsTrailByte(static_cast<unsigned char>(trail))) {
-          continue;
-        }
-        pairs[PairAt(lead, trail)] = Both(scriptfile::CharOf(lead * 256 + trail));
+        const int code = lead * 256 + trail;
+        m_ofPair[PairAt(lead, trail)] = Twice(code);
+        if (Twice(code) != scriptfile::CharOf(code)) SetBit(m_pairChanged, PairAt(lead, trail));
       }
     }
-    for (std::size_t unit = 0; unit < units.size(); ++unit) {
-      units[unit] = RoundTrip(static_cast<char16_t>(unit));
-    }
   }
-  static std::uint32_t Both(char16_t written) {
-    return static_cast<std::uint32_t>(written) << 16 | RoundTrip(written);
+
+  char16_t OfUnit(char16_t unit) const { return m_ofUnit[unit]; }
+  // Whether the player gets the character of a code otherwise than as written.
+  bool ByteChanged(unsigned char b) const { return Bit(m_byteChanged, b); }
+  bool PairChanged(unsigned char lead, unsigned char trail) const {
+    return Bit(m_pairChanged, PairAt(lead, trail));
+  }
+  char16_t OfByte(unsigned char b) const { return m_ofByte[b]; }
+  char16_t OfPair(unsigned char lead, unsigned char trail) const {
+    return m_ofPair[PairAt(lead, trail)];
+  }
+
+ private:
+  static char16_t Twice(int code) {
+    return scriptfile::CharOf(scriptfile::CodeOf(scriptfile::CharOf(code)));
   }
   static std::size_t PairAt(int lead, int trail) {
     return static_cast<std::size_t>(lead - 0x80) * 0x100 + static_cast<std::size_t>(trail);
   }
 
-  std::array<std::uint32_t, 0x100> single{};
-  std::array<std::uint32_t, std::size_t{0x80} * 0x100> pairs{};
-  std::array<char16_t, 0x10000> units{};
+  template <std::size_t N>
+  static bool Bit(const std::array<std::uint64_t, N>& bits, std::size_t at) {
+    return (bits[at >> 6] >> (at & 63)) & 1u;
+  }
+  template <std::size_t N>
+  static void SetBit(std::array<std::uint64_t, N>& bits, std::size_t at) {
+    bits[at >> 6] |= std::uint64_t{1} << (at & 63);
+  }
+
+  std::array<char16_t, 0x10000> m_ofUnit{};
+  std::array<std::uint64_t, 0x100 / 64> m_byteChanged{};
+  std::array<std::uint64_t, std::size_t{0x80} * 0x100 / 64> m_pairChanged{};
+  std::array<char16_t, 0x100> m_ofByte{};
+  std::array<char16_t, std::size_t{0x80} * 0x100> m_ofPair{};
 };
 
-const Tables& TheTables() {
-  static const auto tables = std::make_unique<const Tables>();
-  return *tables;
+const ScriptChars& Chars() {
+  static const auto chars = std::make_unique<const ScriptChars>();
+  return *chars;
 }
 
-// The units of the buffer the script is written through, as long as a line's bytes need.
-constexpr std::size_t kBufferUnits = std::size_t{1} << 15;
+// The script of a run of bytes, written into a buffer of the stack and appended to the script
+// in large pieces; a line end writes two units, anything else one.
+constexpr std::size_t kRunBytes = std::size_t{1} << 14;
 
 }  // namespace
 
 void StoryTextFormPieces::Add(std::string_view bytes) {
   m_utf8.Add(bytes);
-  m_bytes += bytes.size();
-  if (!m_cr) m_cr = std::memchr(bytes.data(), '\r', bytes.size()) != nullptr;
+  if (!m_carriageReturn) m_carriageReturn = bytes.find('\r') != std::string_view::npos;
 }
 
-bool StoryTextFormPieces::Decided() const {
-  // Past the first three bytes it is known whether they are the mark.
-  return m_cr && m_bytes >= 3 && !m_utf8.Marked() && m_utf8.Malformed();
+bool StoryTextFormPieces::Settled() const {
+  return m_carriageReturn && (m_utf8.Marked() || m_utf8.Broken());
 }
 
-StoryTextForm StoryTextFormPieces::Result() const {
+StoryTextForm StoryTextFormPieces::Form() const {
   StoryTextForm form;
   form.marked = m_utf8.Marked();
+  // Well-formed UTF-8 that is all ASCII reads the same either way.
   form.encoding =
       form.marked || m_utf8.WellFormed() ? StoryEncoding::kUtf8 : StoryEncoding::kCodePage932;
-  form.ends = m_cr ? LineEnds::kCrLfOrCr : LineEnds::kLf;
+  form.ends = m_carriageReturn ? LineEnds::kCrLfOrCr : LineEnds::kLf;
   return form;
 }
 
-StoryScriptDecoder::StoryScriptDecoder(const StoryTextForm& form, std::u16string& script,
-                                       std::vector<ScriptChange>* changes)
+StoryTextForm StoryTextFormOf(std::string_view bytes) {
+  StoryTextFormPieces pieces;
+  pieces.Add(bytes);
+  return pieces.Form();
+}
+
+StoryScriptPieces::StoryScriptPieces(const StoryTextForm& form, std::u16string& script,
+                                     std::vector<ScriptChange>* changes)
     : m_form(form),
       m_script(script),
       m_changes(changes),
-      m_buffer(kBufferUnits),
-      m_lineStart(script.size()) {}
+      m_markLeft(form.marked ? kMarkBytes : 0) {}
 
-// Writes the characters of `bytes` through `decode(p, end, out, changed)`, which decodes the
-// character at p (before `end`, the line's end) to out and moves both on, telling `changed` when
-// the script holds it otherwise than written; the line ends are taken here, a line at a time.
-template <class Decode>
-void StoryScriptDecoder::DecodeLines(std::string_view bytes, Decode decode) {
-  std::size_t used = 0;  // units of the buffer written, not yet appended
-  std::size_t base = m_script.size();
-  const auto changed = [&](const char16_t* at, char32_t written) {
-    if (m_changes != nullptr) {
-      m_changes->push_back(
-          {static_cast<std::uint32_t>(base + static_cast<std::size_t>(at - m_buffer.data())),
-           written});
-    }
-    if (written > 0xFFFF) ++m_pairs;
-  };
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const unsigned char* const end = p + bytes.size();
-  const bool crEnds = m_form.ends == LineEnds::kCrLfOrCr;
-  const int mark = crEnds ? int{'\r'} : int{'\n'};
-  while (p < end) {
-    const auto* const found =
-        static_cast<const unsigned char*>(std::memchr(p, mark, static_cast<std::size_t>(end - p)));
-    const unsigned char* const lineEnd = found == nullptr ? end : found;
-    // Room for the line's characters, never more than its bytes, and its CR LF.
-    const std::size_t room = static_cast<std::size_t>(lineEnd - p) + 2;
-    if (m_buffer.size() - used < room) {
-      m_script.append(m_buffer.data(), used);
-      base = m_script.size();
-      used = 0;
-      if (m_buffer.size() < room) m_buffer.resize(room);
-    }
-    char16_t* out = m_buffer.data() + used;
-    if (p < lineEnd) m_inLine = true;
-    while (p < lineEnd) decode(p, lineEnd, out, changed);
-    used = static_cast<std::size_t>(out - m_buffer.data());
-    if (found == nullptr) break;  // the bytes end inside this line
-    p = lineEnd + 1;
-    if (crEnds && p < end && *p == '\n') ++p;
-    if (base + used - m_lineStart + m_pairs > scriptfile::kLongestLine && m_longLine == 0) {
-      m_longLine = m_line;
-    }
-    m_buffer[used++] = u'\r';
-    m_buffer[used++] = u'\n';
-    ++m_line;
-    m_lineStart = base + used;
-    m_pairs = 0;
-    m_inLine = false;
+// The writing of one run: its characters and line ends as the story's line-end rule reads them.
+namespace {
+
+struct RunWriter {
+  char16_t* out;
+  std::size_t& lineUnits;
+  bool& lineBegun;
+  bool& afterCarriageReturn;
+  std::size_t& line;
+  LineEnds ends;
+  // For a checker: the first line too long, which stops nothing, and the characters the script
+  // does not hold as written, the run beginning at the script's place `base`.
+  std::size_t& longLine;
+  std::vector<ScriptChange>* changes;
+  std::size_t base;
+  const char16_t* runStart;
+
+  // A line that has grown too long: false, unless a checker reads on.
+  bool Over() {
+    if (changes == nullptr) return false;
+    if (longLine == 0) longLine = line;
+    return true;
   }
-  m_script.append(m_buffer.data(), used);
-}
+  // The character about to be put is `written` as the author wrote it.
+  void Changed(char32_t written) {
+    changes->push_back(
+        {static_cast<std::uint32_t>(base + static_cast<std::size_t>(out - runStart)), written});
+  }
+  // A line end; false when the line it ends is too long.
+  bool EndLine() {
+    if (lineUnits > scriptfile::kLongestLine && !Over()) return false;
+    *out++ = u'\r';
+    *out++ = u'\n';
+    lineUnits = 0;
+    lineBegun = false;
+    return true;
+  }
+  // A character of `units` UTF-16 units of the author's text; false when its line is too long.
+  bool Put(char16_t ch, std::size_t units) {
+    *out++ = ch;
+    lineUnits += units;
+    lineBegun = true;
+    afterCarriageReturn = false;
+    return lineUnits <= scriptfile::kLongestLine || Over();
+  }
+  // A byte that stands for itself in both encodings: a CR or an LF as the line-end rule reads
+  // it, anything else as the character `ch`. False when its line is too long.
+  bool Single(unsigned char b, char16_t ch) {
+    bool ended = false;
+    if ((b == '\r' || b == '\n') && LineEndByte(b, ended)) {
+      if (!ended) return true;
+      if (!EndLine()) return false;
+      ++line;
+      return true;
+    }
+    return Put(ch, 1);
+  }
+  // The byte `b` when it is a CR or an LF: true when it was taken as a line end (or as the LF of
+  // a CR LF); `ended` tells whether a line ended.
+  bool LineEndByte(unsigned char b, bool& ended) {
+    ended = false;
+    if (ends == LineEnds::kLf) {
+      if (b != '\n') return false;
+      ended = true;
+      return true;
+    }
+    if (b == '\r') {
+      afterCarriageReturn = true;
+      ended = true;
+      return true;
+    }
+    if (b == '\n' && afterCarriageReturn) {
+      afterCarriageReturn = false;
+      return true;
+    }
+    return false;
+  }
+};
 
-void StoryScriptDecoder::Add(std::string_view bytes) {
-  if (m_first && m_form.marked) bytes.remove_prefix(std::min<std::size_t>(3, bytes.size()));
-  m_first = false;
-  const Tables& tables = TheTables();
-  if (m_form.encoding == StoryEncoding::kCodePage932) {
-    DecodeLines(bytes, [&](const unsigned char*& p, const unsigned char* end, char16_t*& out,
-                           const auto& changed) {
-      std::uint32_t both;
-      if (IsLeadByte(*p) && p + 1 < end && IsTrailByte(p[1])) {
-        both = tables.pairs[Tables::PairAt(p[0], p[1])];
-        p += 2;
+}  // namespace
+
+std::size_t StoryScriptPieces::DecodeUtf8(std::string_view bytes, bool last) {
+  const ScriptChars& chars = Chars();
+  std::array<char16_t, 2 * kRunBytes + 4> run;
+  std::size_t at = 0;
+  while (at < bytes.size() && !Stopped()) {
+    RunWriter writer{run.data(),  m_lineUnits, m_lineBegun, m_afterCarriageReturn, m_line,
+                     m_form.ends, m_longLine,  m_changes,   m_script.size(),       run.data()};
+    const std::size_t runEnd = std::min(bytes.size(), at + kRunBytes);
+    bool cut = false;
+    while (at < runEnd) {
+      const auto b = static_cast<unsigned char>(bytes[at]);
+      bool fits = true;
+      if (b < 0x80) {
+        if (m_changes != nullptr && chars.OfUnit(b) != b) writer.Changed(b);
+        fits = writer.Single(b, chars.OfUnit(b));
+        ++at;
       } else {
-        both = tables.single[*p++];
+        const std::size_t length = b >= 0xC2 && b <= 0xDF   ? 2
+                                   : b >= 0xE0 && b <= 0xEF ? 3
+                                   : b >= 0xF0 && b <= 0xF4 ? 4
+                                                            : 0;
+        if (length != 0 && !last && bytes.size() - at < length) {
+          cut = true;  // the rest of the character is in the next piece
+          break;
+        }
+        char32_t cp = 0;
+        const std::size_t taken = utf8::NextUtf8(bytes, at, cp);
+        if (taken == 0) {
+          if (m_changes != nullptr && chars.OfUnit(u'\uFFFD') != u'\uFFFD') writer.Changed(0xFFFD);
+          fits = writer.Put(chars.OfUnit(u'\uFFFD'), 1);
+          ++at;
+        } else if (cp < 0x10000) {
+          const char16_t shown = chars.OfUnit(static_cast<char16_t>(cp));
+          if (m_changes != nullptr && shown != cp) writer.Changed(cp);
+          fits = writer.Put(shown, 1);
+          at += taken;
+        } else {
+          if (m_changes != nullptr) writer.Changed(cp);
+          // A character beyond U+FFFF: two units of the author's text, one "?" of the script.
+          fits = writer.Put(scriptfile::CharOf(scriptfile::kUnmappableCode), 2);
+          at += taken;
+        }
       }
-      if ((both >> 16) != (both & 0xFFFF)) changed(out, both >> 16);
-      *out++ = static_cast<char16_t>(both);
-    });
-    return;
+      if (!fits) {
+        m_longLine = m_line;
+        break;
+      }
+    }
+    m_script.append(run.data(), static_cast<std::size_t>(writer.out - run.data()));
+    if (cut) break;
   }
-  const std::string_view text = bytes;
-  const auto* const start = reinterpret_cast<const unsigned char*>(text.data());
-  DecodeLines(bytes, [&](const unsigned char*& p, const unsigned char*, char16_t*& out,
-                         const auto& changed) {
-    char32_t cp = *p;
-    if (cp < 0x80) {
-      ++p;
-    } else if (const std::size_t length =
-                   utf8::NextUtf8(text, static_cast<std::size_t>(p - start), cp);
-               length == 0) {
-      cp = 0xFFFD;  // each byte of a malformed sequence
-      ++p;
-    } else {
-      p += length;
-    }
-    if (cp > 0xFFFF) {
-      changed(out, cp);
-      *out++ = scriptfile::CharOf(scriptfile::kUnmappableCode);
-      return;
-    }
-    const char16_t shown = tables.units[cp];
-    if (shown != cp) changed(out, cp);
-    *out++ = shown;
-  });
+  return at;
 }
 
-void StoryScriptDecoder::Finish() {
-  if (!m_inLine) return;
-  // The last line has no line end: it ends where the bytes do, and the script gives it one.
-  const std::size_t written = m_script.size() - m_lineStart + m_pairs;
-  if (written > scriptfile::kLongestLine && m_longLine == 0) m_longLine = m_line;
-  m_script += u"\r\n";
-  ++m_line;
-  m_lineStart = m_script.size();
-  m_pairs = 0;
-  m_inLine = false;
+std::size_t StoryScriptPieces::DecodeCodePage932(std::string_view bytes, bool last) {
+  const ScriptChars& chars = Chars();
+  const auto* const begin = reinterpret_cast<const unsigned char*>(bytes.data());
+  const unsigned char* const end = begin + bytes.size();
+  std::array<char16_t, 2 * kRunBytes + 4> run;
+  const unsigned char* p = begin;
+  while (p < end && !Stopped()) {
+    RunWriter writer{run.data(),  m_lineUnits, m_lineBegun, m_afterCarriageReturn, m_line,
+                     m_form.ends, m_longLine,  m_changes,   m_script.size(),       run.data()};
+    const unsigned char* const runEnd = std::min(end, p + kRunBytes);
+    bool cut = false;
+    while (p < runEnd) {
+      const unsigned char b = *p;
+      bool fits = true;
+      if (IsLeadByte(b)) {
+        if (p + 1 == end && !last) {
+          cut = true;  // its trail byte, if any, is in the next piece
+          break;
+        }
+        if (p + 1 < end && IsTrailByte(p[1])) {
+          if (m_changes != nullptr && chars.PairChanged(b, p[1])) {
+            writer.Changed(scriptfile::CharOf(b * 256 + p[1]));
+          }
+          fits = writer.Put(chars.OfPair(b, p[1]), 1);
+          p += 2;
+        } else {
+          if (m_changes != nullptr && chars.ByteChanged(b)) writer.Changed(scriptfile::CharOf(b));
+          fits = writer.Put(chars.OfByte(b), 1);
+          ++p;
+        }
+      } else {
+        if (m_changes != nullptr && chars.ByteChanged(b)) writer.Changed(scriptfile::CharOf(b));
+        fits = writer.Single(b, chars.OfByte(b));
+        ++p;
+      }
+      if (!fits) {
+        m_longLine = m_line;
+        break;
+      }
+    }
+    m_script.append(run.data(), static_cast<std::size_t>(writer.out - run.data()));
+    if (cut) break;
+  }
+  return static_cast<std::size_t>(p - begin);
+}
+
+bool StoryScriptPieces::Take(std::string_view bytes, bool last) {
+  const auto decode = [&](std::string_view part, bool ends) {
+    return m_form.encoding == StoryEncoding::kUtf8 ? DecodeUtf8(part, ends)
+                                                   : DecodeCodePage932(part, ends);
+  };
+  if (!m_carried.empty()) {
+    // The character the last piece cut, finished with the first bytes of this one: a character
+    // is four bytes at the most.
+    const std::size_t carried = m_carried.size();
+    m_carried.append(bytes.substr(0, 4));
+    const std::size_t taken = decode(m_carried, last && bytes.size() <= 4);
+    if (Stopped()) return false;
+    if (taken < carried) {
+      m_carried.erase(0, taken);
+      return true;  // this piece is too short to finish it: all of it is carried
+    }
+    bytes.remove_prefix(taken - carried);
+    m_carried.clear();
+  }
+  const std::size_t taken = decode(bytes, last);
+  if (Stopped()) return false;
+  m_carried.assign(bytes.substr(taken));
+  return true;
+}
+
+bool StoryScriptPieces::Add(std::string_view bytes) {
+  if (Stopped()) return false;
+  const std::size_t mark = std::min(m_markLeft, bytes.size());
+  m_markLeft -= mark;
+  bytes.remove_prefix(mark);
+  return bytes.empty() || Take(bytes, false);
+}
+
+bool StoryScriptPieces::End() {
+  if (Stopped()) return false;
+  if (!m_carried.empty()) {
+    const std::string carried = std::move(m_carried);
+    m_carried.clear();
+    if (!Take(carried, true)) return false;
+  }
+  // The last line, when no line end closes it.
+  if (m_lineBegun) {
+    if (m_lineUnits > scriptfile::kLongestLine) {
+      if (m_longLine == 0) m_longLine = m_line;
+      if (Stopped()) return false;
+    }
+    m_script += u"\r\n";
+    m_lineBegun = false;
+  }
+  return true;
+}
+
+StoryScript StoryScriptOf(std::string_view bytes, ScriptFor purpose) {
+  StoryScript story;
+  // Every byte is a unit at the most, and a line end two: pages of the room that stay unused are
+  // never touched.
+  story.script.reserve(2 * bytes.size() + 2);
+  StoryScriptPieces pieces(StoryTextFormOf(bytes), story.script,
+                           purpose == ScriptFor::kChecking ? &story.changes : nullptr);
+  if (!pieces.Add(bytes) || !pieces.End()) story.script = {};
+  story.longLine = pieces.LongLine();
+  return story;
 }
 
 std::size_t WrittenLine(std::u16string_view line, std::size_t start, const ScriptChange* changes,
@@ -220,86 +380,6 @@ std::size_t WrittenLine(std::u16string_view line, std::size_t start, const Scrip
   }
   written.append(line.substr(from));
   return static_cast<std::size_t>(change - changes);
-}
-
-namespace {
-
-// Reads the opened file from its start to its end, handing `take` pieces cut behind a line end
-// (or at the end) until it returns false; returns 0 or the errno value that stopped it.
-template <class Take>
-int ReadPieces(int fd, std::size_t pieceBytes, std::string& buffer, Take take) {
-  if (::lseek(fd, 0, SEEK_SET) != 0) return errno;
-  buffer.resize(pieceBytes);
-  std::size_t held = 0;  // bytes behind the last piece's cut, carried on
-  for (;;) {
-    if (held == buffer.size()) buffer.resize(buffer.size() * 2);  // one line longer than a piece
-    const ssize_t got = Sys().read(fd, buffer.data() + held, buffer.size() - held);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (got == 0) break;
-    held += static_cast<std::size_t>(got);
-    // The cut: behind the last LF, or behind a CR that no LF follows; a CR at the very end may
-    // be the first half of a CR LF whose LF has not been read yet.
-    std::size_t cut = held;
-    while (cut > 0) {
-      const char byte = buffer[cut - 1];
-      if (byte == '\n' || (byte == '\r' && cut < held)) break;
-      --cut;
-    }
-    if (cut == 0) continue;
-    if (!take(std::string_view(buffer.data(), cut))) return 0;
-    held -= cut;
-    std::memmove(buffer.data(), buffer.data() + cut, held);
-  }
-  if (held > 0) take(std::string_view(buffer.data(), held));
-  return 0;
-}
-
-}  // namespace
-
-int ReadStoryScript(const std::string& path, StoryScript& story, FileIdentity* identity,
-                    std::size_t pieceBytes) {
-  story = {};
-  OpenedFile file;
-  if (const FileResult opened = OpenOrdinaryFile(path, file); !opened) return opened.error;
-  if (identity != nullptr) *identity = file.identity;
-  std::string buffer;
-  int error = 0;
-  try {
-    StoryTextFormPieces form;
-    // A code page 932 text is known as one at its first double-byte character, and its line
-    // ends at its first CR: most of it is read once.
-    error = ReadPieces(file.fd.get(), pieceBytes, buffer, [&](std::string_view bytes) {
-      form.Add(bytes);
-      return !form.Decided();
-    });
-    if (error == 0) {
-      story.form = form.Result();
-      // Room for the most the file can make, two units a byte (a lone line end becomes CR LF):
-      // only what is written is ever touched, so the script takes what it holds and is never
-      // copied to grow.
-      story.script.reserve(file.size * 2 + 2);
-      StoryScriptDecoder decoder(story.form, story.script, &story.changes);
-      error = ReadPieces(file.fd.get(), pieceBytes, buffer, [&](std::string_view bytes) {
-        decoder.Add(bytes);
-        return true;
-      });
-      decoder.Finish();
-      story.longLine = decoder.FirstLineTooLong();
-    }
-  } catch (const std::bad_alloc&) {
-    error = ENOMEM;
-  } catch (const std::length_error&) {
-    error = ENOMEM;
-  }
-  if (error == 0) {
-    if (const FileResult unchanged = CheckUnchanged(file); !unchanged) error = unchanged.error;
-  }
-  if (error == 0) error = file.fd.Close();
-  if (error != 0) story = {};
-  return error;
 }
 
 }  // namespace storyfiles

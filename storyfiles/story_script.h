@@ -1,11 +1,12 @@
 #pragma once
-// A story text's bytes made straight into the script text that the player steps through, a piece
-// at a time, with no copy of the bytes or of the author's characters held whole: each character
-// through one table to what encoding and decoding make of it, each line followed by CR LF. What
-// ReadStoryText's script is, and what the converter's .tvn decodes to.
+// A story text's bytes straight to the script that the player steps through, a piece at a time:
+// each character through its code page 932 code and back (a character with no code is "?"), each
+// line followed by CR LF, by the rules of story_text.h, and each line's length checked on the
+// way. The decoded text is never held beside the script, nor the file's bytes whole.
 //
-// The encoding and the line ends of a text depend on all of its bytes (story_text.h), so a file
-// is read twice: first for its form, then for its lines.
+// The bytes' form (their encoding, a byte-order mark, how their lines end) rules the whole text,
+// so it is found first (StoryTextFormPieces, which most texts settle in their first line), and
+// the bytes are then handed to StoryScriptPieces from their start.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,98 +14,97 @@
 #include <string_view>
 #include <vector>
 
-#include "storyfiles/story_files.h"
 #include "storyfiles/story_text.h"
 #include "utf8/utf8.h"
 
 namespace storyfiles {
 
-// What must be known of a story text before its first line is read.
+// How the rules of story_text.h read a story text: its encoding, whether it begins with the
+// byte-order mark (which is dropped) and how its lines end.
 struct StoryTextForm {
-  StoryEncoding encoding = StoryEncoding::kCodePage932;
-  bool marked = false;  // UTF-8 with its byte-order mark, which is no character
+  StoryEncoding encoding = StoryEncoding::kUtf8;
+  bool marked = false;
   LineEnds ends = LineEnds::kLf;
 };
 
-// The form of bytes handed over a piece at a time, in order: DecodeStoryText's rule.
+// The form of bytes handed over a piece at a time, in order. Settled() is true once no further
+// bytes can change it: a CR seen, and the encoding known (a byte-order mark, or a sequence that
+// UTF-8 cannot hold). Form() is that of the bytes so far, as if they were all.
 class StoryTextFormPieces {
  public:
   void Add(std::string_view bytes);
-  StoryTextForm Result() const;
-  // Whether no bytes to come can change the result: code page 932 with a CR already met.
-  bool Decided() const;
+  bool Settled() const;
+  StoryTextForm Form() const;
 
  private:
   ReadsAsUtf8Pieces m_utf8;
-  std::size_t m_bytes = 0;
-  bool m_cr = false;
+  bool m_carriageReturn = false;
 };
+
+StoryTextForm StoryTextFormOf(std::string_view bytes);
 
 // A character that the script holds otherwise than the author wrote it: its 0-based place in the
 // script, and the author's character (U+FFFD for a malformed UTF-8 sequence; a character beyond
-// U+FFFF is one place, the one "?" of the script).
+// U+FFFF takes one place, the script's one "?").
 struct ScriptChange {
   std::uint32_t at = 0;
   char32_t written = 0;
 };
 
-// The author's line that the script's `line` was made of, beginning at the 0-based place `start`
-// of the script: the line with the changes that lie in it (`changes`, in order, from the first
-// one at or behind `start`) put back, into `written`. Returns the changes taken.
+// The author's line that the script's `line` was made of, `line` beginning at the 0-based place
+// `start` of the script: the line with the changes that lie in it put back, into `written`.
+// `changes` to `end` are the changes from the first one at or behind `start`, in order; returns
+// how many of them the line took.
 std::size_t WrittenLine(std::u16string_view line, std::size_t start, const ScriptChange* changes,
                         const ScriptChange* end, std::u16string& written);
 
-// Decodes the bytes of a story text of a known form into `script`, appending. The pieces are
-// handed over in order, each cut just behind a line end (CR or LF, but never between the CR and
-// the LF of a CR LF), the last one where the bytes end; a marked text's first piece holds its
-// mark. `changes`, when given, is told every character the script does not hold as written, in
-// order.
-class StoryScriptDecoder {
+// The script of the bytes of a story text of the form `form`, handed over a piece at a time from
+// the text's start, each piece cut anywhere (inside a character, between a CR and its LF),
+// appended to `script`. Add returns false once a line holds more than scriptfile::kLongestLine
+// UTF-16 units of the author's text, and takes nothing more; End takes what is left of the last
+// line. What `script` holds then is what decoding the .tvn that tessconv writes gives, when no
+// line is too long.
+// With `changes` (for a checker, which reads every line of a story as the player would): every
+// character the script does not hold as written is told there in order, and a line too long
+// stops nothing; LongLine() names the first, and the whole script is made.
+class StoryScriptPieces {
  public:
-  StoryScriptDecoder(const StoryTextForm& form, std::u16string& script,
-                     std::vector<ScriptChange>* changes = nullptr);
-  void Add(std::string_view bytes);
-  // The bytes have ended: a last line without its line end gets one.
-  void Finish();
-
-  // The 1-based number of the first line that the converter refuses, one longer than
-  // scriptfile::kLongestLine UTF-16 units as the author wrote it; 0 while none is.
-  std::size_t FirstLineTooLong() const { return m_longLine; }
+  StoryScriptPieces(const StoryTextForm& form, std::u16string& script,
+                    std::vector<ScriptChange>* changes = nullptr);
+  bool Add(std::string_view bytes);
+  bool End();
+  // The 1-based number of the first line too long, or 0.
+  std::size_t LongLine() const { return m_longLine; }
 
  private:
-  template <class Decode>
-  void DecodeLines(std::string_view bytes, Decode decode);
-  void EndLine(char16_t*& out);
+  // Decodes `bytes`, whole characters only, into m_units; returns how many bytes it took.
+  std::size_t DecodeUtf8(std::string_view bytes, bool last);
+  std::size_t DecodeCodePage932(std::string_view bytes, bool last);
+  bool Take(std::string_view bytes, bool last);
+  // A line too long has stopped the decoding.
+  bool Stopped() const { return m_longLine != 0 && m_changes == nullptr; }
 
   StoryTextForm m_form;
   std::u16string& m_script;
   std::vector<ScriptChange>* m_changes;
-  // The script is written through this buffer, which stays in the cache, and appended from it:
-  // a string written in place would have to be filled first.
-  std::vector<char16_t> m_buffer;
-  bool m_first = true;          // the mark, if any, is still ahead
-  bool m_inLine = false;        // a line has begun and not ended
-  std::size_t m_line = 1;       // the line being read
-  std::size_t m_lineStart = 0;  // where it begins in the script
-  std::size_t m_pairs = 0;      // its characters beyond U+FFFF, each two units as written
+  std::size_t m_markLeft = 0;   // bytes of the byte-order mark still to drop
+  std::string m_carried;        // the start of a character that the last piece cut
+  std::size_t m_lineUnits = 0;  // the author's UTF-16 units of the line so far
+  std::size_t m_line = 1;       // the line being read, 1-based
+  bool m_lineBegun = false;     // the line being read holds something
+  bool m_afterCarriageReturn = false;
   std::size_t m_longLine = 0;
 };
 
-// The pieces in which a story text is read: a megabyte, or up to the line end behind it.
-inline constexpr std::size_t kStoryPiece = std::size_t{1} << 20;
-
-// A story text file read into its script, as ReadStoryText makes it of the file's bytes.
+// The script of a whole story text's bytes, or, when a line is too long, an empty script and
+// that line's number. For checking, the whole script whatever its lines, the first line too long,
+// and the characters it does not hold as written.
+enum class ScriptFor { kReading, kChecking };
 struct StoryScript {
   std::u16string script;
-  std::vector<ScriptChange> changes;  // the characters the script does not hold as written
-  std::size_t longLine = 0;           // StoryScriptDecoder::FirstLineTooLong
-  StoryTextForm form;
+  std::size_t longLine = 0;
+  std::vector<ScriptChange> changes;  // for checking
 };
-
-// Reads the story text at `path` into `story`, twice a piece at a time, never holding its bytes
-// whole. Returns 0, or what stopped the reading as ReadWholeFile does (kChangedWhileRead for a
-// file written meanwhile); `story` is then empty.
-int ReadStoryScript(const std::string& path, StoryScript& story, FileIdentity* identity = nullptr,
-                    std::size_t pieceBytes = kStoryPiece);
+StoryScript StoryScriptOf(std::string_view bytes, ScriptFor purpose = ScriptFor::kReading);
 
 }  // namespace storyfiles

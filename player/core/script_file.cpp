@@ -6,6 +6,7 @@
 #include "storyfiles/script_lines.h"
 #include "storyfiles/story_files.h"
 #include "storyfiles/story_input.h"
+#include "storyfiles/story_script.h"
 #include "terminaltext/terminal_text.h"
 
 namespace player {
@@ -42,26 +43,16 @@ std::u16string ReadScriptFileDecoded(const std::string& path, PlayerWindow& wind
   return scriptfile::DecodeScript(lines);
 }
 
-std::u16string ReadStoryTextNamed(const std::string& path, PlayerWindow& window,
-                                  engine::StoryState& state, std::string& failure) {
-  window.SetPointer(Pointer::kBusy);
-  window.SetTitle(kLoadingTitle);
-  const std::string shownPath = terminaltext::TerminalSafeBytes(path);
-  std::string bytes;
-  if (const storyfiles::FileResult read = storyfiles::ReadWholeFile(path, bytes); !read) {
-    // Not errno values: strerror would only say "Unknown error -1".
-    failure = shownPath + ": cannot read: " +
-              (read.error == storyfiles::kNotOrdinaryFile    ? "not an ordinary file"
-               : read.error == storyfiles::kChangedWhileRead ? "it changed while it was read"
-                                                             : std::strerror(read.error));
-    return {};
-  }
-  storyfiles::StoryText story = storyfiles::ReadStoryText(bytes);
-  bytes.clear();
-  bytes.shrink_to_fit();
-  if (const std::size_t tooLong = storyfiles::FirstLineTooLong(story); tooLong != 0) {
-    failure = shownPath + ":" + std::to_string(tooLong) + ": line too long: a line holds at most " +
-              std::to_string(scriptfile::kLongestLine) + " characters";
+namespace {
+
+// The story text's script, or the empty string and the reason in `failure`.
+std::u16string ScriptOrFailure(const std::string& shownPath, storyfiles::StoryScript& story,
+                               PlayerWindow& window, engine::StoryState& state,
+                               std::string& failure) {
+  if (story.longLine != 0) {
+    failure = shownPath + ":" + std::to_string(story.longLine) +
+              ": line too long: a line holds at most " + std::to_string(scriptfile::kLongestLine) +
+              " characters";
     return {};
   }
   if (story.script.empty()) {
@@ -70,6 +61,34 @@ std::u16string ReadStoryTextNamed(const std::string& path, PlayerWindow& window,
   }
   EndRead(window, state);
   return std::move(story.script);
+}
+
+}  // namespace
+
+std::u16string ReadStoryTextNamed(const std::string& path, PlayerWindow& window,
+                                  engine::StoryState& state, std::string& failure) {
+  window.SetPointer(Pointer::kBusy);
+  window.SetTitle(kLoadingTitle);
+  const std::string shownPath = terminaltext::TerminalSafeBytes(path);
+  storyfiles::StoryScript story;
+  if (const int error = storyfiles::ReadStoryScript(path, story); error != 0) {
+    // Not errno values: strerror would only say "Unknown error -1".
+    failure = shownPath + ": cannot read: " +
+              (error == storyfiles::kNotOrdinaryFile    ? "not an ordinary file"
+               : error == storyfiles::kChangedWhileRead ? "it changed while it was read"
+                                                        : std::strerror(error));
+    return {};
+  }
+  return ScriptOrFailure(shownPath, story, window, state, failure);
+}
+
+std::u16string ReadStoryTextBytes(const std::string& name, std::string_view bytes,
+                                  PlayerWindow& window, engine::StoryState& state,
+                                  std::string& failure) {
+  window.SetPointer(Pointer::kBusy);
+  window.SetTitle(kLoadingTitle);
+  storyfiles::StoryScript story = storyfiles::StoryScriptOf(bytes);
+  return ScriptOrFailure(terminaltext::TerminalSafeBytes(name), story, window, state, failure);
 }
 
 }  // namespace player

@@ -83,9 +83,10 @@ int RunCheck(int argc, char** argv) {
     // A .tvn has no author's lines, and is checked by its script alone; a story text is read
     // straight into its script, which is all of it that is held.
     storyfiles::StoryScript story;
-    const int error = storyfiles::IsScriptName(path)
-                          ? storyfiles::ReadScriptOfEncoded(path, story.script)
-                          : storyfiles::ReadStoryScript(path, story);
+    const int error =
+        storyfiles::IsScriptName(path)
+            ? storyfiles::ReadScriptOfEncoded(path, story.script)
+            : storyfiles::ReadStoryScript(path, story, storyfiles::ScriptFor::kChecking);
     if (error != 0) {
       Complain(ReadFailure(path, error));
       status = kExitFailure;

@@ -16,6 +16,8 @@
 #include "place/place_store.h"
 #include "scriptfile/scriptcodec.h"
 #include "storyfiles/story_input.h"
+#include "storyfiles/story_name.h"
+#include "storyfiles/story_script.h"
 #include "terminaltext/terminal_text.h"
 #include "tessivel/app/commands.h"
 #include "tessivel/app/options.h"
@@ -228,14 +230,18 @@ int RunPlay(int argc, char** argv) {
   const std::string& path = files.front();
   const std::string safePath = terminaltext::TerminalSafeBytes(path);
   // A story text as exactly what the player would read once tessconv had encoded it.
-  storyfiles::StoryText story;
-  if (const int error = storyfiles::ReadStoryFile(path, story); error != 0) {
+  // A story text is read straight into that script, a piece at a time.
+  storyfiles::StoryScript story;
+  if (const int error = storyfiles::IsScriptName(path)
+                            ? storyfiles::ReadScriptOfEncoded(path, story.script)
+                            : storyfiles::ReadStoryScript(path, story);
+      error != 0) {
     Complain(ReadFailure(path, error));
     return kExitFailure;
   }
   // tessconv refuses a story text with a line too long, so no player ever reads one. (A .tvn
   // has no author's lines.)
-  if (const std::size_t tooLong = storyfiles::FirstLineTooLong(story); tooLong != 0) {
+  if (const std::size_t tooLong = story.longLine; tooLong != 0) {
     Complain(safePath + ":" + std::to_string(tooLong) + ": " +
              Fill(Tr("line too long: a line holds at most {longest} characters"),
                   {{"longest", std::to_string(scriptfile::kLongestLine)}}));
