@@ -28,13 +28,19 @@ class ScriptChars {
     }
     for (int b = 0; b < 0x100; ++b) {
       m_ofByte[static_cast<std::size_t>(b)] = Twice(b);
-      if (Twice(b) != scriptfile::CharOf(b)) SetBit(m_byteChanged, static_cast<std::size_t>(b));
+      if (Twice(b) != scriptfile::CharOf(b)) {
+        SetBit(m_byteChanged, static_cast<std::size_t>(b));
+        m_codePage932Changes = true;
+      }
     }
     for (int lead = 0x80; lead < 0x100; ++lead) {
       for (int trail = 0; trail < 0x100; ++trail) {
         const int code = lead * 256 + trail;
         m_ofPair[PairAt(lead, trail)] = Twice(code);
-        if (Twice(code) != scriptfile::CharOf(code)) SetBit(m_pairChanged, PairAt(lead, trail));
+        if (Twice(code) != scriptfile::CharOf(code)) {
+          SetBit(m_pairChanged, PairAt(lead, trail));
+          m_codePage932Changes = true;
+        }
       }
     }
   }
@@ -45,6 +51,9 @@ class ScriptChars {
   bool PairChanged(unsigned char lead, unsigned char trail) const {
     return Bit(m_pairChanged, PairAt(lead, trail));
   }
+  // Whether any code page 932 code does: none does in the published table, so that a code page
+  // 932 text is not looked at for changes character by character.
+  bool CodePage932Changes() const { return m_codePage932Changes; }
   char16_t OfByte(unsigned char b) const { return m_ofByte[b]; }
   char16_t OfPair(unsigned char lead, unsigned char trail) const {
     return m_ofPair[PairAt(lead, trail)];
@@ -70,6 +79,7 @@ class ScriptChars {
   std::array<char16_t, 0x10000> m_ofUnit{};
   std::array<std::uint64_t, 0x100 / 64> m_byteChanged{};
   std::array<std::uint64_t, std::size_t{0x80} * 0x100 / 64> m_pairChanged{};
+  bool m_codePage932Changes = false;
   std::array<char16_t, 0x100> m_ofByte{};
   std::array<char16_t, std::size_t{0x80} * 0x100> m_ofPair{};
 };
@@ -144,6 +154,36 @@ struct RunWriter {
   void Changed(char32_t written) {
     changes->push_back(
         {static_cast<std::uint32_t>(base + static_cast<std::size_t>(out - runStart)), written});
+  }
+  // The code page 932 characters from `p` on, up to a CR or an LF, the run's end or a lead byte
+  // that the bytes (ending at `end`) may cut: each a lookup, with the line's count kept as they
+  // go. Returns where it stopped; what the line's length says is for the caller to ask.
+  const unsigned char* CodePage932Run(const unsigned char* p, const unsigned char* runEnd,
+                                      const unsigned char* end, const ScriptChars& chars) {
+    char16_t* const first = out;
+    const bool tell = changes != nullptr && chars.CodePage932Changes();
+    while (p < runEnd) {
+      const unsigned char b = *p;
+      if (b == '\r' || b == '\n') break;
+      if (IsLeadByte(b)) {
+        if (p + 1 >= end) break;
+        if (IsTrailByte(p[1])) {
+          if (tell && chars.PairChanged(b, p[1])) Changed(scriptfile::CharOf(b * 256 + p[1]));
+          *out++ = chars.OfPair(b, p[1]);
+          p += 2;
+          continue;
+        }
+      }
+      if (tell && chars.ByteChanged(b)) Changed(scriptfile::CharOf(b));
+      *out++ = chars.OfByte(b);
+      ++p;
+    }
+    if (out != first) {
+      lineUnits += static_cast<std::size_t>(out - first);
+      lineBegun = true;
+      afterCarriageReturn = false;
+    }
+    return p;
   }
   // A line end; false when the line it ends is too long.
   bool EndLine() {
@@ -264,6 +304,13 @@ std::size_t StoryScriptPieces::DecodeCodePage932(std::string_view bytes, bool la
     const unsigned char* const runEnd = std::min(end, p + kRunBytes);
     bool cut = false;
     while (p < runEnd) {
+      // Most bytes are characters of a line: taken as a run, the rest one at a time below.
+      p = writer.CodePage932Run(p, runEnd, end, chars);
+      if (m_lineUnits > scriptfile::kLongestLine && !writer.Over()) {
+        m_longLine = m_line;
+        break;
+      }
+      if (p >= runEnd) break;
       const unsigned char b = *p;
       bool fits = true;
       if (IsLeadByte(b)) {

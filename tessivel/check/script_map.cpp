@@ -92,7 +92,9 @@ void ScriptMap::Walk(View text, std::size_t limit, Visit found) const {
 
 ScriptMap::ScriptMap(View script) : m_script(script) {
   // The lines and, in the same pass, whether each holds a character that may make a marker or
-  // a line feed; a line that holds no marker and begins with no "[" is all display text.
+  // a line feed; a line that holds no marker and begins with no "[" is all display text. Every
+  // target that a line names (none, for display text) is added while the line is at hand.
+  m_slots.assign(64, 0);
   const char16_t* const units = script.data();
   std::size_t start = 0;
   std::uint8_t marks = 0;
@@ -108,6 +110,10 @@ ScriptMap::ScriptMap(View script) : m_script(script) {
       if (first < i && units[first] == u'[') marks |= kMarkers;
       m_starts.push_back(static_cast<std::uint32_t>(start));
       m_lineMarks.push_back(marks);
+      if ((marks & kMarkers) != 0) {
+        ForEachTargetOf(engine::SplitLine(script.substr(start, i - start)), true,
+                        [&](View item) { Add(item); });
+      }
       start = i + 2;
       marks = 0;
       ++i;
@@ -118,12 +124,6 @@ ScriptMap::ScriptMap(View script) : m_script(script) {
     }
   }
   m_tailStart = static_cast<std::uint32_t>(start);
-
-  m_slots.assign(64, 0);
-  for (std::size_t line = 1; line <= LineCount(); ++line) {
-    if (IsPlain(line)) continue;
-    ForEachTargetOf(engine::SplitLine(TextOf(line)), true, [&](View item) { Add(item); });
-  }
   m_lengths.assign(m_longest + 1, false);
   for (const Target& target : m_targets) {
     m_lengths[target.length] = true;
@@ -228,13 +228,8 @@ std::u16string_view ScriptMap::TextOf(std::size_t line) const {
 engine::LineParts ScriptMap::PartsOf(std::size_t line) const {
   const View text = TextOf(line);
   if (!IsPlain(line)) return engine::SplitLine(text);
-  // Trimmed as engine::Trim trims: of its ordinary spaces, pointing into the line.
-  std::size_t first = 0;
-  std::size_t last = text.size();
-  while (first < last && text[first] == u' ') ++first;
-  while (last > first && text[last - 1] == u' ') --last;
   engine::LineParts parts;
-  parts.line = text.substr(first, last - first);
+  parts.line = engine::Trim(text);
   parts.display = parts.line;
   return parts;
 }
