@@ -2,6 +2,7 @@
 // line, titles wider than the strip, markers typed full-width, labels behind a space that is not
 // trimmed.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -103,7 +104,11 @@ void CheckTitleWidth(const Line& line, LineFindings& out) {
   std::size_t hidden = npos;  // the first character that does not fit
   for (std::size_t i = 0; i < title.size(); ++i) {
     // A title holds only characters with a code page 932 code, none of which takes no column.
-    columns += static_cast<std::size_t>(terminaltext::DisplayWidth(title[i]));
+    // Kana and kanji, most of a Japanese title, are full-width: not asked one by one.
+    const char16_t ch = title[i];
+    const bool wide = (ch >= u'\u4E00' && ch <= u'\u9FFF') ||
+                      (ch >= u'\u3041' && ch <= u'\u3096') || (ch >= u'\u30A1' && ch <= u'\u30FA');
+    columns += wide ? 2 : static_cast<std::size_t>(terminaltext::DisplayWidth(ch));
     if (columns > kTitleColumns && hidden == npos) hidden = i;
   }
   if (hidden == npos) return;
@@ -119,6 +124,12 @@ void CheckLookAlikes(const Line& line, LineFindings& out) {
   static constexpr std::array<std::pair<View, View>, 3> kLookAlikes{
       {{u"\uFF1F\uFF1F", u"??"}, {u"\uFF1A\uFF1A", u"::"}, {u"\uFF1E\uFF1E", u">>"}}};
   const View display = line.parts.display;
+  // Their characters, U+FF1A, U+FF1E and U+FF1F, share all but their last four bits; nearly no
+  // line holds any of that row.
+  if (std::none_of(display.begin(), display.end(),
+                   [](char16_t ch) { return (ch & 0xFFF0) == 0xFF10; })) {
+    return;
+  }
   for (const auto& [wide, marker] : kLookAlikes) {
     if (const std::size_t at = display.find(wide); at != npos) {
       out.Add(line.At(display) + at, Severity::kWarning,
