@@ -75,10 +75,12 @@ int RunCheck(int argc, char** argv) {
   CheckOptions options;
   options.warnings = !quiet;
   for (const std::string& path : files) {
+    // FormatFinding's form, the file's name made safe once rather than for every finding.
+    const std::string shownPath = terminaltext::TerminalSafeBytes(path);
     const FindingSink print = [&](const Finding& finding) {
       if (finding.severity == Severity::kError) status = kExitFailure;
       if (quiet && finding.severity != Severity::kError) return;
-      std::printf("%s\n", FormatFinding(path, finding).c_str());
+      std::printf("%s:%s\n", shownPath.c_str(), FindingText(finding).c_str());
     };
     // A .tvn has no author's lines, and is checked by its script alone; a story text is read
     // straight into its script, which is all of it that is held.
