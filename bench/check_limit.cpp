@@ -27,7 +27,9 @@ namespace {
 
 constexpr std::size_t kPiece = std::size_t{1} << 20;
 
-constexpr bool IsLeadByte(unsigned b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+constexpr bool IsLeadByte(unsigned b) {
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
 constexpr bool IsTrailByte(unsigned b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 
 // Whether `bytes` hold `ch` twice in a row.
@@ -48,8 +50,8 @@ struct Table {
     for (int code = 0; code < 0x100; ++code) both[static_cast<std::size_t>(code)] = Both(code);
     for (int lead = 0x80; lead < 0x100; ++lead) {
       for (int trail = 0; trail < 0x100; ++trail) {
-        both[0x100 + static_cast<std::size_t>(lead - 0x80) * 0x100 + static_cast<std::size_t>(trail)] =
-            Both(lead * 256 + trail);
+        both[0x100 + static_cast<std::size_t>(lead - 0x80) * 0x100 +
+             static_cast<std::size_t>(trail)] = Both(lead * 256 + trail);
       }
     }
   }
@@ -137,9 +139,10 @@ int main(int argc, char** argv) {
     std::memmove(piece.data(), p, held);
   }
   ::close(in);
-  std::printf("%zu units, %zu lines, %zu labels, %zu commands, %zu choices, %zu jumps, "
-              "%zu columns, %zu changed\n",
-              units, lines, labels, commands, choices, jumps, columns, changed);
+  std::printf(
+      "%zu units, %zu lines, %zu labels, %zu commands, %zu choices, %zu jumps, "
+      "%zu columns, %zu changed\n",
+      units, lines, labels, commands, choices, jumps, columns, changed);
   std::free(author);
   std::free(script);
   return 0;
