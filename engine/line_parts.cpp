@@ -1,5 +1,7 @@
 #include "engine/line_parts.h"
 
+#include <algorithm>
+
 #include "engine/list_item.h"
 
 namespace engine {
@@ -14,9 +16,11 @@ View After(View text, std::size_t at) { return Trim(text.substr(at)); }
 }  // namespace
 
 View Trim(View text) {
-  const std::size_t first = text.find_first_not_of(u' ');
-  if (first == npos) return text.substr(text.size());
-  return text.substr(first, text.find_last_not_of(u' ') - first + 1);
+  std::size_t first = 0;
+  std::size_t last = text.size();
+  while (first < last && text[first] == u' ') ++first;
+  while (last > first && text[last - 1] == u' ') --last;
+  return text.substr(first, last - first);
 }
 
 std::size_t LabelLength(View line) {
@@ -51,13 +55,13 @@ LineParts SplitLine(View raw) {
   if (const std::size_t jump = line.find(u">>"); jump != npos) {
     parts.jumpMarker = line.substr(jump, 2);
     // Any conditional marker anywhere in the line decides, but the targets are always read from
-    // behind the first ">>".
-    for (std::size_t letter = 0; letter < kJumpFlagLetters.size(); ++letter) {
-      const char16_t conditional[] = {u'>', u'>', kJumpFlagLetters[letter]};
-      if (line.find(View(conditional, 3)) == npos) continue;
-      parts.jumpFlag = static_cast<int>(letter);
-      break;
+    // behind the first ">>". The earliest letter of kJumpFlagLetters behind any ">>" is the
+    // flag: every ">>" looked at once, rather than the line searched once a letter.
+    std::size_t flag = kJumpFlagLetters.size();
+    for (std::size_t marker = jump; marker != npos; marker = line.find(u">>", marker + 1)) {
+      if (marker + 2 < line.size()) flag = std::min(flag, kJumpFlagLetters.find(line[marker + 2]));
     }
+    if (flag < kJumpFlagLetters.size()) parts.jumpFlag = static_cast<int>(flag);
     if (parts.jumpFlag >= 0) {
       parts.jumpTargets =
           jump + 3 <= line.size() ? After(line, jump + 3) : line.substr(line.size());
@@ -91,8 +95,12 @@ CommandEffect ReadCommands(View commandPart) {
 }
 
 std::u16string JumpTarget(const LineParts& parts, unsigned flagsOn) {
-  if (parts.jumpFlag < 0) return std::u16string(parts.jumpTargets);
-  return ListItem(parts.jumpTargets, (flagsOn >> parts.jumpFlag) & 1u ? 0 : 1);
+  return std::u16string(JumpTargetView(parts, flagsOn));
+}
+
+std::u16string_view JumpTargetView(const LineParts& parts, unsigned flagsOn) {
+  if (parts.jumpFlag < 0) return parts.jumpTargets;
+  return ListItemView(parts.jumpTargets, (flagsOn >> parts.jumpFlag) & 1u ? 0 : 1);
 }
 
 std::u16string UpperCased(View text) {

@@ -91,6 +91,8 @@ CommandEffect ReadCommands(std::u16string_view commandPart);
 // on, else the second. Empty when there is none (no jump, no target text, or a missing or empty
 // item): then the story reads on with the next line.
 std::u16string JumpTarget(const LineParts& parts, unsigned flagsOn);
+// The same as a view into the line that `parts` took apart, for a step that only looks it up.
+std::u16string_view JumpTargetView(const LineParts& parts, unsigned flagsOn);
 
 // Command words are ASCII, so an ASCII upper-casing finds every spelling of them; the copy has
 // the same length, so positions in it are positions in the command part.

@@ -46,6 +46,14 @@ std::int32_t FindTarget(View text, View target) {
   return 0;
 }
 
+std::int32_t Script::Find(View target) const {
+  if (const auto known = m_found.find(target); known != m_found.end()) return known->second;
+  if (m_found.size() >= kMostKept) m_found.clear();
+  const std::int32_t found = FindTarget(m_text, target);
+  m_found.emplace(target, found);
+  return found;
+}
+
 std::int32_t StepScript(StoryState& state, TitleSink& title) {
   if (state.ScriptPos <= 0) return 0;
   const View script = state.ScriptText;
@@ -73,9 +81,9 @@ std::int32_t StepScript(StoryState& state, TitleSink& title) {
     title.SetTitle(parts.display);
     return nextLine;
   }
-  const std::u16string target = JumpTarget(parts, FlagsOn(state));
+  const View target = JumpTargetView(parts, FlagsOn(state));
   // A jump with no target text goes nowhere: the story reads on with the next line.
-  const std::int32_t next = target.empty() ? nextLine : FindTarget(script, target);
+  const std::int32_t next = target.empty() ? nextLine : state.ScriptText.Find(target);
   title.SetTitle(parts.display);
   return next;
 }
@@ -83,7 +91,7 @@ std::int32_t StepScript(StoryState& state, TitleSink& title) {
 std::int32_t ChooseItem(StoryState& state, TitleSink& title, int index) {
   const std::u16string item = ListItem(state.ChoiceList, index);
   if (item.empty()) return 0;
-  const std::int32_t lineBreak = FindTarget(state.ScriptText, item);
+  const std::int32_t lineBreak = state.ScriptText.Find(item);
   if (lineBreak == 0) return 0;  // no line starts with it: let the reader pick another target
   state.ChoiceList.clear();
   const std::int32_t from = lineBreak + 2 + static_cast<std::int32_t>(item.size());

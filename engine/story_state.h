@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/script_text.h"
+
 namespace engine {
 
 inline constexpr std::int16_t kFlagOn = -1;
@@ -15,7 +17,7 @@ inline constexpr std::int16_t kFlagOff = 0;
 
 struct StoryState {
   // The whole story, each source line followed by CR LF.
-  std::u16string ScriptText;
+  Script ScriptText;
   // 1-based position in ScriptText from which the next step reads; 0 once the story has stopped
   // or before it has started.
   std::int32_t ScriptPos = 0;

@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
     CHECK(window.m_pointer == player::Pointer::kDefault);
-    CHECK(IsShownTitle(window.m_title, state.ScriptText));
+    CHECK(IsShownTitle(window.m_title, state.ScriptText.Text()));
     fuzz::CheckPlaceAndFlags(state);
   }
   return 0;

@@ -2,6 +2,9 @@
 // Down arrow, the digit keys 1 to 5 and the open command. After every key the story state must be
 // one the engine allows: ScriptPos 0, or a place a step may read from; flags 0 or -1; a pending
 // choice and the title taken from one line of the story; and a stopped story stays as it is.
+// Beside it a twin is driven by the same keys with every target looked for by a plain scan of
+// the script (its text put in anew before each key, so nothing found before is kept): both must
+// end each key alike.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <array>
@@ -108,19 +111,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::uint8_t> keys = input.ConsumeBytes<std::uint8_t>(keyCount);
   StoryState state;
   state.ScriptText = StoryOf(input, rawUnits);
-  RecordedTitle title(state.ScriptText);
+  RecordedTitle title(state.ScriptText.Text());
+  StoryState twin;
+  twin.ScriptText = state.ScriptText.Text();
+  RecordedTitle twinTitle(state.ScriptText.Text());
+  // The key on the twin, a pending choice waiting as on the player.
+  const auto onTwin = [&](std::uint8_t key) {
+    twin.ScriptText = state.ScriptText.Text();
+    const unsigned kind = key % 10u;
+    if (kind < 4) {
+      if (!twin.IsChoicePending() && twin.IsStoryLoaded()) Step(twin, twinTitle);
+    } else if (kind < 9) {
+      if (twin.IsChoicePending()) engine::ChooseItem(twin, twinTitle, static_cast<int>(kind - 4));
+    } else {
+      Open(twin, twinTitle);
+    }
+    CHECK(SnapshotOf(twin, twinTitle) == SnapshotOf(state, title));
+  };
 
   Open(state, title);
+  Open(twin, twinTitle);
   CheckState(state);
   for (std::uint8_t key : keys) {
     const Snapshot before = SnapshotOf(state, title);
     const unsigned kind = key % 10u;
-    if (kind < 4) {                           // Down
-      if (state.IsChoicePending()) continue;  // the window ignores Down while a choice waits
-      if (state.IsStoryLoaded()) Step(state, title);
+    if (kind < 4) {  // Down
+      // The window ignores Down while a choice waits.
+      if (!state.IsChoicePending() && state.IsStoryLoaded()) Step(state, title);
       if (before.pos == 0) CHECK(SnapshotOf(state, title) == before);  // a stopped story stays
     } else if (kind < 9) {                                             // a digit key from 1 to 5
-      if (!state.IsChoicePending()) continue;
+      if (!state.IsChoicePending()) {
+        onTwin(key);
+        continue;
+      }
       const int index = static_cast<int>(kind - 4);
       const std::u16string item = engine::ListItem(state.ChoiceList, index);
       const bool answerable =
@@ -139,6 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Open(state, title);
     }
     CheckState(state);
+    onTwin(key);
   }
   return 0;
 }

@@ -3,7 +3,8 @@
 // decodes to exactly those lines each followed by CR LF, or, for a line too long for one encoding
 // call, the number of that first line and no .tvn at all. Encoded as it is read, in pieces and
 // reads of a few bytes cut anywhere, the story gives the very same .tvn or names the same line
-// without writing anything.
+// without writing anything. The player's script straight from the bytes, in pieces cut anywhere,
+// is what reading that .tvn back gives, or names the same line.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include "fuzz/fuzz_check.h"
 #include "scriptfile/codepage932.h"
 #include "scriptfile/scriptcodec.h"
+#include "storyfiles/story_script.h"
 #include "storyfiles/story_stream.h"
 #include "storyfiles/story_text.h"
 
@@ -125,6 +127,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CHECK(streamed.story.longLine == story.longLine);
     CHECK(!streamed.readied && streamed.script.empty());
   }
+  std::u16string script;
+  storyfiles::StoryScriptPieces pieces(storyfiles::StoryTextFormOf(bytes), script);
+  const std::size_t pieceBytes = bytes.size() > 4096 ? bytes.size() / 7 + 1 : 1 + choice % 64;
+  bool fits = true;
+  for (std::size_t at = 0; at < bytes.size() && fits; at += pieceBytes) {
+    fits = pieces.Add(std::string_view(bytes).substr(at, pieceBytes));
+  }
+  fits = fits && pieces.End();
+  CHECK(fits == (firstLong == 0));
+  CHECK(pieces.LongLine() == firstLong);
+  if (fits) CHECK(script == ReadBack(lines));
   if (firstLong != 0) {
     CHECK(!story.ok && story.longLine == firstLong && story.script.empty());
     return 0;

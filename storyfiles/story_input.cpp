@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <new>
 #include <stdexcept>
 
@@ -11,6 +13,7 @@
 #include "scriptfile/scriptcodec.h"
 #include "storyfiles/story_name.h"
 #include "storyfiles/story_text.h"
+#include "storyfiles/system_calls.h"
 
 namespace storyfiles {
 
@@ -146,6 +149,113 @@ std::size_t FirstLineTooLong(const StoryText& story) {
     if (NextStoryLine(text, start, ends).size() > scriptfile::kLongestLine) return number;
   }
   return 0;
+}
+
+namespace {
+
+// The story text of an opened file, read a piece at a time into the script.
+class StoryScriptReader {
+ public:
+  StoryScriptReader(OpenedFile& file, std::size_t pieceBytes)
+      : m_file(file), m_piece(pieceBytes, '\0') {}
+
+  int Read(StoryScript& story, ScriptFor purpose) {
+    // The form first: what the first piece settles (a CR and a code page 932 character, most
+    // often in the first line) is read on from there; anything else from the start once more.
+    StoryTextFormPieces form;
+    std::size_t first = 0;
+    if (!Fill(first)) return m_error;
+    form.Add(Piece(first));
+    bool whole = first < m_piece.size();
+    bool again = false;
+    std::uint64_t offset = first;
+    while (!whole && !form.Settled()) {
+      std::size_t got = 0;
+      if (!Fill(got, offset)) return m_error;
+      form.Add(Piece(got));
+      offset += got;
+      whole = got < m_piece.size();
+      again = true;
+    }
+    // Room for every unit the text can give; the pages that stay unused are never touched.
+    story.script.reserve(2 * std::max<std::size_t>(m_file.size, offset) + 2);
+    StoryScriptPieces script(form.Form(), story.script,
+                             purpose == ScriptFor::kChecking ? &story.changes : nullptr);
+    bool fits = true;
+    if (again) {
+      for (offset = 0;;) {
+        std::size_t got = 0;
+        if (!Fill(got, offset)) return m_error;
+        offset += got;
+        if (fits) fits = script.Add(Piece(got));
+        if (got < m_piece.size()) break;
+      }
+    } else {
+      fits = script.Add(Piece(first));
+      for (std::size_t got = first; got == m_piece.size();) {
+        if (!Fill(got)) return m_error;
+        if (fits) fits = script.Add(Piece(got));
+      }
+    }
+    // Read to its end even past a line too long, so that a file that cannot be read is told so
+    // first, as when it is read whole.
+    if (fits) fits = script.End();
+    if (!fits) story.script = {};
+    story.longLine = script.LongLine();
+    if (const FileResult unchanged = CheckUnchanged(m_file); !unchanged) return unchanged.error;
+    return 0;
+  }
+
+ private:
+  std::string_view Piece(std::size_t size) const { return {m_piece.data(), size}; }
+
+  // Fills the piece from where the file's descriptor stands, or from `offset`, up to its end;
+  // `got` is told how much. False when reading failed (m_error then tells why).
+  bool Fill(std::size_t& got, std::uint64_t offset = kSequential) {
+    got = 0;
+    while (got < m_piece.size()) {
+      const ssize_t read =
+          offset == kSequential
+              ? Sys().read(m_file.fd.get(), m_piece.data() + got, m_piece.size() - got)
+              : Sys().pread(m_file.fd.get(), m_piece.data() + got, m_piece.size() - got,
+                            static_cast<off_t>(offset + got));
+      if (read < 0) {
+        if (errno == EINTR) continue;
+        m_error = errno;
+        return false;
+      }
+      if (read == 0) break;
+      got += static_cast<std::size_t>(read);
+    }
+    return true;
+  }
+
+  static constexpr std::uint64_t kSequential = ~std::uint64_t{0};
+
+  OpenedFile& m_file;
+  std::string m_piece;
+  int m_error = 0;
+};
+
+}  // namespace
+
+int ReadStoryScript(const std::string& path, StoryScript& story, ScriptFor purpose,
+                    FileIdentity* identity, std::size_t pieceBytes) {
+  story = {};
+  OpenedFile file;
+  if (const FileResult opened = OpenOrdinaryFile(path, file); !opened) return opened.error;
+  if (identity != nullptr) *identity = file.identity;
+  int error = 0;
+  try {
+    error = StoryScriptReader(file, std::max<std::size_t>(pieceBytes, 1)).Read(story, purpose);
+  } catch (const std::bad_alloc&) {
+    error = ENOMEM;
+  } catch (const std::length_error&) {
+    error = ENOMEM;
+  }
+  if (error == 0) error = file.fd.Close();
+  if (error != 0) story = {};
+  return error;
 }
 
 int ReadStoryFile(const std::string& path, StoryText& story) {

@@ -38,6 +38,8 @@ class ReadsAsUtf8Pieces {
   // The two halves of the rule: the bytes begin with the byte-order mark; they are well-formed.
   bool Marked() const;
   bool WellFormed() const { return m_utf8.WellFormed(); }
+  // True once the bytes can no longer be well-formed, whatever follows them.
+  bool Broken() const { return m_utf8.Broken(); }
 
  private:
   std::string m_head;  // the first bytes, as far as a byte-order mark goes

@@ -40,6 +40,9 @@ class Utf8Pieces {
  public:
   void Add(std::string_view bytes);
   bool WellFormed() const { return m_wellFormed && IsWellFormedUtf8(m_pending); }
+  // True once a malformed sequence was seen, whatever the bytes still to come: unlike
+  // !WellFormed(), a character that the last piece cut does not count.
+  bool Broken() const { return !m_wellFormed; }
 
  private:
   std::string m_pending;  // the start of a character that may go on in the next piece

@@ -226,7 +226,8 @@ TEST(MakeBookStory, NothingActsWhenStepped) {
     const std::int32_t next = engine::StepScript(state, titles);
     // The next step reads the next line: no jump, no end.
     ASSERT_EQ(next,
-              static_cast<std::int32_t>(line.data() - state.ScriptText.data() + line.size() + 3))
+              static_cast<std::int32_t>(line.data() - std::u16string_view(state.ScriptText).data() +
+                                        line.size() + 3))
         << utf8::Utf8Of(line);
     state.ScriptPos = next;
     EXPECT_EQ(titles.shown, parts.HasLabel() ? line.substr(parts.label.size()) : line);

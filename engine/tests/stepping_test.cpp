@@ -315,6 +315,51 @@ TEST(FindTarget, FindsTheFirstLineThatBeginsWithTheTarget) {
   EXPECT_EQ(engine::FindTarget(u"a\r", u""), 0);
 }
 
+// A script keeps what its targets were found to be: looked for in any order and again, a target
+// missing before another is found, a text that begins two lines, a prefix of a target found
+// before, it gives what a plain scan gives each time, and a new text forgets the old answers.
+TEST(ScriptFind, AnswersAsAPlainScanEveryTime) {
+  const std::u16string lines =
+      Script({u"[a] first line", u"[ab]AB", u"[a]A", u"[b]B", u"[a]again", u"[c"}) + u"[tail]";
+  const std::u16string lookups[] = {u"[none]", u"[a]", u"[a]", u"[b]",    u"[a",  u"[none]",
+                                    u"[ab]",   u"[c",  u"[c]", u"[tail]", u"[a]", u"\n"};
+  engine::Script script(lines);
+  for (const std::u16string& target : lookups) {
+    EXPECT_EQ(script.Find(target), engine::FindTarget(lines, target)) << Narrow(target);
+  }
+  EXPECT_EQ(script.Find(u"[a]"), static_cast<std::int32_t>(lines.find(u"\r\n[a]A")) + 1);
+
+  const engine::Script copy = script;
+  script = Script({u"x", u"[none]now", u"[a]"});
+  for (const std::u16string& target : lookups) {
+    EXPECT_EQ(script.Find(target), engine::FindTarget(script, target)) << "new " << Narrow(target);
+    EXPECT_EQ(copy.Find(target), engine::FindTarget(lines, target)) << "copy " << Narrow(target);
+  }
+  script.clear();
+  EXPECT_EQ(script.Find(u"[a]"), 0);
+}
+
+// Jumps read again and again go where the first line that begins with their target stands, a
+// label that two lines begin with going to the first of them each time. (A jump's step leaves
+// the story on the line break in front of its target, which the next step shows as nothing.)
+TEST(StepScript, JumpsReadAgainGoToTheFirstLineOfTheirTarget) {
+  StoryState state;
+  state.ScriptText = Script(
+      {u"Go. >> [b]", u"[a]A. >> [b]", u"[b]B. >>A [a],[gone]", u"[b]Second B.", u"[gone]Gone."});
+  state.ScriptPos = 1;
+  state.FlagA = engine::kFlagOn;
+  RecordedTitle title;
+  std::vector<std::u16string> shown;
+  for (int step = 0; step < 20 && state.ScriptPos != 0; ++step) {
+    const std::size_t titles = title.titles.size();
+    state.ScriptPos = StepScript(state, title);
+    if (title.titles.size() > titles && !title.Last().empty()) shown.push_back(title.Last());
+    if (shown.size() == 5) state.FlagA = engine::kFlagOff;
+  }
+  EXPECT_EQ(shown,
+            (std::vector<std::u16string>{u"Go.", u"B.", u"A.", u"B.", u"A.", u"B.", u"Gone."}));
+}
+
 }  // namespace
 
 // Which steps show a line that began with a label, by where the step reads from: a line's start,

@@ -6,6 +6,7 @@
 #include "storyfiles/story_files.h"
 #include "storyfiles/story_input.h"
 #include "storyfiles/story_name.h"
+#include "storyfiles/story_script.h"
 #include "terminaltext/terminal_text.h"
 #include "tessivel/translation/language.h"
 #include "tessivel/translation/translation.h"
@@ -43,12 +44,7 @@ std::string Empty(const std::string& path) {
          Tr("the story is empty: there is nothing to read");
 }
 
-// What a story text is made of before it is read as one: its bytes as they are, or the story of
-// a book. False, with the reason in `failure`, when there is none.
-using MakeStoryText = bool (*)(std::string& bytes, std::string& failure);
-
-bool AsItIs(std::string& /*bytes*/, std::string& /*failure*/) { return true; }
-
+// The story of a book's bytes, as a story text's bytes, or false with the reason in `failure`.
 bool BookOf(std::string& bytes, std::string& failure) {
   book::BookStory story = book::MakeBookStory(bytes, book::BookOptions{});
   if (!story.ok) {
@@ -59,23 +55,27 @@ bool BookOf(std::string& bytes, std::string& failure) {
   return true;
 }
 
-// The story text at `path` by the converter's rules, once `make` has made it one, or empty with
-// the reason in `failure`.
-std::u16string StoryTextOf(const std::string& path, MakeStoryText make, std::string& failure) {
-  std::string bytes;
-  if (const storyfiles::FileResult read = storyfiles::ReadWholeFile(path, bytes); !read) {
-    failure = CannotRead(path, read.error);
+// The story text at `path` (`book`: the story of the book there) by the converter's rules,
+// decoded straight into its script, or empty with the reason in `failure`.
+std::u16string StoryTextOf(const std::string& path, bool book, std::string& failure) {
+  storyfiles::StoryScript story;
+  if (book) {
+    std::string bytes;
+    if (const storyfiles::FileResult read = storyfiles::ReadWholeFile(path, bytes); !read) {
+      failure = CannotRead(path, read.error);
+      return {};
+    }
+    if (std::string why; !BookOf(bytes, why)) {
+      failure = terminaltext::TerminalSafeBytes(path) + ": " + terminaltext::TerminalSafeBytes(why);
+      return {};
+    }
+    story = storyfiles::StoryScriptOf(bytes);
+  } else if (const int error = storyfiles::ReadStoryScript(path, story); error != 0) {
+    failure = CannotRead(path, error);
     return {};
   }
-  if (std::string why; !make(bytes, why)) {
-    failure = terminaltext::TerminalSafeBytes(path) + ": " + terminaltext::TerminalSafeBytes(why);
-    return {};
-  }
-  storyfiles::StoryText story = storyfiles::ReadStoryText(bytes);
-  bytes.clear();
-  bytes.shrink_to_fit();
-  if (const std::size_t tooLong = storyfiles::FirstLineTooLong(story); tooLong != 0) {
-    failure = terminaltext::TerminalSafeBytes(path) + ":" + std::to_string(tooLong) + ": " +
+  if (story.longLine != 0) {
+    failure = terminaltext::TerminalSafeBytes(path) + ":" + std::to_string(story.longLine) + ": " +
               Fill(Tr("line too long: a line holds at most {longest} characters"),
                    {{"longest", std::to_string(scriptfile::kLongestLine)}});
     return {};
@@ -110,10 +110,10 @@ std::u16string ReadScriptFileDecoded(const std::string& path, PlayerWindow& wind
 namespace {
 
 std::u16string ReadNamed(const std::string& path, PlayerWindow& window, engine::StoryState& state,
-                         std::string& failure, MakeStoryText make) {
+                         std::string& failure, bool book) {
   window.SetPointer(Pointer::kBusy);
   window.SetTitle(kLoadingTitle);
-  std::u16string script = StoryTextOf(path, make, failure);
+  std::u16string script = StoryTextOf(path, book, failure);
   if (failure.empty()) EndRead(window, state);
   return script;
 }
@@ -122,17 +122,16 @@ std::u16string ReadNamed(const std::string& path, PlayerWindow& window, engine::
 
 std::u16string ReadStoryTextNamed(const std::string& path, PlayerWindow& window,
                                   engine::StoryState& state, std::string& failure) {
-  return ReadNamed(path, window, state, failure, AsItIs);
+  return ReadNamed(path, window, state, failure, false);
 }
 
 std::u16string ReadBookNamed(const std::string& path, PlayerWindow& window,
                              engine::StoryState& state, std::string& failure) {
-  return ReadNamed(path, window, state, failure, BookOf);
+  return ReadNamed(path, window, state, failure, true);
 }
 
 std::u16string ReadStoryAgain(const std::string& path, bool book, std::string& failure) {
-  if (book) return StoryTextOf(path, BookOf, failure);
-  if (storyfiles::IsStoryTextName(path)) return StoryTextOf(path, AsItIs, failure);
+  if (book || storyfiles::IsStoryTextName(path)) return StoryTextOf(path, book, failure);
   std::u16string script;
   if (const int error = storyfiles::ReadScriptOfEncoded(path, script, nullptr, kPiece);
       error != 0) {

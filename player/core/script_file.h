@@ -21,11 +21,11 @@ std::u16string ReadScriptFileDecoded(const std::string& path, PlayerWindow& wind
 // Reads the story text at `path`, named on the command line, under the busy pointer and the
 // title "Now Loading..." as a .tvn is read, by the converter's own rules: what comes back is the
 // script that reading and decoding the .tvn tessconv would write gives, and nothing is written
-// (storyfiles::ReadStoryText gives it without the .tvn in between). A complete read puts the
-// default pointer back and switches FlagA to FlagC off. A text that cannot be read, holds a line
-// too long to convert, or holds nothing gives the empty string, leaves the busy pointer and the
-// flags as they were, and puts the reason in `failure`: "PATH: cannot read: CAUSE", "PATH:LINE:
-// line too long: ..." or "PATH: the story is empty ...".
+// (storyfiles::ReadStoryScript gives it without the .tvn in between, a piece at a time). A complete
+// read puts the default pointer back and switches FlagA to FlagC off. A text that cannot be read,
+// holds a line too long to convert, or holds nothing gives the empty string, leaves the busy
+// pointer and the flags as they were, and puts the reason in `failure`: "PATH: cannot read: CAUSE",
+// "PATH:LINE: line too long: ..." or "PATH: the story is empty ...".
 std::u16string ReadStoryTextNamed(const std::string& path, PlayerWindow& window,
                                   engine::StoryState& state, std::string& failure);
 

@@ -20,6 +20,8 @@
 #include "place/place_store.h"
 #include "scriptfile/scriptcodec.h"
 #include "storyfiles/story_input.h"
+#include "storyfiles/story_name.h"
+#include "storyfiles/story_script.h"
 #include "storyfiles/story_watch.h"
 #include "terminaltext/terminal_text.h"
 #include "tessivel/app/commands.h"
@@ -152,7 +154,7 @@ void ComplainOfPlace(const place::Problem& problem) { Complain(place::MessageOf(
 
 // Reads the book at `path` into `story` as the story text that tessivel book makes of it, read
 // as a story text is read. Empty, or the line that says why it could not be.
-std::string ReadBook(const std::string& path, storyfiles::StoryText& story) {
+std::string ReadBook(const std::string& path, storyfiles::StoryScript& story) {
   std::string bytes;
   if (const storyfiles::FileResult read = storyfiles::ReadWholeFile(path, bytes); !read) {
     return ReadFailure(path, read.error);
@@ -162,27 +164,30 @@ std::string ReadBook(const std::string& path, storyfiles::StoryText& story) {
     return terminaltext::TerminalSafeBytes(path) + ": " +
            terminaltext::TerminalSafeBytes(made.failure);
   }
-  story = storyfiles::ReadStoryText(made.text);
+  story = storyfiles::StoryScriptOf(made.text);
   return {};
 }
 
 // The story at `path` as the player would read it once tessconv had encoded it (`book`: the
 // story that tessivel book makes of it), or empty with why not in `failure`, in the author's
-// language.
+// language. A story text is read straight into that script, a piece at a time.
 std::u16string ReadToPlay(const std::string& path, bool book, std::string& failure) {
   const std::string safePath = terminaltext::TerminalSafeBytes(path);
-  storyfiles::StoryText story;
+  storyfiles::StoryScript story;
   if (book) {
     failure = ReadBook(path, story);
     if (!failure.empty()) return {};
-  } else if (const int error = storyfiles::ReadStoryFile(path, story); error != 0) {
+  } else if (const int error = storyfiles::IsScriptName(path)
+                                   ? storyfiles::ReadScriptOfEncoded(path, story.script)
+                                   : storyfiles::ReadStoryScript(path, story);
+             error != 0) {
     failure = ReadFailure(path, error);
     return {};
   }
   // tessconv refuses a story text with a line too long, so no player ever reads one. (A .tvn
   // has no author's lines.)
-  if (const std::size_t tooLong = storyfiles::FirstLineTooLong(story); tooLong != 0) {
-    failure = safePath + ":" + std::to_string(tooLong) + ": " +
+  if (story.longLine != 0) {
+    failure = safePath + ":" + std::to_string(story.longLine) + ": " +
               Fill(Tr("line too long: a line holds at most {longest} characters"),
                    {{"longest", std::to_string(scriptfile::kLongestLine)}});
     return {};
