@@ -202,6 +202,10 @@ struct BookPiece {
   BookState exit;
   bool emptyPending = false;
   std::string formed;  // the text as the caller's form makes it
+  // The text as the player's script: its lines, and the first too long among them, or 0.
+  std::u16string script;
+  std::size_t lines = 0;
+  std::size_t longLine = 0;
 };
 
 using storyfiles::StoryEncoding;
@@ -344,6 +348,35 @@ std::string MakeBookStoryPieces(std::string_view bytes, const BookOptions& optio
         form(piece.text, piece.formed);
       },
       [&](BookPiece& piece) { return take(piece.formed); });
+  return failure;
+}
+
+std::string MakeBookScript(std::string_view bytes, const BookOptions& options,
+                           storyfiles::StoryScript& story) {
+  story = {};
+  std::string failure = OptionsFailure(options);
+  if (!failure.empty()) return failure;
+  // Mostly two units a book's byte, its line ends as much again: pages of the room that stay
+  // unused are never touched.
+  story.script.reserve(2 * bytes.size() + 2);
+  std::size_t lines = 0;
+  RunPieces(
+      bytes, options,
+      [](BookPiece& piece) {
+        piece.script.clear();
+        piece.longLine = storyfiles::AppendScriptOfLines(piece.text, piece.script);
+        piece.lines = static_cast<std::size_t>(std::ranges::count(piece.text, u'\n'));
+      },
+      [&](BookPiece& piece) {
+        if (piece.longLine != 0) {
+          story.script = {};
+          story.longLine = lines + piece.longLine;
+          return false;
+        }
+        story.script += piece.script;
+        lines += piece.lines;
+        return true;
+      });
   return failure;
 }
 

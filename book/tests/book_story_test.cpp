@@ -5,11 +5,13 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/line_parts.h"
 #include "engine/stepping.h"
 #include "scriptfile/scriptcodec.h"
+#include "storyfiles/story_script.h"
 #include "storyfiles/story_text.h"
 #include "utf8/utf8.h"
 
@@ -183,6 +185,41 @@ TEST(MakeBookStory, MakesTheSameStoryWhateverThePieces) {
     BookOptions pieces;
     pieces.pieceBytes = size;
     EXPECT_EQ(MakeBookStory(book, pieces).text, story) << size;
+  }
+}
+
+// The player's script of a book is what reading its story text gives, with no text between:
+// characters that code page 932 holds otherwise than a book writes them, markers, headings and
+// the line too long (whose number the reader names), in pieces of any size.
+TEST(MakeBookScript, GivesWhatTheStoryTextReadsAs) {
+  std::vector<std::pair<std::string, std::string>> books;
+  for (const char* fixture : {"aozora_cp932.txt", "notes.txt", "ruby.txt"}) {
+    books.emplace_back(fixture, ReadFixture(fixture));
+  }
+  books.emplace_back("characters",
+                     "題\n\xC2\xA5 \xE2\x80\x94 \xF0\x9F\x98\x80 \xEF\xBB\xBF ~ \\ ??: >>\n"
+                     "\xE2\x88\x92\xEF\xBD\x9E\xE2\x80\x95 \xC2\xA6\n");
+  books.emplace_back("byte order marks", "\xEF\xBB\xBF\xEF\xBB\xBF題\r\n本文\r");
+  books.emplace_back("empty", "");
+  books.emplace_back("empty lines", "\n\n\r\n");
+  std::string longLine = "Title\n\nshort\n\n";
+  longLine += std::string(scriptfile::kLongestLine + 1, 'a') + "\nafter\n";
+  books.emplace_back("a line too long", longLine);
+  for (const auto& [what, book] : books) {
+    for (const std::size_t size : {std::size_t{1}, std::size_t{5}, std::size_t{1} << 20}) {
+      BookOptions options;
+      options.columns = 2 * static_cast<int>(scriptfile::kLongestLine) + 10;
+      if (what != "a line too long") options.columns = 60;
+      options.pieceBytes = size;
+      const BookStory story = MakeBookStory(book, options);
+      ASSERT_TRUE(story.ok) << what;
+      const storyfiles::StoryScript want = storyfiles::StoryScriptOf(story.text);
+      EXPECT_EQ(want.longLine != 0, what == "a line too long") << what;
+      storyfiles::StoryScript script;
+      ASSERT_EQ(MakeBookScript(book, options, script), "") << what;
+      EXPECT_EQ(script.script, want.script) << what << ", pieces of " << size;
+      EXPECT_EQ(script.longLine, want.longLine) << what << ", pieces of " << size;
+    }
   }
 }
 

@@ -44,17 +44,6 @@ std::string Empty(const std::string& path) {
          Tr("the story is empty: there is nothing to read");
 }
 
-// The story of a book's bytes, as a story text's bytes, or false with the reason in `failure`.
-bool BookOf(std::string& bytes, std::string& failure) {
-  book::BookStory story = book::MakeBookStory(bytes, book::BookOptions{});
-  if (!story.ok) {
-    failure = std::move(story.failure);
-    return false;
-  }
-  bytes = std::move(story.text);
-  return true;
-}
-
 // The story text at `path` (`book`: the story of the book there) by the converter's rules,
 // decoded straight into its script, or empty with the reason in `failure`.
 std::u16string StoryTextOf(const std::string& path, bool book, std::string& failure) {
@@ -65,11 +54,11 @@ std::u16string StoryTextOf(const std::string& path, bool book, std::string& fail
       failure = CannotRead(path, read.error);
       return {};
     }
-    if (std::string why; !BookOf(bytes, why)) {
+    if (const std::string why = book::MakeBookScript(bytes, book::BookOptions{}, story);
+        !why.empty()) {
       failure = terminaltext::TerminalSafeBytes(path) + ": " + terminaltext::TerminalSafeBytes(why);
       return {};
     }
-    story = storyfiles::StoryScriptOf(bytes);
   } else if (const int error = storyfiles::ReadStoryScript(path, story); error != 0) {
     failure = CannotRead(path, error);
     return {};

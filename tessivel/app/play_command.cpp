@@ -159,12 +159,10 @@ std::string ReadBook(const std::string& path, storyfiles::StoryScript& story) {
   if (const storyfiles::FileResult read = storyfiles::ReadWholeFile(path, bytes); !read) {
     return ReadFailure(path, read.error);
   }
-  const book::BookStory made = book::MakeBookStory(bytes, book::BookOptions{});
-  if (!made.ok) {
-    return terminaltext::TerminalSafeBytes(path) + ": " +
-           terminaltext::TerminalSafeBytes(made.failure);
+  if (const std::string failure = book::MakeBookScript(bytes, book::BookOptions{}, story);
+      !failure.empty()) {
+    return terminaltext::TerminalSafeBytes(path) + ": " + terminaltext::TerminalSafeBytes(failure);
   }
-  story = storyfiles::StoryScriptOf(made.text);
   return {};
 }
 
