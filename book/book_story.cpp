@@ -1,6 +1,7 @@
 #include "book/book_story.h"
 
 #include <algorithm>
+#include <bitset>
 #include <utility>
 
 #include "book/chapters.h"
@@ -66,20 +67,41 @@ std::pair<std::size_t, std::size_t> OpeningBlock(View text) {
 
 char16_t FullWidthOf(char16_t marker) { return static_cast<char16_t>(marker - u'!' + u'！'); }
 
+// The UTF-16 units that have no code page 932 code, "?" (whose code is the one of a character
+// with none) aside: one lookup a character.
+class Uncarried {
+ public:
+  Uncarried() {
+    for (std::size_t unit = 0; unit < 0x10000; ++unit) {
+      m_units[unit] = unit != u'?' && scriptfile::CodeOf(static_cast<char16_t>(unit)) ==
+                                          scriptfile::kUnmappableCode;
+    }
+  }
+  bool operator()(char16_t unit) const { return m_units[unit]; }
+
+ private:
+  std::bitset<0x10000> m_units;
+};
+
 // Appends `text` with its markers made story text and its characters with no code page 932
 // code made 〓: the second of two "?", ":" or ">" in a row becomes full-width.
 void AppendInert(View text, std::u16string& out) {
+  static const Uncarried uncarried;
   const std::size_t from = out.size();
+  out.resize(from + text.size());
+  char16_t* o = out.data() + from;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char16_t ch = text[i];
-    if ((ch == u'?' || ch == u':' || ch == u'>') && out.size() > from && out.back() == ch) {
-      out += FullWidthOf(ch);
-    } else if (ch != u'?' && scriptfile::CodeAt(text, i) == scriptfile::kUnmappableCode) {
-      out += kGeta;  // CodeAt left i on a surrogate pair's second half
+    if ((ch == u'?' || ch == u':' || ch == u'>') && o > out.data() + from && o[-1] == ch) {
+      *o++ = FullWidthOf(ch);
+    } else if (uncarried(ch)) {
+      *o++ = kGeta;
+      if (scriptfile::IsSurrogatePairAt(text, i)) ++i;
     } else {
-      out += ch;
+      *o++ = ch;
     }
   }
+  out.resize(static_cast<std::size_t>(o - out.data()));
 }
 
 // Makes the story's lines from the book's paragraphs.
@@ -196,7 +218,8 @@ struct BookState {
 // A piece of the book's bytes, whole lines, and the story made of it.
 struct BookPiece {
   std::string_view bytes;
-  bool first = false;  // the book's beginning, where the opening block is sought
+  std::u16string decoded;  // the bytes as characters
+  bool first = false;      // the book's beginning, where the opening block is sought
   BookState entry;
   std::u16string text;
   BookState exit;
@@ -241,7 +264,8 @@ std::size_t PieceEnd(std::string_view bytes, std::size_t from, std::size_t size,
 
 void MakePiece(BookPiece& piece, StoryEncoding encoding, const BookOptions& options) {
   ChapterPatterns chapters(options.chapters);
-  const std::u16string text = storyfiles::DecodeStoryBytes(piece.bytes, encoding);
+  storyfiles::DecodeStoryBytes(piece.bytes, encoding, piece.decoded);
+  const View text = piece.decoded;
   piece.text.clear();
   StoryWriter writer(options, chapters, piece.text, piece.entry.started);
   NotationReader notation(options.ruby, piece.entry.block);
