@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bitset>
+#include <cerrno>
+#include <memory>
 #include <utility>
 
 #include "book/chapters.h"
@@ -9,7 +11,9 @@
 #include "linebreak/linebreak.h"
 #include "scriptfile/codepage932.h"
 #include "scriptfile/ordered_pieces.h"
+#include "storyfiles/story_files.h"
 #include "storyfiles/story_text.h"
+#include "storyfiles/system_calls.h"
 #include "utf8/utf8.h"
 
 namespace book {
@@ -294,14 +298,20 @@ namespace {
 // Makes the story of `bytes` a piece at a time: `finish` runs on the helper that made a piece
 // (and on the caller's thread for a piece made again), `take` on the caller's thread in order,
 // with an empty line owed between two pieces handed over as a piece of its own, "\n".
-void RunPieces(std::string_view bytes, const BookOptions& options,
-               const std::function<void(BookPiece&)>& finish,
+//
+// `bytes` is the room of the whole book, of which `readTo(want)` makes at least the first `want`
+// bytes there (all of them when there are fewer) and tells how many are, or 0 when the reading
+// failed; a book read whole has none. `encoding` is the whole book's.
+using ReadTo = std::function<std::size_t(std::size_t want)>;
+void RunPieces(std::string_view bytes, StoryEncoding encoding, const ReadTo& readTo,
+               const BookOptions& options, const std::function<void(BookPiece&)>& finish,
                const std::function<bool(BookPiece&)>& take) {
-  const StoryEncoding encoding = EncodingOf(bytes);
-  if (encoding == StoryEncoding::kUtf8 && bytes.starts_with(kByteOrderMark)) {
-    bytes.remove_prefix(kByteOrderMark.size());
-  }
   std::size_t from = 0;
+  std::size_t read = bytes.size();
+  if (readTo) read = readTo(std::min(bytes.size(), kByteOrderMark.size()));
+  if (encoding == StoryEncoding::kUtf8 && bytes.substr(0, read).starts_with(kByteOrderMark)) {
+    from = kByteOrderMark.size();
+  }
   std::size_t pieces = 0;
   BookState state;
   bool pending = false;
@@ -316,7 +326,13 @@ void RunPieces(std::string_view bytes, const BookOptions& options,
       kMostHelpers);
   helpers.Run(
       [&](BookPiece& piece, bool& last) {
-        const std::size_t to = PieceEnd(bytes, from, options.pieceBytes, pieces == 0);
+        std::size_t to = PieceEnd(bytes.substr(0, read), from, options.pieceBytes, pieces == 0);
+        // A piece ends at a line end among the bytes read, or at the book's end.
+        while (to == read && read < bytes.size()) {
+          read = readTo(std::max(read + (read - from), from + options.pieceBytes + 4096));
+          if (read == 0) return false;
+          to = PieceEnd(bytes.substr(0, read), from, options.pieceBytes, pieces == 0);
+        }
         piece.bytes = bytes.substr(from, to - from);
         piece.first = pieces == 0;
         // Guessed: what most pieces begin with; the piece is made again where the guess is wrong.
@@ -352,7 +368,7 @@ BookStoryText MakeBookStoryText(std::string_view bytes, const BookOptions& optio
   story.failure = OptionsFailure(options);
   if (!story.failure.empty()) return story;
   RunPieces(
-      bytes, options, [](BookPiece&) {},
+      bytes, EncodingOf(bytes), {}, options, [](BookPiece&) {},
       [&](BookPiece& piece) {
         story.text += piece.text;
         return true;
@@ -366,7 +382,7 @@ std::string MakeBookStoryPieces(std::string_view bytes, const BookOptions& optio
   std::string failure = OptionsFailure(options);
   if (!failure.empty()) return failure;
   RunPieces(
-      bytes, options,
+      bytes, EncodingOf(bytes), {}, options,
       [&](BookPiece& piece) {
         piece.formed.clear();
         form(piece.text, piece.formed);
@@ -375,8 +391,11 @@ std::string MakeBookStoryPieces(std::string_view bytes, const BookOptions& optio
   return failure;
 }
 
-std::string MakeBookScript(std::string_view bytes, const BookOptions& options,
-                           storyfiles::StoryScript& story) {
+namespace {
+
+// MakeBookScript of a book read whole, or of one read as it is made.
+std::string MakeScript(std::string_view bytes, StoryEncoding encoding, const ReadTo& readTo,
+                       const BookOptions& options, storyfiles::StoryScript& story) {
   story = {};
   std::string failure = OptionsFailure(options);
   if (!failure.empty()) return failure;
@@ -385,7 +404,7 @@ std::string MakeBookScript(std::string_view bytes, const BookOptions& options,
   story.script.reserve(2 * bytes.size() + 2);
   std::size_t lines = 0;
   RunPieces(
-      bytes, options,
+      bytes, encoding, readTo, options,
       [](BookPiece& piece) {
         piece.script.clear();
         piece.longLine = storyfiles::AppendScriptOfLines(piece.text, piece.script);
@@ -402,6 +421,100 @@ std::string MakeBookScript(std::string_view bytes, const BookOptions& options,
         return true;
       });
   return failure;
+}
+
+// Reads an opened book's bytes into `room` as far as asked: a file's bytes come with no zeroed
+// room before them, and only as the pieces need them.
+class BookReader {
+ public:
+  BookReader(storyfiles::OpenedFile& file, std::size_t size)
+      : m_file(file), m_room(new char[size]), m_size(size) {}
+  std::string_view Bytes() const { return {m_room.get(), m_size}; }
+  int Error() const { return m_error; }
+
+  // At least `want` bytes there (all of them when there are fewer): how many are, 0 on a failure.
+  std::size_t ReadTo(std::size_t want) {
+    want = std::min(want, m_size);
+    while (m_read < want && m_error == 0) {
+      const ssize_t got =
+          storyfiles::Sys().read(m_file.fd.get(), m_room.get() + m_read,
+                                 std::min(want - m_read + kReadAhead, m_size - m_read));
+      if (got < 0) {
+        if (errno != EINTR) m_error = errno;
+      } else if (got == 0) {
+        m_error = storyfiles::kChangedWhileRead;  // it is shorter than it was
+      } else {
+        m_read += static_cast<std::size_t>(got);
+      }
+    }
+    return m_error == 0 ? m_read : 0;
+  }
+  // Reads the rest, and tells whether the file is still what it was when it was opened.
+  int End() {
+    if (m_error != 0) return m_error;
+    if (ReadTo(m_size) != m_size) return m_error;
+    char more = 0;
+    ssize_t got = 0;
+    while ((got = storyfiles::Sys().read(m_file.fd.get(), &more, 1)) < 0 && errno == EINTR) {
+    }
+    if (got < 0) return errno;
+    if (got > 0) return storyfiles::kChangedWhileRead;  // it has grown
+    if (const storyfiles::FileResult unchanged = storyfiles::CheckUnchanged(m_file); !unchanged) {
+      return unchanged.error;
+    }
+    return m_file.fd.Close();
+  }
+
+ private:
+  static constexpr std::size_t kReadAhead = std::size_t{1} << 20;
+  storyfiles::OpenedFile& m_file;
+  std::unique_ptr<char[]> m_room;
+  std::size_t m_size;
+  std::size_t m_read = 0;
+  int m_error = 0;
+};
+
+}  // namespace
+
+std::string MakeBookScript(std::string_view bytes, const BookOptions& options,
+                           storyfiles::StoryScript& story) {
+  return MakeScript(bytes, EncodingOf(bytes), {}, options, story);
+}
+
+int ReadBookScript(const std::string& path, const BookOptions& options,
+                   storyfiles::StoryScript& story, std::string& failure) {
+  story = {};
+  failure.clear();
+  storyfiles::OpenedFile file;
+  if (const storyfiles::FileResult opened = storyfiles::OpenOrdinaryFile(path, file); !opened) {
+    return opened.error;
+  }
+  BookReader reader(file, file.size);
+  // The encoding is the whole book's: most code page 932 books tell theirs in their first
+  // bytes, and are made as they are read; any other is read whole first.
+  constexpr std::size_t kFirstBytes = std::size_t{1} << 16;
+  StoryEncoding encoding = StoryEncoding::kUtf8;
+  {
+    const std::size_t first = reader.ReadTo(kFirstBytes);
+    if (first == 0 && file.size != 0) return reader.End();
+    storyfiles::ReadsAsUtf8Pieces utf8;
+    utf8.Add(reader.Bytes().substr(0, first));
+    if (utf8.Marked() || !utf8.Broken()) {
+      if (const int error = reader.End(); error != 0) return error;
+      failure = MakeBookScript(reader.Bytes(), options, story);
+      return 0;
+    }
+    encoding = StoryEncoding::kCodePage932;
+  }
+  failure = MakeScript(
+      reader.Bytes(), encoding, [&](std::size_t want) { return reader.ReadTo(want); }, options,
+      story);
+  if (const int error = reader.End(); error != 0) {
+    story = {};
+    failure.clear();
+    return error;
+  }
+  return 0;
 }
 
 std::string SystemFailure() { return linebreak::LineBreakFailure(); }

@@ -72,6 +72,12 @@ std::string MakeBookStoryPieces(std::string_view bytes, const BookOptions& optio
 std::string MakeBookScript(std::string_view bytes, const BookOptions& options,
                            storyfiles::StoryScript& story);
 
+// MakeBookScript of the book at `path`, read as storyfiles::ReadWholeFile reads a file (what
+// stops the reading is returned as it tells it, `story` then empty), a code page 932 book made
+// as it is read. `failure` is MakeBookScript's.
+int ReadBookScript(const std::string& path, const BookOptions& options,
+                   storyfiles::StoryScript& story, std::string& failure);
+
 // Why no book can be made here (ICU, which cuts the lines, could not be loaded); empty when one
 // can.
 std::string SystemFailure();

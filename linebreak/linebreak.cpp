@@ -18,8 +18,17 @@ using View = std::u16string_view;
 constexpr View kSentenceEnds = u"。！？!?";
 constexpr View kClosers = u"」』）】〕〉》］｝〙〗”’)]}";
 
-bool IsSentenceEnd(char16_t ch) { return kSentenceEnds.find(ch) != View::npos; }
-bool IsCloser(char16_t ch) { return kClosers.find(ch) != View::npos; }
+// Asked of every place a line may end: most characters are none of these, told by their range
+// alone.
+bool IsSentenceEnd(char16_t ch) {
+  return (ch < 0x80 || ch == u'。' || (ch >= u'！' && ch <= u'？')) &&
+         kSentenceEnds.find(ch) != View::npos;
+}
+bool IsCloser(char16_t ch) {
+  return (ch < 0x80 || (ch >= u'’' && ch <= u'”') || (ch >= u'〉' && ch <= u'〙') ||
+          (ch >= u'）' && ch <= u'｝')) &&
+         kClosers.find(ch) != View::npos;
+}
 bool IsComma(char16_t ch) { return ch == u'、' || ch == u'，' || ch == u','; }
 
 // True when `at` (0 < at < size) ends a sentence: a sentence end, perhaps behind closing brackets,

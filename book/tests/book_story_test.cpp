@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -11,8 +13,11 @@
 #include "engine/line_parts.h"
 #include "engine/stepping.h"
 #include "scriptfile/scriptcodec.h"
+#include "storyfiles/story_files.h"
 #include "storyfiles/story_script.h"
 #include "storyfiles/story_text.h"
+#include "tests/support/rewritten_story.h"
+#include "tests/support/temp_folder.h"
 #include "utf8/utf8.h"
 
 namespace book {
@@ -220,6 +225,50 @@ TEST(MakeBookScript, GivesWhatTheStoryTextReadsAs) {
       EXPECT_EQ(script.script, want.script) << what << ", pieces of " << size;
       EXPECT_EQ(script.longLine, want.longLine) << what << ", pieces of " << size;
     }
+  }
+}
+
+// A book read from its file, a code page 932 one made as it is read, gives the script of its
+// bytes; a file that cannot be read, or that changes while it is read, gives what stopped it and
+// no script.
+TEST(ReadBookScript, GivesTheScriptOfTheFileOrWhatStoppedIt) {
+  TempFolder folder;
+  // Several reads' worth of code page 932, cut into pieces of a few lines.
+  std::string large = ReadFixture("aozora_cp932.txt");
+  while (large.size() < (std::size_t{1} << 18)) large += ReadFixture("aozora_cp932.txt");
+  BookOptions options;
+  options.pieceBytes = 1000;
+  for (const auto& [name, bytes] : std::vector<std::pair<std::string, std::string>>{
+           {"large.txt", large}, {"ruby.txt", ReadFixture("ruby.txt")}, {"empty.txt", ""}}) {
+    storyfiles::StoryScript want;
+    ASSERT_EQ(MakeBookScript(bytes, options, want), "");
+    storyfiles::StoryScript script;
+    std::string failure;
+    EXPECT_EQ(ReadBookScript(folder.Write(name, bytes), options, script, failure), 0) << name;
+    EXPECT_EQ(failure, "") << name;
+    EXPECT_EQ(script.script, want.script) << name;
+  }
+  storyfiles::StoryScript script;
+  std::string failure;
+  EXPECT_EQ(ReadBookScript(folder.PathOf("none.txt"), options, script, failure), ENOENT);
+  const std::string path = folder.Write("changed.txt", large);
+  const struct {
+    const char* name;
+    std::function<void()> rewrite;
+  } changes[] = {
+      {"grown", [&] { RewriteKeepingItsTime(path, large + large); }},
+      {"shrunk", [&] { RewriteKeepingItsTime(path, large.substr(0, 1000)); }},
+      {"its time moved", [&] { MoveItsTime(path); }},
+  };
+  for (const auto& c : changes) {
+    folder.Write("changed.txt", large);
+    {
+      const RewrittenWhileRead rewritten(RewriteMoment::kAfterFirstRead, c.rewrite);
+      EXPECT_EQ(ReadBookScript(path, options, script, failure), storyfiles::kChangedWhileRead)
+          << c.name;
+      EXPECT_TRUE(RewrittenWhileRead::Rewritten()) << c.name;
+    }
+    EXPECT_EQ(script.script, u"") << c.name;
   }
 }
 

@@ -49,13 +49,12 @@ std::string Empty(const std::string& path) {
 std::u16string StoryTextOf(const std::string& path, bool book, std::string& failure) {
   storyfiles::StoryScript story;
   if (book) {
-    std::string bytes;
-    if (const storyfiles::FileResult read = storyfiles::ReadWholeFile(path, bytes); !read) {
-      failure = CannotRead(path, read.error);
+    std::string why;
+    if (const int error = book::ReadBookScript(path, book::BookOptions{}, story, why); error != 0) {
+      failure = CannotRead(path, error);
       return {};
     }
-    if (const std::string why = book::MakeBookScript(bytes, book::BookOptions{}, story);
-        !why.empty()) {
+    if (!why.empty()) {
       failure = terminaltext::TerminalSafeBytes(path) + ": " + terminaltext::TerminalSafeBytes(why);
       return {};
     }
