@@ -16,9 +16,11 @@ View After(View text, std::size_t at) { return Trim(text.substr(at)); }
 }  // namespace
 
 View Trim(View text) {
-  const std::size_t first = text.find_first_not_of(u' ');
-  if (first == npos) return text.substr(text.size());
-  return text.substr(first, text.find_last_not_of(u' ') - first + 1);
+  std::size_t first = 0;
+  std::size_t last = text.size();
+  while (first < last && text[first] == u' ') ++first;
+  while (last > first && text[last - 1] == u' ') --last;
+  return text.substr(first, last - first);
 }
 
 LineParts SplitLine(View raw) {

@@ -4,6 +4,8 @@
 // for a terminal; the gathered findings are those handed to the sink. And every line that the
 // real engine shows on a random walk of keys, from a random start of flags D and E, is one that
 // the reachability search says a reader reaches: the checker never calls a shown line unreached.
+// A story text read straight into its script, as tessivel check reads one, gives the same
+// findings.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <array>
@@ -18,6 +20,7 @@
 #include "engine/title_sink.h"
 #include "fuzz/fuzz_check.h"
 #include "storyfiles/story_input.h"
+#include "storyfiles/story_script.h"
 #include "tessivel/check/reachability.h"
 #include "tessivel/check/script_map.h"
 #include "tessivel/check/story_check.h"
@@ -61,6 +64,33 @@ void CheckFindings(std::u16string_view script, std::u16string_view author) {
   for (std::size_t i = 0; i < handed.size(); ++i) {
     CHECK(gathered[i].line == handed[i].line && gathered[i].column == handed[i].column &&
           gathered[i].message == handed[i].message);
+  }
+}
+
+// tessivel check reads a story text straight into its script, making an author's line again only
+// where the code page changes it, and under -q looks for errors alone: the findings of checking
+// the decoded text whole, or their errors.
+void CheckReadStraight(const std::string& bytes, std::u16string_view script,
+                       std::u16string_view author) {
+  const std::vector<tessivel::Finding> whole = tessivel::CheckStory(script, author);
+  const storyfiles::StoryScript story =
+      storyfiles::StoryScriptOf(bytes, storyfiles::ScriptFor::kChecking);
+  CHECK(story.script == script);
+  for (const bool warnings : {true, false}) {
+    std::vector<tessivel::Finding> got;
+    tessivel::CheckOptions options;
+    options.warnings = warnings;
+    tessivel::CheckStoryText(story.script, story.changes, options,
+                             [&](const tessivel::Finding& f) { got.push_back(f); });
+    std::size_t at = 0;
+    for (const tessivel::Finding& f : whole) {
+      if (!warnings && f.severity != tessivel::Severity::kError) continue;
+      CHECK(at < got.size());
+      CHECK(got[at].line == f.line && got[at].column == f.column &&
+            got[at].severity == f.severity && got[at].message == f.message);
+      ++at;
+    }
+    CHECK(at == got.size());
   }
 }
 
@@ -126,6 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     storyfiles::StoryText story = storyfiles::ReadStoryText(bytes);
     script = std::move(story.script);
     author = std::move(story.characters);
+    CheckReadStraight(bytes, script, author);
   } else if (form == 1) {  // a script of pieces
     for (std::size_t i = 0; i < rest.size() && script.size() < kLongestStory; ++i) {
       script += kPieces[rest[i] % kPieces.size()];

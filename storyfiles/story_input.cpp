@@ -128,9 +128,10 @@ namespace {
 // The story text of an opened file, read a piece at a time into the script.
 class StoryScriptReader {
  public:
-  explicit StoryScriptReader(OpenedFile& file) : m_file(file), m_piece(kPiece, '\0') {}
+  StoryScriptReader(OpenedFile& file, std::size_t pieceBytes)
+      : m_file(file), m_piece(pieceBytes, '\0') {}
 
-  int Read(StoryScript& story) {
+  int Read(StoryScript& story, ScriptFor purpose) {
     // The form first: what the first piece settles (a CR and a code page 932 character, most
     // often in the first line) is read on from there; anything else from the start once more.
     StoryTextFormPieces form;
@@ -150,7 +151,8 @@ class StoryScriptReader {
     }
     // Room for every unit the text can give; the pages that stay unused are never touched.
     story.script.reserve(2 * std::max<std::size_t>(m_file.size, offset) + 2);
-    StoryScriptPieces script(form.Form(), story.script);
+    StoryScriptPieces script(form.Form(), story.script,
+                             purpose == ScriptFor::kChecking ? &story.changes : nullptr);
     bool fits = true;
     if (again) {
       for (offset = 0;;) {
@@ -170,17 +172,13 @@ class StoryScriptReader {
     // Read to its end even past a line too long, so that a file that cannot be read is told so
     // first, as when it is read whole.
     if (fits) fits = script.End();
-    if (!fits) {
-      story.script = {};
-      story.longLine = script.LongLine();
-    }
+    if (!fits) story.script = {};
+    story.longLine = script.LongLine();
     if (const FileResult unchanged = CheckUnchanged(m_file); !unchanged) return unchanged.error;
     return 0;
   }
 
  private:
-  static constexpr std::size_t kPiece = std::size_t{1} << 18;
-
   std::string_view Piece(std::size_t size) const { return {m_piece.data(), size}; }
 
   // Fills the piece from where the file's descriptor stands, or from `offset`, up to its end;
@@ -213,13 +211,15 @@ class StoryScriptReader {
 
 }  // namespace
 
-int ReadStoryScript(const std::string& path, StoryScript& story) {
+int ReadStoryScript(const std::string& path, StoryScript& story, ScriptFor purpose,
+                    FileIdentity* identity, std::size_t pieceBytes) {
   story = {};
   OpenedFile file;
   if (const FileResult opened = OpenOrdinaryFile(path, file); !opened) return opened.error;
+  if (identity != nullptr) *identity = file.identity;
   int error = 0;
   try {
-    error = StoryScriptReader(file).Read(story);
+    error = StoryScriptReader(file, std::max<std::size_t>(pieceBytes, 1)).Read(story, purpose);
   } catch (const std::bad_alloc&) {
     error = ENOMEM;
   } catch (const std::length_error&) {

@@ -49,13 +49,19 @@ StoryText ReadStoryText(std::string_view fileBytes);
 // scriptfile::kLongestLine UTF-16 units; 0 when every line fits.
 std::size_t FirstLineTooLong(const StoryText& story);
 
+// How much of a story text is read at a time.
+inline constexpr std::size_t kStoryTextPiece = std::size_t{1} << 18;
+
 // Reads the story text at `path` straight into the script the player steps through, as
 // StoryScriptOf reads the file's bytes, a piece at a time: neither the bytes nor the decoded text
 // are ever held whole. Most texts are read once; a text whose form its first piece does not
 // settle (UTF-8 that holds no CR, say) is read through once more for it. Returns 0 (a line too
 // long is then told by `story.longLine`), or what stopped the reading as ReadWholeFile tells it,
-// `story` then empty.
-int ReadStoryScript(const std::string& path, StoryScript& story);
+// `story` then empty. For checking (`purpose`), the whole script whatever its lines, and its
+// changes, as StoryScriptOf makes them. `identity`, when given, is told which file was read.
+int ReadStoryScript(const std::string& path, StoryScript& story,
+                    ScriptFor purpose = ScriptFor::kReading, FileIdentity* identity = nullptr,
+                    std::size_t pieceBytes = kStoryTextPiece);
 
 // Reads the story at `path` as check and play read it: a .tvn (by its name) as
 // ReadScriptOfEncoded reads it, filling `script` alone; anything else whole, as ReadStoryText

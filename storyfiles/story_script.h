@@ -9,8 +9,10 @@
 // the bytes are then handed to StoryScriptPieces from their start.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "storyfiles/story_text.h"
 #include "utf8/utf8.h"
@@ -41,15 +43,34 @@ class StoryTextFormPieces {
 
 StoryTextForm StoryTextFormOf(std::string_view bytes);
 
+// A character that the script holds otherwise than the author wrote it: its 0-based place in the
+// script, and the author's character (U+FFFD for a malformed UTF-8 sequence; a character beyond
+// U+FFFF takes one place, the script's one "?").
+struct ScriptChange {
+  std::uint32_t at = 0;
+  char32_t written = 0;
+};
+
+// The author's line that the script's `line` was made of, `line` beginning at the 0-based place
+// `start` of the script: the line with the changes that lie in it put back, into `written`.
+// `changes` to `end` are the changes from the first one at or behind `start`, in order; returns
+// how many of them the line took.
+std::size_t WrittenLine(std::u16string_view line, std::size_t start, const ScriptChange* changes,
+                        const ScriptChange* end, std::u16string& written);
+
 // The script of the bytes of a story text of the form `form`, handed over a piece at a time from
 // the text's start, each piece cut anywhere (inside a character, between a CR and its LF),
 // appended to `script`. Add returns false once a line holds more than scriptfile::kLongestLine
 // UTF-16 units of the author's text, and takes nothing more; End takes what is left of the last
 // line. What `script` holds then is what decoding the .tvn that tessconv writes gives, when no
 // line is too long.
+// With `changes` (for a checker, which reads every line of a story as the player would): every
+// character the script does not hold as written is told there in order, and a line too long
+// stops nothing; LongLine() names the first, and the whole script is made.
 class StoryScriptPieces {
  public:
-  StoryScriptPieces(const StoryTextForm& form, std::u16string& script);
+  StoryScriptPieces(const StoryTextForm& form, std::u16string& script,
+                    std::vector<ScriptChange>* changes = nullptr);
   bool Add(std::string_view bytes);
   bool End();
   // The 1-based number of the first line too long, or 0.
@@ -60,9 +81,12 @@ class StoryScriptPieces {
   std::size_t DecodeUtf8(std::string_view bytes, bool last);
   std::size_t DecodeCodePage932(std::string_view bytes, bool last);
   bool Take(std::string_view bytes, bool last);
+  // A line too long has stopped the decoding.
+  bool Stopped() const { return m_longLine != 0 && m_changes == nullptr; }
 
   StoryTextForm m_form;
   std::u16string& m_script;
+  std::vector<ScriptChange>* m_changes;
   std::size_t m_markLeft = 0;   // bytes of the byte-order mark still to drop
   std::string m_carried;        // the start of a character that the last piece cut
   std::size_t m_lineUnits = 0;  // the author's UTF-16 units of the line so far
@@ -73,11 +97,14 @@ class StoryScriptPieces {
 };
 
 // The script of a whole story text's bytes, or, when a line is too long, an empty script and
-// that line's number.
+// that line's number. For checking, the whole script whatever its lines, the first line too long,
+// and the characters it does not hold as written.
+enum class ScriptFor { kReading, kChecking };
 struct StoryScript {
   std::u16string script;
   std::size_t longLine = 0;
+  std::vector<ScriptChange> changes;  // for checking
 };
-StoryScript StoryScriptOf(std::string_view bytes);
+StoryScript StoryScriptOf(std::string_view bytes, ScriptFor purpose = ScriptFor::kReading);
 
 }  // namespace storyfiles

@@ -103,20 +103,21 @@ TEST(ReadStoryText, GivesWhatEncodingAndDecodingGive) {
 }
 
 // What StoryScriptPieces gives of `bytes` cut at each of `cuts`, in order.
-storyfiles::StoryScript ScriptInPieces(std::string_view bytes,
-                                       const std::vector<std::size_t>& cuts) {
+storyfiles::StoryScript ScriptInPieces(
+    std::string_view bytes, const std::vector<std::size_t>& cuts,
+    storyfiles::ScriptFor purpose = storyfiles::ScriptFor::kReading) {
   storyfiles::StoryScript story;
-  storyfiles::StoryScriptPieces pieces(storyfiles::StoryTextFormOf(bytes), story.script);
+  storyfiles::StoryScriptPieces pieces(
+      storyfiles::StoryTextFormOf(bytes), story.script,
+      purpose == storyfiles::ScriptFor::kChecking ? &story.changes : nullptr);
   std::size_t from = 0;
   bool fits = true;
   for (const std::size_t cut : cuts) {
     fits = fits && pieces.Add(bytes.substr(from, cut - from));
     from = cut;
   }
-  if (!(fits && pieces.Add(bytes.substr(from)) && pieces.End())) {
-    story.script.clear();
-    story.longLine = pieces.LongLine();
-  }
+  if (!(fits && pieces.Add(bytes.substr(from)) && pieces.End())) story.script.clear();
+  story.longLine = pieces.LongLine();
   return story;
 }
 
@@ -193,6 +194,49 @@ TEST(ReadStoryScript, ReadsTheFileAsItsBytesRead) {
   EXPECT_EQ(storyfiles::ReadStoryScript("/nonexistent/story.txt", story), ENOENT);
   EXPECT_EQ(storyfiles::ReadStoryScript("/", story), EISDIR);
   EXPECT_TRUE(story.script.empty());
+}
+
+// For checking, the script is made whole whatever its lines, the first line too long named, and
+// the changes it tells give back each of the author's lines, whether the bytes come whole, cut
+// anywhere, or read from a file in small pieces.
+TEST(StoryScriptPieces, ForCheckingTellsWhatTheScriptDoesNotHoldAsWritten) {
+  std::vector<std::string> files = StoryTexts();
+  files.push_back(std::string(5000, 'a') + "\r" + std::string(3000, 'b'));
+  files.emplace_back("\xEF\xBB\xBF");  // a mark alone
+  constexpr auto kChecking = storyfiles::ScriptFor::kChecking;
+  for (const std::string& bytes : files) {
+    const storyfiles::StoryText whole = storyfiles::ReadStoryText(bytes);
+    const std::vector<std::u16string_view> lines = storyfiles::SplitStoryLines(whole.characters);
+    const std::string shown = bytes.substr(0, 40);
+    const auto expect = [&](const storyfiles::StoryScript& got, const std::string& how) {
+      EXPECT_TRUE(got.script == whole.script) << shown << how;
+      EXPECT_EQ(got.longLine, storyfiles::FirstLineTooLong(whole)) << shown << how;
+      const std::u16string_view script = got.script;
+      const storyfiles::ScriptChange* change = got.changes.data();
+      const storyfiles::ScriptChange* const end = change + got.changes.size();
+      std::size_t start = 0;
+      std::u16string written;
+      for (const std::u16string_view line : lines) {
+        const std::size_t lineEnd = script.find(u"\r\n", start);
+        ASSERT_NE(lineEnd, std::u16string_view::npos) << shown << how;
+        change += storyfiles::WrittenLine(script.substr(start, lineEnd - start), start, change, end,
+                                          written);
+        EXPECT_TRUE(written == line) << shown << how << " line " << &line - lines.data() + 1;
+        start = lineEnd + 2;
+      }
+      EXPECT_EQ(change, end) << shown << how;
+    };
+    expect(storyfiles::StoryScriptOf(bytes, kChecking), " whole");
+    std::vector<std::size_t> cuts;
+    for (std::size_t cut = 1; cut < bytes.size(); cut += bytes.size() / 13 + 1) cuts.push_back(cut);
+    expect(ScriptInPieces(bytes, cuts, kChecking), " cut");
+    const TempStoryFile file(bytes);
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
+      storyfiles::StoryScript story;
+      ASSERT_EQ(storyfiles::ReadStoryScript(file.path(), story, kChecking, nullptr, piece), 0);
+      expect(story, " read in pieces of " + std::to_string(piece));
+    }
+  }
 }
 
 // check and play read a .tvn by its name, a piece at a time, and anything else as a story text.

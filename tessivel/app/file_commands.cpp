@@ -17,6 +17,7 @@
 #include "storyfiles/story_files.h"
 #include "storyfiles/story_input.h"
 #include "storyfiles/story_name.h"
+#include "storyfiles/story_script.h"
 #include "storyfiles/story_text.h"
 #include "terminaltext/terminal_text.h"
 #include "tessivel/app/commands.h"
@@ -71,19 +72,33 @@ int RunCheck(int argc, char** argv) {
   if (files.empty()) return UsageError("check", Tr("no story named"));
 
   int status = kExitOk;
+  CheckOptions options;
+  options.warnings = !quiet;
   for (const std::string& path : files) {
-    storyfiles::StoryText story;
-    if (const int error = storyfiles::ReadStoryFile(path, story); error != 0) {
+    // FormatFinding's form, the file's name made safe once rather than for every finding.
+    const std::string shownPath = terminaltext::TerminalSafeBytes(path);
+    const FindingSink print = [&](const Finding& finding) {
+      if (finding.severity == Severity::kError) status = kExitFailure;
+      if (quiet && finding.severity != Severity::kError) return;
+      std::printf("%s:%s\n", shownPath.c_str(), FindingText(finding).c_str());
+    };
+    // A .tvn has no author's lines, and is checked by its script alone; a story text is read
+    // straight into its script, which is all of it that is held.
+    storyfiles::StoryScript story;
+    const int error =
+        storyfiles::IsScriptName(path)
+            ? storyfiles::ReadScriptOfEncoded(path, story.script)
+            : storyfiles::ReadStoryScript(path, story, storyfiles::ScriptFor::kChecking);
+    if (error != 0) {
       Complain(ReadFailure(path, error));
       status = kExitFailure;
       continue;
     }
-    // A .tvn has no author's lines, and is checked by its script alone.
-    CheckStory(story.script, story.characters, [&](const Finding& finding) {
-      if (finding.severity == Severity::kError) status = kExitFailure;
-      if (quiet && finding.severity != Severity::kError) return;
-      std::printf("%s\n", FormatFinding(path, finding).c_str());
-    });
+    if (storyfiles::IsScriptName(path)) {
+      CheckStory(story.script, {}, options, print);
+    } else {
+      CheckStoryText(story.script, story.changes, options, print);
+    }
   }
   return FlushStandardOutput(status);
 }

@@ -43,6 +43,7 @@ struct Line {
   View text;               // the line in the script, as the player reads it
   View author;             // the line as the author wrote it, when the story text is known
   bool hasAuthor = false;
+  bool holdsFeed = true;    // false when neither `text` nor `author` holds a line feed
   engine::LineParts parts;  // views into `text`
   engine::CommandEffect commands;
 
@@ -55,15 +56,18 @@ struct Line {
 // The findings of one line, in the order their rules found them.
 class LineFindings {
  public:
-  explicit LineFindings(std::size_t line) : m_line(line) {}
+  explicit LineFindings(std::size_t line, bool warnings = true)
+      : m_line(line), m_warnings(warnings) {}
   // A finding at the 0-based place `at` of the line.
   void Add(std::size_t at, Severity severity, std::string message) {
+    if (severity == Severity::kWarning && !m_warnings) return;
     m_findings.push_back({m_line, at + 1, severity, std::move(message)});
   }
   std::vector<Finding>& All() { return m_findings; }
 
  private:
   std::size_t m_line;
+  bool m_warnings;
   std::vector<Finding> m_findings;
 };
 

@@ -2,6 +2,7 @@
 // line, titles wider than the strip, markers typed full-width, labels behind a space that is not
 // trimmed.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -20,7 +21,8 @@ namespace tessivel::check {
 // full-width forms that stand in for the JIS characters Linux input methods type (〜 for ～) look
 // the same to the reader and are not reported.
 void CheckCharacters(const Line& line, LineFindings& out) {
-  if (!line.hasAuthor) return;
+  // An author's line that is the script's own holds every character as written.
+  if (!line.hasAuthor || line.author.data() == line.text.data()) return;
   const View text = line.author;
   std::size_t column = 0;
   for (std::size_t i = 0; i < text.size(); ++i, ++column) {
@@ -70,6 +72,7 @@ void CheckLength(const Line& line, LineFindings& out) {
 // A line feed without CR does not end a line for the converter: the reader gets the lines
 // around it as one.
 void CheckLineFeeds(const Line& line, LineFindings& out) {
+  if (!line.holdsFeed) return;
   const std::size_t feed = line.Written().find(u'\n');
   if (feed == npos) return;
   out.Add(
@@ -96,11 +99,16 @@ void CheckTitleWidth(const Line& line, LineFindings& out) {
   if (line.Written().size() > scriptfile::kLongestLine) return;
   const engine::LineParts& parts = line.parts;
   const View title = line.commands.ends && parts.HasCommand() ? parts.beforeCommand : parts.display;
+  if (title.size() * 2 <= kTitleColumns) return;  // no character takes more than two columns
   std::size_t columns = 0;
   std::size_t hidden = npos;  // the first character that does not fit
   for (std::size_t i = 0; i < title.size(); ++i) {
     // A title holds only characters with a code page 932 code, none of which takes no column.
-    columns += static_cast<std::size_t>(terminaltext::DisplayWidth(title[i]));
+    // Kana and kanji, most of a Japanese title, are full-width: not asked one by one.
+    const char16_t ch = title[i];
+    const bool wide = (ch >= u'\u4E00' && ch <= u'\u9FFF') ||
+                      (ch >= u'\u3041' && ch <= u'\u3096') || (ch >= u'\u30A1' && ch <= u'\u30FA');
+    columns += wide ? 2 : static_cast<std::size_t>(terminaltext::DisplayWidth(ch));
     if (columns > kTitleColumns && hidden == npos) hidden = i;
   }
   if (hidden == npos) return;
@@ -116,6 +124,12 @@ void CheckLookAlikes(const Line& line, LineFindings& out) {
   static constexpr std::array<std::pair<View, View>, 3> kLookAlikes{
       {{u"\uFF1F\uFF1F", u"??"}, {u"\uFF1A\uFF1A", u"::"}, {u"\uFF1E\uFF1E", u">>"}}};
   const View display = line.parts.display;
+  // Their characters, U+FF1A, U+FF1E and U+FF1F, share all but their last four bits; nearly no
+  // line holds any of that row.
+  if (std::none_of(display.begin(), display.end(),
+                   [](char16_t ch) { return (ch & 0xFFF0) == 0xFF10; })) {
+    return;
+  }
   for (const auto& [wide, marker] : kLookAlikes) {
     if (const std::size_t at = display.find(wide); at != npos) {
       out.Add(line.At(display) + at, Severity::kWarning,

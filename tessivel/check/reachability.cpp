@@ -130,6 +130,11 @@ class Search {
   std::size_t Read(const Places::Pending& step) {
     const std::size_t line = step.line;
     const std::size_t pos = step.pos == kNoPlace ? m_map.StartOf(line) : step.pos;
+    // A line of display text alone, read from its start, reads on with the next line.
+    if (pos == m_map.StartOf(line) && m_map.IsPlain(line)) {
+      ReadOn(line + 1, step.flags);
+      return line;
+    }
     // A choice may go on at the LF of a line's own line end: the step then reads from there to
     // the next line's end, and counts as reading the line of that LF.
     std::size_t end = m_map.EndOf(line);

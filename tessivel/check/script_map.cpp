@@ -1,6 +1,7 @@
 #include "tessivel/check/script_map.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/line_parts.h"
 #include "engine/list_item.h"
@@ -52,6 +53,15 @@ bool EqualIgnoringCase(View a, View b) {
   return true;
 }
 
+// Whether one of the four units at `units` is below 64: the units as the lanes of one word, a
+// lane of which is zero once its low six bits are taken off exactly when the unit is below 64.
+bool AnyBelow64(const char16_t* units) {
+  std::uint64_t word;
+  std::memcpy(&word, units, sizeof word);
+  const std::uint64_t high = word & 0xFFC0FFC0FFC0FFC0ULL;
+  return ((high - 0x0001000100010001ULL) & ~high & 0x8000800080008000ULL) != 0;
+}
+
 }  // namespace
 
 template <typename Visit>
@@ -81,21 +91,45 @@ void ScriptMap::Walk(View text, std::size_t limit, Visit found) const {
 }
 
 ScriptMap::ScriptMap(View script) : m_script(script) {
+  // The lines and, in the same pass, whether each holds a character that may make a marker or
+  // a line feed; a line that holds no marker and begins with no "[" is all display text. Every
+  // target that a line names (none, for display text) is added while the line is at hand.
+  m_slots.assign(64, 0);
+  const char16_t* const units = script.data();
   std::size_t start = 0;
-  for (;;) {
-    const std::size_t end = script.find(u"\r\n", start);
-    if (end == View::npos) break;
-    m_starts.push_back(static_cast<std::uint32_t>(start));
-    start = end + 2;
+  std::uint8_t marks = 0;
+  for (std::size_t i = 0; i + 1 < script.size(); ++i) {
+    // Four units at a time while none of them is below 64, as in Japanese text nearly all are.
+    while (i + 5 < script.size() && !AnyBelow64(units + i)) i += 4;
+    const char16_t ch = units[i];
+    if (ch > u'?') continue;  // CR, LF, ':', '>' and '?' are below 64, as is every space
+    if (ch == u'\r') {
+      if (units[i + 1] != u'\n') continue;
+      std::size_t first = start;
+      while (first < i && units[first] == u' ') ++first;
+      if (first < i && units[first] == u'[') marks |= kMarkers;
+      m_starts.push_back(static_cast<std::uint32_t>(start));
+      m_lineMarks.push_back(marks);
+      if ((marks & kMarkers) != 0) {
+        ForEachTargetOf(engine::SplitLine(script.substr(start, i - start)), true,
+                        [&](View item) { Add(item); });
+      }
+      start = i + 2;
+      marks = 0;
+      ++i;
+    } else if (ch == u'?' || ch == u':' || ch == u'>') {
+      marks |= kMarkers;
+    } else if (ch == u'\n') {
+      marks |= kFeed;
+    }
   }
   m_tailStart = static_cast<std::uint32_t>(start);
-
-  m_slots.assign(64, 0);
-  for (std::size_t line = 1; line <= LineCount(); ++line) {
-    ForEachTargetOf(engine::SplitLine(TextOf(line)), true, [&](View item) { Add(item); });
-  }
   m_lengths.assign(m_longest + 1, false);
-  for (const Target& target : m_targets) m_lengths[target.length] = true;
+  for (const Target& target : m_targets) {
+    m_lengths[target.length] = true;
+    const char16_t first = m_script[target.offset];
+    m_firstChars[first >> 6] |= std::uint64_t{1} << (first & 63);
+  }
   LinkParents();
 
   // Each line is searched behind the line break in front of it, with its own CR: a target that
@@ -108,6 +142,7 @@ ScriptMap::ScriptMap(View script) : m_script(script) {
     ++found.lines.count;
   };
   for (std::size_t line = 2; line <= LineCount(); ++line) {
+    if (!BeginsTarget(m_script[StartOf(line)])) continue;
     const View text = m_script.substr(StartOf(line), EndOf(line) - StartOf(line) + 1);
     Walk(text, text.size(), [&](std::size_t target) {
       count(target, static_cast<std::uint32_t>(line), static_cast<std::uint32_t>(StartOf(line)));
@@ -188,6 +223,15 @@ const ScriptMap::Target* ScriptMap::Known(View target) const {
 
 std::u16string_view ScriptMap::TextOf(std::size_t line) const {
   return m_script.substr(StartOf(line), EndOf(line) - StartOf(line));
+}
+
+engine::LineParts ScriptMap::PartsOf(std::size_t line) const {
+  const View text = TextOf(line);
+  if (!IsPlain(line)) return engine::SplitLine(text);
+  engine::LineParts parts;
+  parts.line = engine::Trim(text);
+  parts.display = parts.line;
+  return parts;
 }
 
 std::size_t ScriptMap::LineAt(std::size_t pos) const {

@@ -69,6 +69,12 @@ class ScriptMap {
     return (line < m_starts.size() ? m_starts[line] : m_tailStart) - 2;
   }
   std::u16string_view TextOf(std::size_t line) const;
+  // Whether line `line` holds no label and no marker ("??", "::", ">>"): it is all display text.
+  bool IsPlain(std::size_t line) const { return (m_lineMarks[line - 1] & kMarkers) == 0; }
+  // Whether line `line` holds a line feed (which ends no line of the script).
+  bool HoldsLineFeed(std::size_t line) const { return (m_lineMarks[line - 1] & kFeed) != 0; }
+  // SplitLine of the line; a plain one is not searched for its parts again.
+  engine::LineParts PartsOf(std::size_t line) const;
   // The 1-based line that holds the 0-based position `pos`, its CR LF included; 0 for none.
   std::size_t LineAt(std::size_t pos) const;
   // Text behind the last CR LF: never shown, since a step needs a line end.
@@ -107,8 +113,17 @@ class ScriptMap {
   void MatchIgnoringCase();
   const Target* Known(std::u16string_view target) const;
 
+  // Whether some target begins with the character: most lines begin with none, and are not
+  // walked.
+  bool BeginsTarget(char16_t ch) const { return (m_firstChars[ch >> 6] >> (ch & 63)) & 1u; }
+
   std::u16string_view m_script;
   std::vector<std::uint32_t> m_starts;
+  // Per line (index 0 is line 1): what the line holds, as bits.
+  static constexpr std::uint8_t kMarkers = 1;  // a character of a marker, or a "[" in front
+  static constexpr std::uint8_t kFeed = 2;     // a line feed
+  std::vector<std::uint8_t> m_lineMarks;
+  std::array<std::uint64_t, 0x10000 / 64> m_firstChars{};
   std::uint32_t m_tailStart = 0;
 
   std::vector<Target> m_targets;

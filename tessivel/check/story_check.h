@@ -10,6 +10,10 @@
 #include <string_view>
 #include <vector>
 
+namespace storyfiles {
+struct ScriptChange;
+}  // namespace storyfiles
+
 namespace tessivel {
 
 class ScriptMap;
@@ -26,6 +30,13 @@ struct Finding {
 // Receives the findings one at a time, in line and column order.
 using FindingSink = std::function<void(const Finding&)>;
 
+// What a check is asked for.
+struct CheckOptions {
+  // False when only the errors are wanted (check -q): the warnings are then neither looked for
+  // nor put into words, nor is the search made for the lines that no reader reaches.
+  bool warnings = true;
+};
+
 // Checks `script`, the script text as the player steps through it (every line followed by
 // CR LF). `authorText`, when not empty, is the story text as the author wrote it (StoryText's
 // characters), line for line and character for character with the script; only it can show
@@ -33,6 +44,16 @@ using FindingSink = std::function<void(const Finding&)>;
 // that they are never all held at once.
 void CheckStory(std::u16string_view script, std::u16string_view authorText,
                 const FindingSink& sink);
+
+void CheckStory(std::u16string_view script, std::u16string_view authorText,
+                const CheckOptions& options, const FindingSink& sink);
+
+// The same of a story text as storyfiles::ReadStoryScript reads it: its script, and the
+// characters the script does not hold as written, from which the author's lines are made again
+// where they differ from the script's.
+void CheckStoryText(std::u16string_view script,
+                    const std::vector<storyfiles::ScriptChange>& changes,
+                    const CheckOptions& options, const FindingSink& sink);
 
 // The same of a script already mapped, with the lines some reader is shown (ReachedLines of the
 // map), for a caller that has both already (tessivel map).

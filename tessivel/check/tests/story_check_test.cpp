@@ -4,14 +4,17 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "scriptfile/scriptcodec.h"
 #include "storyfiles/story_input.h"
+#include "storyfiles/story_script.h"
 #include "storyfiles/story_text.h"
 #include "tests/support/nine_lines.h"
+#include "utf8/utf8.h"
 
 namespace {
 
@@ -103,6 +106,106 @@ INSTANTIATE_TEST_SUITE_P(
                     "line 3 begins with \"[walk]\", which differs only in the case"},
         FixtureCase{"wide_title.txt", 2, 31, kWarning,
                     "title of 82 columns (a full-width character takes two): the strip shows 60"}));
+
+// A random story's bytes: pieces of story text with labels, markers, flag words and characters
+// the code page lacks, in code page 932 or UTF-8 (marked or not), with any line ends, and now
+// and then a byte that neither encoding reads as written.
+std::string RandomStoryBytes(std::mt19937& random) {
+  static constexpr std::u16string_view kPieces[] = {
+      u"\r\n",
+      u"\r\n",
+      u"\r\n",
+      u"\r",
+      u"\n",
+      u" ",
+      u"[a]",
+      u"[A]",
+      u"[b]",
+      u"[a",
+      u"??",
+      u"::",
+      u">>",
+      u">>A",
+      u">>B",
+      u">>d",
+      u",",
+      u", ",
+      u"AON",
+      u"AOF",
+      u"EDN",
+      u"BOFF",
+      u"END",
+      u"done",
+      u"x",
+      u"\t",
+      u"\u3000",
+      u"\x1b",
+      u"あ",
+      u"漢字",
+      u"\uFF1F\uFF1F",
+      u"\u2603",
+      u"é",
+      u"[c]",
+      u"ｱ",
+      u"\U0001F600",
+      u"〜",
+      u"\uFFFD",
+      u"長い題名の行です長い題名の行です長い題名の行です長い題名の行です",
+  };
+  std::u16string text;
+  const std::size_t pieces = std::uniform_int_distribution<std::size_t>(0, 400)(random);
+  for (std::size_t i = 0; i < pieces; ++i) {
+    text += kPieces[std::uniform_int_distribution<std::size_t>(0, std::size(kPieces) - 1)(random)];
+  }
+  std::string bytes;
+  switch (random() % 3) {
+    case 0:
+      bytes = scriptfile::CodePage932Bytes(text);
+      break;
+    case 1:
+      bytes = utf8::Utf8Of(text);
+      break;
+    default:
+      bytes = "\xEF\xBB\xBF" + utf8::Utf8Of(text);
+      break;
+  }
+  for (std::size_t stray = random() % 4; stray > 0 && !bytes.empty(); --stray) {
+    const std::size_t at = random() % bytes.size();
+    bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), "\x81\x82\xE3\xFF"[random() % 4]);
+  }
+  return bytes;
+}
+
+// tessivel check reads a story text straight into its script and makes an author's line again
+// only where the code page changes it, and under -q looks for errors alone: it must find what
+// checking the decoded text whole finds, finding for finding, on every fixture and on random
+// stories.
+TEST(CheckStoryText, FindsWhatCheckingTheWholeTextFinds) {
+  std::vector<std::string> stories = {nine_lines::Text()};
+  for (const auto& entry : std::filesystem::directory_iterator(TESSIVEL_TEST_DATA_DIR)) {
+    stories.push_back(ReadFile(entry.path()));
+  }
+  std::mt19937 random(20270104);
+  for (int i = 0; i < 300; ++i) stories.push_back(RandomStoryBytes(random));
+  for (const std::string& bytes : stories) {
+    const std::vector<Finding> want = CheckText(bytes);
+    const storyfiles::StoryScript story =
+        storyfiles::StoryScriptOf(bytes, storyfiles::ScriptFor::kChecking);
+    for (const bool warnings : {true, false}) {
+      std::vector<Finding> got;
+      tessivel::CheckOptions options;
+      options.warnings = warnings;
+      tessivel::CheckStoryText(story.script, story.changes, options,
+                               [&](const Finding& finding) { got.push_back(finding); });
+      std::vector<Finding> wanted;
+      for (const Finding& finding : want) {
+        if (warnings || finding.severity == Severity::kError) wanted.push_back(finding);
+      }
+      EXPECT_EQ(Describe(got), Describe(wanted))
+          << testing::PrintToString(bytes.substr(0, 60)) << (warnings ? "" : " (errors only)");
+    }
+  }
+}
 
 TEST(CheckStory, TheNineLineStoryIsClean) {
   const std::vector<Finding> findings = CheckText(nine_lines::Text());
