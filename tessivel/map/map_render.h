@@ -34,8 +34,9 @@ struct MapShape {
 MapShape ShapeOf(const StoryMap& map);
 
 // A map of any size nearly reads straight on when at most one edge in kAstrayShare strays, and
-// none farther than kNearReach stretches: dot lays it out, in the story's order, in about a third
-// of sfdp's time (10 000 stretches in a chain: 5.4 s against 18 s). A single edge that reaches
+// none farther than kNearReach stretches: dot lays it out, in the story's order, ranked in one
+// pass (newrank), in about a quarter of sfdp's time (10 000 chapters in a chain: 4.0 s against
+// 15.9 s). A single edge that reaches
 // far makes dot's long chain of ranks slow beyond use (ten of them across 10 000 stretches: more
 // than 200 s), and so do short ones a few in a hundred (2 %: 13 s).
 inline constexpr std::size_t kAstrayShare = 200;
