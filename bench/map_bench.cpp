@@ -71,7 +71,7 @@ void BM_MapSvg(benchmark::State& state) {
   const std::u16string story = BranchingStory(state.range(0), state.range(1));
   const tessivel::StoryMap map = tessivel::MapStory(story);
   const std::string dot = tessivel::MapDot(map, "story.txt");
-  const std::string_view layout = tessivel::LayoutFor(map.nodes.size());
+  const std::string_view layout = tessivel::LayoutFor(map, tessivel::MapFormat::kSvg);
   for (auto _ : state) {
     benchmark::DoNotOptimize(tessivel::RenderMap(dot, tessivel::MapFormat::kSvg, layout));
   }

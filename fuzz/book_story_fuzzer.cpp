@@ -133,8 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CHECK(!parts.HasChoice() && !parts.HasCommand() && !parts.HasJump());
     CHECK(parts.line == line);  // no ordinary space at either end
     CHECK(linebreak::Columns(Shown(parts)) <= options.columns);
-    const auto next =
-        static_cast<std::int32_t>(line.data() - state.ScriptText.data() + line.size() + 3);
+    const auto next = static_cast<std::int32_t>(
+        line.data() - std::u16string_view(state.ScriptText).data() + line.size() + 3);
     CHECK(engine::StepScript(state, titles) == next);
     state.ScriptPos = next;
     CHECK(titles.shown == Shown(parts));

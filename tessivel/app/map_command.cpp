@@ -167,7 +167,7 @@ bool Draw(const StoryMap& map, const std::string& path, const MapRequest& reques
     return false;
   }
   const std::string_view layout =
-      request.layout.empty() ? LayoutFor(map.nodes.size()) : std::string_view(request.layout);
+      request.layout.empty() ? LayoutFor(map, request.format) : std::string_view(request.layout);
   RenderedMap rendered = RenderMap(bytes, request.format, layout);
   if (rendered.crashed) {
     if (const std::optional<std::string_view> other = FallbackLayout(layout)) {

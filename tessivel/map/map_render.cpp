@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -68,6 +69,12 @@ RenderedMap RenderHere(std::string_view dot, MapFormat format, std::string_view 
   // The force-directed layouts would otherwise lay nodes over each other.
   if (engine != "dot")
     agsafeset(graph.get(), const_cast<char*>("overlap"), const_cast<char*>("prism"),
+              const_cast<char*>(""));
+  // A large map that dot lays out is one long chain: ranked in one pass over the whole graph it
+  // takes dot less than half the time (10 000 stretches: 4.0 s against 9.6 s), the same picture
+  // where no cluster stands. A small map is drawn as it always was.
+  if (engine == "dot" && static_cast<std::size_t>(agnnodes(graph.get())) > kLargestDotLayout)
+    agsafeset(graph.get(), const_cast<char*>("newrank"), const_cast<char*>("true"),
               const_cast<char*>(""));
   if (gvLayout(context, graph.get(), engine.c_str()) != 0) {
     if (result.error.empty()) {
@@ -156,8 +163,32 @@ std::string EndingOf(int status) {
 
 }  // namespace
 
-std::string_view LayoutFor(std::size_t nodes) {
-  return nodes <= kLargestDotLayout ? "dot" : "sfdp";
+MapShape ShapeOf(const StoryMap& map) {
+  const auto isStretch = [&](std::size_t node) {
+    const MapNode::Kind kind = map.nodes[node].kind;
+    return kind == MapNode::Kind::kBeginning || kind == MapNode::Kind::kStretch;
+  };
+  MapShape shape;
+  for (const MapEdge& edge : map.edges) {
+    if (!isStretch(edge.from) || !isStretch(edge.to)) continue;
+    ++shape.edges;
+    if (edge.to == edge.from + 1) continue;
+    ++shape.astray;
+    // A stretch's own lines read again reach over it; the nodes stand in line order.
+    const std::size_t reach =
+        edge.to > edge.from ? edge.to - edge.from - 1 : edge.from - edge.to + 1;
+    shape.farthest = std::max(shape.farthest, reach);
+  }
+  return shape;
+}
+
+bool ReadsNearlyStraightOn(const MapShape& shape) {
+  return shape.astray * kAstrayShare <= shape.edges && shape.farthest <= kNearReach;
+}
+
+std::string_view LayoutFor(const StoryMap& map, MapFormat format) {
+  if (map.nodes.size() <= kLargestDotLayout) return "dot";
+  return format != MapFormat::kPng && ReadsNearlyStraightOn(ShapeOf(map)) ? "dot" : "sfdp";
 }
 
 std::optional<std::string_view> FallbackLayout(std::string_view layout) {

@@ -14,6 +14,8 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "tessivel/map/map_dot.h"
 #include "tessivel/map/map_render.h"
@@ -285,9 +287,65 @@ TEST(RenderMap, FallsBackToSfdpAlone) {
   EXPECT_EQ(tessivel::FallbackLayout("sfdp"), std::nullopt);
 }
 
-TEST(RenderMap, LargeMapsAreLaidOutBySfdp) {
-  EXPECT_EQ(tessivel::LayoutFor(tessivel::kLargestDotLayout), "dot");
-  EXPECT_EQ(tessivel::LayoutFor(tessivel::kLargestDotLayout + 1), "sfdp");
+// A story of `chapters` chapters, each going on to the next by a jump; the chapters named in
+// `astray` offer a choice instead, of the next one or the chapter named beside it.
+std::u16string Chapters(std::size_t chapters,
+                        const std::vector<std::pair<std::size_t, std::size_t>>& astray) {
+  std::string text = "Start. >> [c1]\r\n";
+  for (std::size_t chapter = 1; chapter <= chapters; ++chapter) {
+    const std::string next = "[c" + std::to_string(chapter + 1) + "]";
+    text += "[c" + std::to_string(chapter) + "]A chapter.\r\n";
+    std::string way = chapter == chapters ? "The end. :: END" : "On. >> " + next;
+    for (const auto& [from, to] : astray) {
+      if (from == chapter) way = "Which? ?? " + next + ",[c" + std::to_string(to) + "]";
+    }
+    text += way + "\r\n";
+  }
+  return {text.begin(), text.end()};
+}
+
+// The edges from a stretch to a stretch that do not go on to the next: back, to itself, across.
+TEST(ShapeOf, CountsTheEdgesThatGoAnywhereButOn) {
+  const tessivel::MapShape chain = tessivel::ShapeOf(tessivel::MapStory(Chapters(20, {})));
+  EXPECT_EQ(chain.edges, 20U);  // the end word's edge leads to an end
+  EXPECT_EQ(chain.astray, 0U);
+  const tessivel::MapShape astray =
+      tessivel::ShapeOf(tessivel::MapStory(Chapters(20, {{3, 1}, {5, 5}, {7, 12}})));
+  EXPECT_EQ(astray.edges, 23U);
+  EXPECT_EQ(astray.astray, 3U);
+  EXPECT_EQ(astray.farthest, 4U);  // from chapter 7 over 8 to 11
+}
+
+// A small map is laid out by dot, a large one by dot only when it nearly reads straight on (at
+// most one edge in kAstrayShare astray, none reaching over more than kNearReach stretches) and
+// is not drawn as a PNG.
+TEST(RenderMap, LayoutByTheMapsSizeAndShape) {
+  const std::size_t large = 2 * tessivel::kLargestDotLayout;
+  const std::size_t near = tessivel::kNearReach;
+  const struct {
+    const char* name;
+    std::u16string story;
+    std::string_view layout;
+  } cases[] = {
+      {"small, crossing", Chapters(50, {{3, 40}, {30, 2}, {10, 20}, {40, 41}}), "dot"},
+      {"large, straight on", Chapters(large, {}), "dot"},
+      {"large, a few short ways back",
+       Chapters(large, {{100, 100 - near + 1}, {400, 400 + near + 1}}), "dot"},
+      {"large, one way far back", Chapters(large, {{500, 2}}), "sfdp"},
+      {"large, one way just too far", Chapters(large, {{500, 500 - near}}), "sfdp"},
+      {"large, many short ways back",
+       Chapters(large, {{10, 8}, {20, 18}, {30, 28}, {40, 38}, {50, 48}}), "sfdp"},
+  };
+  for (const auto& c : cases) {
+    const tessivel::StoryMap map = tessivel::MapStory(c.story);
+    EXPECT_EQ(tessivel::LayoutFor(map, tessivel::MapFormat::kSvg), c.layout)
+        << c.name << ": " << map.nodes.size() << " nodes, " << tessivel::ShapeOf(map).astray
+        << " astray";
+    // A PNG by the size alone: dot's column of a long chain would be shrunk past reading.
+    EXPECT_EQ(tessivel::LayoutFor(map, tessivel::MapFormat::kPng),
+              map.nodes.size() <= tessivel::kLargestDotLayout ? "dot" : "sfdp")
+        << c.name;
+  }
 }
 
 }  // namespace
