@@ -1,6 +1,9 @@
 #include "book/book_story.h"
 
 #include <algorithm>
+#include <bitset>
+#include <cerrno>
+#include <memory>
 #include <utility>
 
 #include "book/chapters.h"
@@ -8,7 +11,9 @@
 #include "linebreak/linebreak.h"
 #include "scriptfile/codepage932.h"
 #include "scriptfile/ordered_pieces.h"
+#include "storyfiles/story_files.h"
 #include "storyfiles/story_text.h"
+#include "storyfiles/system_calls.h"
 #include "utf8/utf8.h"
 
 namespace book {
@@ -66,20 +71,41 @@ std::pair<std::size_t, std::size_t> OpeningBlock(View text) {
 
 char16_t FullWidthOf(char16_t marker) { return static_cast<char16_t>(marker - u'!' + u'！'); }
 
+// The UTF-16 units that have no code page 932 code, "?" (whose code is the one of a character
+// with none) aside: one lookup a character.
+class Uncarried {
+ public:
+  Uncarried() {
+    for (std::size_t unit = 0; unit < 0x10000; ++unit) {
+      m_units[unit] = unit != u'?' && scriptfile::CodeOf(static_cast<char16_t>(unit)) ==
+                                          scriptfile::kUnmappableCode;
+    }
+  }
+  bool operator()(char16_t unit) const { return m_units[unit]; }
+
+ private:
+  std::bitset<0x10000> m_units;
+};
+
 // Appends `text` with its markers made story text and its characters with no code page 932
 // code made 〓: the second of two "?", ":" or ">" in a row becomes full-width.
 void AppendInert(View text, std::u16string& out) {
+  static const Uncarried uncarried;
   const std::size_t from = out.size();
+  out.resize(from + text.size());
+  char16_t* o = out.data() + from;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char16_t ch = text[i];
-    if ((ch == u'?' || ch == u':' || ch == u'>') && out.size() > from && out.back() == ch) {
-      out += FullWidthOf(ch);
-    } else if (ch != u'?' && scriptfile::CodeAt(text, i) == scriptfile::kUnmappableCode) {
-      out += kGeta;  // CodeAt left i on a surrogate pair's second half
+    if ((ch == u'?' || ch == u':' || ch == u'>') && o > out.data() + from && o[-1] == ch) {
+      *o++ = FullWidthOf(ch);
+    } else if (uncarried(ch)) {
+      *o++ = kGeta;
+      if (scriptfile::IsSurrogatePairAt(text, i)) ++i;
     } else {
-      out += ch;
+      *o++ = ch;
     }
   }
+  out.resize(static_cast<std::size_t>(o - out.data()));
 }
 
 // Makes the story's lines from the book's paragraphs.
@@ -196,12 +222,17 @@ struct BookState {
 // A piece of the book's bytes, whole lines, and the story made of it.
 struct BookPiece {
   std::string_view bytes;
-  bool first = false;  // the book's beginning, where the opening block is sought
+  std::u16string decoded;  // the bytes as characters
+  bool first = false;      // the book's beginning, where the opening block is sought
   BookState entry;
   std::u16string text;
   BookState exit;
   bool emptyPending = false;
   std::string formed;  // the text as the caller's form makes it
+  // The text as the player's script: its lines, and the first too long among them, or 0.
+  std::u16string script;
+  std::size_t lines = 0;
+  std::size_t longLine = 0;
 };
 
 using storyfiles::StoryEncoding;
@@ -237,7 +268,8 @@ std::size_t PieceEnd(std::string_view bytes, std::size_t from, std::size_t size,
 
 void MakePiece(BookPiece& piece, StoryEncoding encoding, const BookOptions& options) {
   ChapterPatterns chapters(options.chapters);
-  const std::u16string text = storyfiles::DecodeStoryBytes(piece.bytes, encoding);
+  storyfiles::DecodeStoryBytes(piece.bytes, encoding, piece.decoded);
+  const View text = piece.decoded;
   piece.text.clear();
   StoryWriter writer(options, chapters, piece.text, piece.entry.started);
   NotationReader notation(options.ruby, piece.entry.block);
@@ -266,14 +298,20 @@ namespace {
 // Makes the story of `bytes` a piece at a time: `finish` runs on the helper that made a piece
 // (and on the caller's thread for a piece made again), `take` on the caller's thread in order,
 // with an empty line owed between two pieces handed over as a piece of its own, "\n".
-void RunPieces(std::string_view bytes, const BookOptions& options,
-               const std::function<void(BookPiece&)>& finish,
+//
+// `bytes` is the room of the whole book, of which `readTo(want)` makes at least the first `want`
+// bytes there (all of them when there are fewer) and tells how many are, or 0 when the reading
+// failed; a book read whole has none. `encoding` is the whole book's.
+using ReadTo = std::function<std::size_t(std::size_t want)>;
+void RunPieces(std::string_view bytes, StoryEncoding encoding, const ReadTo& readTo,
+               const BookOptions& options, const std::function<void(BookPiece&)>& finish,
                const std::function<bool(BookPiece&)>& take) {
-  const StoryEncoding encoding = EncodingOf(bytes);
-  if (encoding == StoryEncoding::kUtf8 && bytes.starts_with(kByteOrderMark)) {
-    bytes.remove_prefix(kByteOrderMark.size());
-  }
   std::size_t from = 0;
+  std::size_t read = bytes.size();
+  if (readTo) read = readTo(std::min(bytes.size(), kByteOrderMark.size()));
+  if (encoding == StoryEncoding::kUtf8 && bytes.substr(0, read).starts_with(kByteOrderMark)) {
+    from = kByteOrderMark.size();
+  }
   std::size_t pieces = 0;
   BookState state;
   bool pending = false;
@@ -288,7 +326,13 @@ void RunPieces(std::string_view bytes, const BookOptions& options,
       kMostHelpers);
   helpers.Run(
       [&](BookPiece& piece, bool& last) {
-        const std::size_t to = PieceEnd(bytes, from, options.pieceBytes, pieces == 0);
+        std::size_t to = PieceEnd(bytes.substr(0, read), from, options.pieceBytes, pieces == 0);
+        // A piece ends at a line end among the bytes read, or at the book's end.
+        while (to == read && read < bytes.size()) {
+          read = readTo(std::max(read + (read - from), from + options.pieceBytes + 4096));
+          if (read == 0) return false;
+          to = PieceEnd(bytes.substr(0, read), from, options.pieceBytes, pieces == 0);
+        }
         piece.bytes = bytes.substr(from, to - from);
         piece.first = pieces == 0;
         // Guessed: what most pieces begin with; the piece is made again where the guess is wrong.
@@ -324,7 +368,7 @@ BookStoryText MakeBookStoryText(std::string_view bytes, const BookOptions& optio
   story.failure = OptionsFailure(options);
   if (!story.failure.empty()) return story;
   RunPieces(
-      bytes, options, [](BookPiece&) {},
+      bytes, EncodingOf(bytes), {}, options, [](BookPiece&) {},
       [&](BookPiece& piece) {
         story.text += piece.text;
         return true;
@@ -338,13 +382,139 @@ std::string MakeBookStoryPieces(std::string_view bytes, const BookOptions& optio
   std::string failure = OptionsFailure(options);
   if (!failure.empty()) return failure;
   RunPieces(
-      bytes, options,
+      bytes, EncodingOf(bytes), {}, options,
       [&](BookPiece& piece) {
         piece.formed.clear();
         form(piece.text, piece.formed);
       },
       [&](BookPiece& piece) { return take(piece.formed); });
   return failure;
+}
+
+namespace {
+
+// MakeBookScript of a book read whole, or of one read as it is made.
+std::string MakeScript(std::string_view bytes, StoryEncoding encoding, const ReadTo& readTo,
+                       const BookOptions& options, storyfiles::StoryScript& story) {
+  story = {};
+  std::string failure = OptionsFailure(options);
+  if (!failure.empty()) return failure;
+  // Mostly two units a book's byte, its line ends as much again: pages of the room that stay
+  // unused are never touched.
+  story.script.reserve(2 * bytes.size() + 2);
+  std::size_t lines = 0;
+  RunPieces(
+      bytes, encoding, readTo, options,
+      [](BookPiece& piece) {
+        piece.script.clear();
+        piece.longLine = storyfiles::AppendScriptOfLines(piece.text, piece.script);
+        piece.lines = static_cast<std::size_t>(std::ranges::count(piece.text, u'\n'));
+      },
+      [&](BookPiece& piece) {
+        if (piece.longLine != 0) {
+          story.script = {};
+          story.longLine = lines + piece.longLine;
+          return false;
+        }
+        story.script += piece.script;
+        lines += piece.lines;
+        return true;
+      });
+  return failure;
+}
+
+// Reads an opened book's bytes into `room` as far as asked: a file's bytes come with no zeroed
+// room before them, and only as the pieces need them.
+class BookReader {
+ public:
+  BookReader(storyfiles::OpenedFile& file, std::size_t size)
+      : m_file(file), m_room(new char[size]), m_size(size) {}
+  std::string_view Bytes() const { return {m_room.get(), m_size}; }
+  int Error() const { return m_error; }
+
+  // At least `want` bytes there (all of them when there are fewer): how many are, 0 on a failure.
+  std::size_t ReadTo(std::size_t want) {
+    want = std::min(want, m_size);
+    while (m_read < want && m_error == 0) {
+      const ssize_t got =
+          storyfiles::Sys().read(m_file.fd.get(), m_room.get() + m_read,
+                                 std::min(want - m_read + kReadAhead, m_size - m_read));
+      if (got < 0) {
+        if (errno != EINTR) m_error = errno;
+      } else if (got == 0) {
+        m_error = storyfiles::kChangedWhileRead;  // it is shorter than it was
+      } else {
+        m_read += static_cast<std::size_t>(got);
+      }
+    }
+    return m_error == 0 ? m_read : 0;
+  }
+  // Reads the rest, and tells whether the file is still what it was when it was opened.
+  int End() {
+    if (m_error != 0) return m_error;
+    if (ReadTo(m_size) != m_size) return m_error;
+    char more = 0;
+    ssize_t got = 0;
+    while ((got = storyfiles::Sys().read(m_file.fd.get(), &more, 1)) < 0 && errno == EINTR) {
+    }
+    if (got < 0) return errno;
+    if (got > 0) return storyfiles::kChangedWhileRead;  // it has grown
+    if (const storyfiles::FileResult unchanged = storyfiles::CheckUnchanged(m_file); !unchanged) {
+      return unchanged.error;
+    }
+    return m_file.fd.Close();
+  }
+
+ private:
+  static constexpr std::size_t kReadAhead = std::size_t{1} << 20;
+  storyfiles::OpenedFile& m_file;
+  std::unique_ptr<char[]> m_room;
+  std::size_t m_size;
+  std::size_t m_read = 0;
+  int m_error = 0;
+};
+
+}  // namespace
+
+std::string MakeBookScript(std::string_view bytes, const BookOptions& options,
+                           storyfiles::StoryScript& story) {
+  return MakeScript(bytes, EncodingOf(bytes), {}, options, story);
+}
+
+int ReadBookScript(const std::string& path, const BookOptions& options,
+                   storyfiles::StoryScript& story, std::string& failure) {
+  story = {};
+  failure.clear();
+  storyfiles::OpenedFile file;
+  if (const storyfiles::FileResult opened = storyfiles::OpenOrdinaryFile(path, file); !opened) {
+    return opened.error;
+  }
+  BookReader reader(file, file.size);
+  // The encoding is the whole book's: most code page 932 books tell theirs in their first
+  // bytes, and are made as they are read; any other is read whole first.
+  constexpr std::size_t kFirstBytes = std::size_t{1} << 16;
+  StoryEncoding encoding = StoryEncoding::kUtf8;
+  {
+    const std::size_t first = reader.ReadTo(kFirstBytes);
+    if (first == 0 && file.size != 0) return reader.End();
+    storyfiles::ReadsAsUtf8Pieces utf8;
+    utf8.Add(reader.Bytes().substr(0, first));
+    if (utf8.Marked() || !utf8.Broken()) {
+      if (const int error = reader.End(); error != 0) return error;
+      failure = MakeBookScript(reader.Bytes(), options, story);
+      return 0;
+    }
+    encoding = StoryEncoding::kCodePage932;
+  }
+  failure = MakeScript(
+      reader.Bytes(), encoding, [&](std::size_t want) { return reader.ReadTo(want); }, options,
+      story);
+  if (const int error = reader.End(); error != 0) {
+    story = {};
+    failure.clear();
+    return error;
+  }
+  return 0;
 }
 
 std::string SystemFailure() { return linebreak::LineBreakFailure(); }

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "storyfiles/story_script.h"
+
 namespace book {
 
 // How a ruby's reading is shown: dropped (the base alone), or in full-width brackets behind it.
@@ -62,6 +64,19 @@ using FormLines = std::function<void(std::u16string_view lines, std::string& byt
 using TakeBytes = std::function<bool(std::string_view bytes)>;
 std::string MakeBookStoryPieces(std::string_view bytes, const BookOptions& options,
                                 const FormLines& form, const TakeBytes& take);
+
+// The script that the player steps through of a book's bytes: what storyfiles::StoryScriptOf
+// gives of MakeBookStory's text, into `story` (an empty script and the line's number when a line
+// is too long), made piece by piece on the helper threads with no text of the whole story in
+// between. Returns the failure as MakeBookStory gives it, empty when the script is made.
+std::string MakeBookScript(std::string_view bytes, const BookOptions& options,
+                           storyfiles::StoryScript& story);
+
+// MakeBookScript of the book at `path`, read as storyfiles::ReadWholeFile reads a file (what
+// stops the reading is returned as it tells it, `story` then empty), a code page 932 book made
+// as it is read. `failure` is MakeBookScript's.
+int ReadBookScript(const std::string& path, const BookOptions& options,
+                   storyfiles::StoryScript& story, std::string& failure);
 
 // Why no book can be made here (ICU, which cuts the lines, could not be loaded); empty when one
 // can.

@@ -75,6 +75,14 @@ void NotationReader::ReadNote(View note, NotatedLine& out) {
   }
 }
 
+namespace {
+
+bool MayOpen(char16_t ch) {
+  return ch == u'※' || ch == u'［' || ch == u'｜' || ch == u'|' || ch == u'《';
+}
+
+}  // namespace
+
 void NotationReader::Read(View line, NotatedLine& out) {
   out.text.clear();
   out.breaks.clear();
@@ -84,6 +92,11 @@ void NotationReader::Read(View line, NotatedLine& out) {
   bool inBlock = m_inHeadingBlock;
   std::size_t rubyBase = npos;  // where the base of a ruby opened by ｜ begins in out.text
   for (std::size_t i = 0; i < line.size(); ++i) {
+    // Most of a line is text, copied in one go up to what may open a note or a ruby.
+    const std::size_t text = i;
+    while (i < line.size() && !MayOpen(line[i])) ++i;
+    out.text.append(line.substr(text, i - text));
+    if (i == line.size()) break;
     const char16_t ch = line[i];
     if (ch == u'※' && line.substr(i + 1).starts_with(kNoteOpen)) {
       if (const std::size_t end = NoteEnd(line, i + 1); end != npos) {

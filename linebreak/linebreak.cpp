@@ -1,5 +1,9 @@
 #include "linebreak/linebreak.h"
 
+#include <array>
+#include <cstdint>
+#include <memory>
+
 #include "linebreak/icu.h"
 #include "terminaltext/terminal_text.h"
 #include "utf8/utf8.h"
@@ -14,8 +18,17 @@ using View = std::u16string_view;
 constexpr View kSentenceEnds = u"。！？!?";
 constexpr View kClosers = u"」』）】〕〉》］｝〙〗”’)]}";
 
-bool IsSentenceEnd(char16_t ch) { return kSentenceEnds.find(ch) != View::npos; }
-bool IsCloser(char16_t ch) { return kClosers.find(ch) != View::npos; }
+// Asked of every place a line may end: most characters are none of these, told by their range
+// alone.
+bool IsSentenceEnd(char16_t ch) {
+  return (ch < 0x80 || ch == u'。' || (ch >= u'！' && ch <= u'？')) &&
+         kSentenceEnds.find(ch) != View::npos;
+}
+bool IsCloser(char16_t ch) {
+  return (ch < 0x80 || (ch >= u'’' && ch <= u'”') || (ch >= u'〉' && ch <= u'〙') ||
+          (ch >= u'）' && ch <= u'｝')) &&
+         kClosers.find(ch) != View::npos;
+}
 bool IsComma(char16_t ch) { return ch == u'、' || ch == u'，' || ch == u','; }
 
 // True when `at` (0 < at < size) ends a sentence: a sentence end, perhaps behind closing brackets,
@@ -26,6 +39,25 @@ bool EndsSentence(View text, std::size_t at) {
   std::size_t i = at;
   while (i > 0 && IsCloser(text[i - 1])) --i;
   return i > 0 && IsSentenceEnd(text[i - 1]);
+}
+
+// The display width of the character at `i`, and `i` moved past it: for a character of one unit,
+// one lookup, as a book's lines are measured character by character.
+int WidthAt(View text, std::size_t& i) {
+  static const auto widths = [] {
+    auto table = std::make_unique<std::array<std::uint8_t, 0x10000>>();
+    for (std::size_t unit = 0; unit < table->size(); ++unit) {
+      (*table)[unit] =
+          static_cast<std::uint8_t>(terminaltext::DisplayWidth(static_cast<char32_t>(unit)));
+    }
+    return table;
+  }();
+  const char16_t unit = text[i];
+  if (unit < 0xD800 || unit > 0xDFFF) {
+    ++i;
+    return (*widths)[unit];
+  }
+  return terminaltext::DisplayWidth(utf8::NextCodePoint(text, i));
 }
 
 }  // namespace
@@ -75,8 +107,7 @@ std::string LineBreakFailure() { return Icu() != nullptr ? std::string() : IcuFa
 
 int Columns(View text) {
   int columns = 0;
-  for (std::size_t i = 0; i < text.size();)
-    columns += terminaltext::DisplayWidth(utf8::NextCodePoint(text, i));
+  for (std::size_t i = 0; i < text.size();) columns += WidthAt(text, i);
   return columns;
 }
 
@@ -97,7 +128,7 @@ std::size_t LineBreaker::NextCut(std::size_t start, int columns) {
   std::size_t half = text.size();  // where the line is first at least half full
   int used = 0;
   for (std::size_t i = start; i < text.size();) {
-    used += terminaltext::DisplayWidth(utf8::NextCodePoint(text, i));
+    used += WidthAt(text, i);
     if (used > columns) break;
     limit = i;
     if (used * 2 >= columns && half == text.size()) half = i;

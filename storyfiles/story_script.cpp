@@ -409,6 +409,44 @@ StoryScript StoryScriptOf(std::string_view bytes, ScriptFor purpose) {
   return story;
 }
 
+std::size_t AppendScriptOfLines(std::u16string_view lines, std::u16string& script) {
+  const ScriptChars& chars = Chars();
+  const std::size_t from = script.size();
+  // Every unit gives one at the most, and an LF two.
+  script.resize(from + 2 * lines.size() + 2);
+  char16_t* out = script.data() + from;
+  std::size_t line = 1;
+  std::size_t longLine = 0;
+  std::size_t lineUnits = 0;
+  const auto endLine = [&] {
+    if (lineUnits > scriptfile::kLongestLine && longLine == 0) longLine = line;
+    *out++ = u'\r';
+    *out++ = u'\n';
+    lineUnits = 0;
+    ++line;
+  };
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const char16_t unit = lines[i];
+    if (unit == u'\n') {
+      endLine();
+    } else if (unit < 0xD800 || unit > 0xDFFF) {
+      *out++ = chars.OfUnit(unit);
+      ++lineUnits;
+    } else if (scriptfile::IsSurrogatePairAt(lines, i)) {
+      // A character beyond U+FFFF: two units of the author's text, one "?" of the script.
+      *out++ = scriptfile::CharOf(scriptfile::kUnmappableCode);
+      lineUnits += 2;
+      ++i;
+    } else {
+      *out++ = chars.OfUnit(u'\uFFFD');
+      ++lineUnits;
+    }
+  }
+  if (!lines.empty() && lines.back() != u'\n') endLine();
+  script.resize(static_cast<std::size_t>(out - script.data()));
+  return longLine;
+}
+
 std::size_t WrittenLine(std::u16string_view line, std::size_t start, const ScriptChange* changes,
                         const ScriptChange* end, std::u16string& written) {
   written.clear();

@@ -96,6 +96,14 @@ class StoryScriptPieces {
   std::size_t m_longLine = 0;
 };
 
+// The script of story lines already in UTF-16 (a book's story made in memory), each line ending
+// in LF and no CR among them, appended to `script`: what StoryScriptPieces appends of the same
+// lines in UTF-8, each character through its code page 932 code and back (a surrogate pair one
+// "?", a lone surrogate as U+FFFD) and each LF made CR LF, with no bytes in between. What follows
+// the last LF is a line of its own, as End takes it. Returns the 1-based number, among these
+// lines, of the first line too long, or 0; the script holds every line either way.
+std::size_t AppendScriptOfLines(std::u16string_view lines, std::u16string& script);
+
 // The script of a whole story text's bytes, or, when a line is too long, an empty script and
 // that line's number. For checking, the whole script whatever its lines, the first line too long,
 // and the characters it does not hold as written.

@@ -56,6 +56,26 @@ std::u16string DecodeCodePage932(std::string_view bytes) {
   return out;
 }
 
+// The character of every code page 932 code: its single bytes, then its double-byte codes from
+// lead byte 0x80 on, so that decoding a character is one lookup.
+class CodePage932Chars {
+ public:
+  CodePage932Chars() {
+    for (int code = 0; code < 0x100; ++code)
+      m_chars[static_cast<std::size_t>(code)] = scriptfile::CharOf(code);
+    for (int code = 0x8000; code < 0x10000; ++code) {
+      m_chars[static_cast<std::size_t>(code - 0x7F00)] = scriptfile::CharOf(code);
+    }
+  }
+  char16_t OfByte(unsigned char b) const { return m_chars[b]; }
+  char16_t OfPair(unsigned char lead, unsigned char trail) const {
+    return m_chars[(static_cast<std::size_t>(lead) << 8) + trail - 0x7F00];
+  }
+
+ private:
+  std::array<char16_t, 0x100 + 0x8000> m_chars{};
+};
+
 }  // namespace
 
 LineEnds LineEndsOf(std::u16string_view text) noexcept {
@@ -166,6 +186,28 @@ std::u16string DecodeStoryText(std::string_view bytes) {
 
 std::u16string DecodeStoryBytes(std::string_view bytes, StoryEncoding encoding) {
   return encoding == StoryEncoding::kUtf8 ? utf8::Utf16Of(bytes) : DecodeCodePage932(bytes);
+}
+
+void DecodeStoryBytes(std::string_view bytes, StoryEncoding encoding, std::u16string& text) {
+  if (encoding == StoryEncoding::kUtf8) {
+    text = utf8::Utf16Of(bytes);
+    return;
+  }
+  static const auto chars = std::make_unique<const CodePage932Chars>();
+  // A character is one byte at least.
+  text.resize(bytes.size());
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const unsigned char* const end = p + bytes.size();
+  char16_t* o = text.data();
+  while (p < end) {
+    const unsigned char b = *p++;
+    if (IsLeadByte(b) && p < end && IsTrailByte(*p)) {
+      *o++ = chars->OfPair(b, *p++);
+    } else {
+      *o++ = chars->OfByte(b);
+    }
+  }
+  text.resize(static_cast<std::size_t>(o - text.data()));
 }
 
 bool ReadsAsUtf8(std::string_view bytes) {

@@ -26,6 +26,9 @@ std::u16string DecodeStoryText(std::string_view bytes);
 // after a CR or LF reads as that part of the whole file does.
 enum class StoryEncoding { kUtf8, kCodePage932 };
 std::u16string DecodeStoryBytes(std::string_view bytes, StoryEncoding encoding);
+// The same into `text`, whose room is kept for the next piece: a piece at a time on a helper,
+// code page 932 in one pass with one lookup a character.
+void DecodeStoryBytes(std::string_view bytes, StoryEncoding encoding, std::u16string& text);
 
 // True when the rule above reads `bytes` as UTF-8 rather than as code page 932.
 bool ReadsAsUtf8(std::string_view bytes);

@@ -2,15 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/line_parts.h"
 #include "engine/stepping.h"
 #include "scriptfile/scriptcodec.h"
+#include "storyfiles/story_files.h"
+#include "storyfiles/story_script.h"
 #include "storyfiles/story_text.h"
+#include "tests/support/rewritten_story.h"
+#include "tests/support/temp_folder.h"
 #include "utf8/utf8.h"
 
 namespace book {
@@ -183,6 +190,85 @@ TEST(MakeBookStory, MakesTheSameStoryWhateverThePieces) {
     BookOptions pieces;
     pieces.pieceBytes = size;
     EXPECT_EQ(MakeBookStory(book, pieces).text, story) << size;
+  }
+}
+
+// The player's script of a book is what reading its story text gives, with no text between:
+// characters that code page 932 holds otherwise than a book writes them, markers, headings and
+// the line too long (whose number the reader names), in pieces of any size.
+TEST(MakeBookScript, GivesWhatTheStoryTextReadsAs) {
+  std::vector<std::pair<std::string, std::string>> books;
+  for (const char* fixture : {"aozora_cp932.txt", "notes.txt", "ruby.txt"}) {
+    books.emplace_back(fixture, ReadFixture(fixture));
+  }
+  books.emplace_back("characters",
+                     "題\n\xC2\xA5 \xE2\x80\x94 \xF0\x9F\x98\x80 \xEF\xBB\xBF ~ \\ ??: >>\n"
+                     "\xE2\x88\x92\xEF\xBD\x9E\xE2\x80\x95 \xC2\xA6\n");
+  books.emplace_back("byte order marks", "\xEF\xBB\xBF\xEF\xBB\xBF題\r\n本文\r");
+  books.emplace_back("empty", "");
+  books.emplace_back("empty lines", "\n\n\r\n");
+  std::string longLine = "Title\n\nshort\n\n";
+  longLine += std::string(scriptfile::kLongestLine + 1, 'a') + "\nafter\n";
+  books.emplace_back("a line too long", longLine);
+  for (const auto& [what, book] : books) {
+    for (const std::size_t size : {std::size_t{1}, std::size_t{5}, std::size_t{1} << 20}) {
+      BookOptions options;
+      options.columns = 2 * static_cast<int>(scriptfile::kLongestLine) + 10;
+      if (what != "a line too long") options.columns = 60;
+      options.pieceBytes = size;
+      const BookStory story = MakeBookStory(book, options);
+      ASSERT_TRUE(story.ok) << what;
+      const storyfiles::StoryScript want = storyfiles::StoryScriptOf(story.text);
+      EXPECT_EQ(want.longLine != 0, what == "a line too long") << what;
+      storyfiles::StoryScript script;
+      ASSERT_EQ(MakeBookScript(book, options, script), "") << what;
+      EXPECT_EQ(script.script, want.script) << what << ", pieces of " << size;
+      EXPECT_EQ(script.longLine, want.longLine) << what << ", pieces of " << size;
+    }
+  }
+}
+
+// A book read from its file, a code page 932 one made as it is read, gives the script of its
+// bytes; a file that cannot be read, or that changes while it is read, gives what stopped it and
+// no script.
+TEST(ReadBookScript, GivesTheScriptOfTheFileOrWhatStoppedIt) {
+  TempFolder folder;
+  // Several reads' worth of code page 932, cut into pieces of a few lines.
+  std::string large = ReadFixture("aozora_cp932.txt");
+  while (large.size() < (std::size_t{1} << 18)) large += ReadFixture("aozora_cp932.txt");
+  BookOptions options;
+  options.pieceBytes = 1000;
+  for (const auto& [name, bytes] : std::vector<std::pair<std::string, std::string>>{
+           {"large.txt", large}, {"ruby.txt", ReadFixture("ruby.txt")}, {"empty.txt", ""}}) {
+    storyfiles::StoryScript want;
+    ASSERT_EQ(MakeBookScript(bytes, options, want), "");
+    storyfiles::StoryScript script;
+    std::string failure;
+    EXPECT_EQ(ReadBookScript(folder.Write(name, bytes), options, script, failure), 0) << name;
+    EXPECT_EQ(failure, "") << name;
+    EXPECT_EQ(script.script, want.script) << name;
+  }
+  storyfiles::StoryScript script;
+  std::string failure;
+  EXPECT_EQ(ReadBookScript(folder.PathOf("none.txt"), options, script, failure), ENOENT);
+  const std::string path = folder.Write("changed.txt", large);
+  const struct {
+    const char* name;
+    std::function<void()> rewrite;
+  } changes[] = {
+      {"grown", [&] { RewriteKeepingItsTime(path, large + large); }},
+      {"shrunk", [&] { RewriteKeepingItsTime(path, large.substr(0, 1000)); }},
+      {"its time moved", [&] { MoveItsTime(path); }},
+  };
+  for (const auto& c : changes) {
+    folder.Write("changed.txt", large);
+    {
+      const RewrittenWhileRead rewritten(RewriteMoment::kAfterFirstRead, c.rewrite);
+      EXPECT_EQ(ReadBookScript(path, options, script, failure), storyfiles::kChangedWhileRead)
+          << c.name;
+      EXPECT_TRUE(RewrittenWhileRead::Rewritten()) << c.name;
+    }
+    EXPECT_EQ(script.script, u"") << c.name;
   }
 }
 

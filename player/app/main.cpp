@@ -19,6 +19,7 @@
 #include "player/app/hide_key.h"
 #include "player/app/story_watcher.h"
 #include "player/core/command_line.h"
+#include "player/core/script_file.h"
 #include "terminaltext/standard_error.h"
 #include "tessivel/translation/language.h"
 #include "tessivel/translation/translation.h"
@@ -127,6 +128,8 @@ int Read(const CommandLine& command) {
   std::optional<place::Keeper> keeper;
   if (command.resume) keeper.emplace(place::PlaceStore(place::DefaultFolder()), SayPlaceProblem);
   const std::optional<std::string> file = StoryToOpen(command, keeper ? &*keeper : nullptr);
+  // A book takes long to make: it is made while the window is, on cores that would wait.
+  if (file && command.book) player::ReadBookAhead(*file);
 
   engine::StoryState state;
   player::frmMain window(state, DecoyOf(command));

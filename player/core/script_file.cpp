@@ -1,5 +1,10 @@
 #include "player/core/script_file.h"
 
+#include <future>
+#include <optional>
+#include <system_error>
+#include <utility>
+
 #include "book/book_story.h"
 #include "scriptfile/scriptcodec.h"
 #include "storyfiles/script_lines.h"
@@ -44,15 +49,38 @@ std::string Empty(const std::string& path) {
          Tr("the story is empty: there is nothing to read");
 }
 
-// The story of a book's bytes, as a story text's bytes, or false with the reason in `failure`.
-bool BookOf(std::string& bytes, std::string& failure) {
-  book::BookStory story = book::MakeBookStory(bytes, book::BookOptions{});
-  if (!story.ok) {
-    failure = std::move(story.failure);
-    return false;
+// A book's script as book::ReadBookScript makes it: what stopped the reading, or why no story
+// was made of it, or its script.
+struct MadeBook {
+  int error = 0;
+  std::string failure;
+  storyfiles::StoryScript story;
+};
+
+MadeBook MakeBook(const std::string& path) {
+  MadeBook made;
+  made.error = book::ReadBookScript(path, book::BookOptions{}, made.story, made.failure);
+  return made;
+}
+
+// The book that ReadBookAhead began: one at a time, taken by the first read of its path.
+struct BookAhead {
+  std::string path;
+  std::future<MadeBook> made;
+};
+std::optional<BookAhead>& Ahead() {
+  static std::optional<BookAhead> ahead;
+  return ahead;
+}
+
+MadeBook ReadBook(const std::string& path) {
+  std::optional<BookAhead>& ahead = Ahead();
+  if (ahead && ahead->path == path) {
+    MadeBook made = ahead->made.get();
+    ahead.reset();
+    return made;
   }
-  bytes = std::move(story.text);
-  return true;
+  return MakeBook(path);
 }
 
 // The story text at `path` (`book`: the story of the book there) by the converter's rules,
@@ -60,16 +88,17 @@ bool BookOf(std::string& bytes, std::string& failure) {
 std::u16string StoryTextOf(const std::string& path, bool book, std::string& failure) {
   storyfiles::StoryScript story;
   if (book) {
-    std::string bytes;
-    if (const storyfiles::FileResult read = storyfiles::ReadWholeFile(path, bytes); !read) {
-      failure = CannotRead(path, read.error);
+    MadeBook made = ReadBook(path);
+    if (made.error != 0) {
+      failure = CannotRead(path, made.error);
       return {};
     }
-    if (std::string why; !BookOf(bytes, why)) {
-      failure = terminaltext::TerminalSafeBytes(path) + ": " + terminaltext::TerminalSafeBytes(why);
+    if (!made.failure.empty()) {
+      failure = terminaltext::TerminalSafeBytes(path) + ": " +
+                terminaltext::TerminalSafeBytes(made.failure);
       return {};
     }
-    story = storyfiles::StoryScriptOf(bytes);
+    story = std::move(made.story);
   } else if (const int error = storyfiles::ReadStoryScript(path, story); error != 0) {
     failure = CannotRead(path, error);
     return {};
@@ -123,6 +152,15 @@ std::u16string ReadNamed(const std::string& path, PlayerWindow& window, engine::
 std::u16string ReadStoryTextNamed(const std::string& path, PlayerWindow& window,
                                   engine::StoryState& state, std::string& failure) {
   return ReadNamed(path, window, state, failure, false);
+}
+
+void ReadBookAhead(const std::string& path) {
+  try {
+    Ahead().emplace(BookAhead{path, std::async(std::launch::async, MakeBook, path)});
+  } catch (const std::system_error&) {
+    // No thread to be had: the book is read when it is opened.
+    Ahead().reset();
+  }
 }
 
 std::u16string ReadBookNamed(const std::string& path, PlayerWindow& window,

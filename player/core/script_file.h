@@ -43,6 +43,11 @@ std::u16string ReadStoryAgain(const std::string& path, bool book, std::string& f
 std::u16string ReadBookNamed(const std::string& path, PlayerWindow& window,
                              engine::StoryState& state, std::string& failure);
 
+// Begins making the book at `path` into its script on a thread of its own, while the window is
+// made: the next read of that path by ReadBookNamed or ReadStoryAgain takes what it made,
+// waiting for it under "Now Loading..." as for a book it read itself.
+void ReadBookAhead(const std::string& path);
+
 inline constexpr std::u16string_view kLoadingTitle = u"Now Loading...";
 
 }  // namespace player

@@ -155,16 +155,14 @@ void ComplainOfPlace(const place::Problem& problem) { Complain(place::MessageOf(
 // Reads the book at `path` into `story` as the story text that tessivel book makes of it, read
 // as a story text is read. Empty, or the line that says why it could not be.
 std::string ReadBook(const std::string& path, storyfiles::StoryScript& story) {
-  std::string bytes;
-  if (const storyfiles::FileResult read = storyfiles::ReadWholeFile(path, bytes); !read) {
-    return ReadFailure(path, read.error);
+  std::string failure;
+  if (const int error = book::ReadBookScript(path, book::BookOptions{}, story, failure);
+      error != 0) {
+    return ReadFailure(path, error);
   }
-  const book::BookStory made = book::MakeBookStory(bytes, book::BookOptions{});
-  if (!made.ok) {
-    return terminaltext::TerminalSafeBytes(path) + ": " +
-           terminaltext::TerminalSafeBytes(made.failure);
+  if (!failure.empty()) {
+    return terminaltext::TerminalSafeBytes(path) + ": " + terminaltext::TerminalSafeBytes(failure);
   }
-  story = storyfiles::StoryScriptOf(made.text);
   return {};
 }
 

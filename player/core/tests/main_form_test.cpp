@@ -11,6 +11,7 @@
 #include "book/book_story.h"
 #include "engine/reading_keys.h"
 #include "player/core/decode_step.h"
+#include "player/core/script_file.h"
 #include "player/core/tests/fake_window.h"
 #include "player/core/tests/story_files.h"
 #include "storyfiles/story_input.h"
@@ -249,6 +250,17 @@ TEST(MainForm, ReadsBooksMadeIntoStoriesInMemory) {
     EXPECT_EQ(p.window.lastDialog->filterPattern, u"*.txt");
     EXPECT_EQ(p.state.ScriptText, script);
     EXPECT_EQ(p.window.title, firstLine);
+
+    // Made while the window is made, a book opens the same; another book named meanwhile is
+    // read when it is opened.
+    player::ReadBookAhead(path);
+    const std::string other = p.folder.Write("other.txt", "Other\n");
+    p.form.OpenNamedFile(other);
+    EXPECT_EQ(p.state.ScriptText, u"Other\r\n");
+    p.form.OpenNamedFile(path);
+    EXPECT_EQ(p.state.ScriptText, script);
+    EXPECT_EQ(p.window.title, firstLine);
+    std::filesystem::remove(other);
   }
 
   // Without --book the open command asks for a .tvn, as ever.
