@@ -1,0 +1,79 @@
+#include "engine/label_index.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <limits>
+
+namespace engine {
+namespace {
+
+using View = std::u16string_view;
+constexpr std::size_t npos = View::npos;
+
+// The label a line that starts at `from` begins with: from its `[` to its first `]`, or nothing
+// when the line does not begin with `[` or ends (at a CR or the text's end) before any `]`.
+View LabelAt(View text, std::size_t from) {
+  if (from >= text.size() || text[from] != u'[') return {};
+  for (std::size_t at = from + 1; at < text.size(); ++at) {
+    if (text[at] == u']') return text.substr(from, at - from + 1);
+    if (text[at] == u'\r') return {};
+  }
+  return {};
+}
+
+// How many labelled lines go by between two looks at the stop flag.
+constexpr std::size_t kLinesBetweenLooks = std::size_t{1} << 14;
+
+}  // namespace
+
+std::uint32_t LabelIndex::HashLabel(View label) noexcept {
+  // FNV-1a over the UTF-16 units: a label is a few characters, and any hash that spreads them
+  // does; collisions only cost a comparison.
+  std::uint32_t hash = 2166136261u;
+  for (const char16_t unit : label) {
+    hash = (hash ^ static_cast<std::uint32_t>(unit & 0xFFu)) * 16777619u;
+    hash = (hash ^ static_cast<std::uint32_t>(unit >> 8)) * 16777619u;
+  }
+  return hash;
+}
+
+std::optional<LabelIndex> LabelIndex::Build(View text, const std::atomic<bool>* stop,
+                                            Hasher hash) {
+  if (text.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+    return std::nullopt;
+  }
+  LabelIndex index(hash);
+  std::size_t sinceLook = 0;
+  for (std::size_t cr = text.find(u'\r'); cr != npos; cr = text.find(u'\r', cr + 1)) {
+    if (cr + 2 >= text.size() || text[cr + 1] != u'\n') continue;
+    const View label = LabelAt(text, cr + 2);
+    if (label.empty()) continue;
+    index.m_entries.push_back((Entry{hash(label)} << 32) | Entry{cr + 1});
+    if (++sinceLook == kLinesBetweenLooks) {
+      sinceLook = 0;
+      if (stop != nullptr && stop->load(std::memory_order_relaxed)) return std::nullopt;
+    }
+  }
+  if (stop != nullptr && stop->load(std::memory_order_relaxed)) return std::nullopt;
+  // Pushed in the order of the script, so equal hashes keep it once sorted by the whole entry.
+  std::sort(index.m_entries.begin(), index.m_entries.end());
+  index.m_entries.shrink_to_fit();
+  return index;
+}
+
+std::optional<std::int32_t> LabelIndex::Find(View text, View target) const {
+  const View label = LabelAt(target, 0);
+  if (label.empty()) return std::nullopt;
+  const Entry hash = m_hash(label);
+  auto candidate = std::lower_bound(m_entries.begin(), m_entries.end(), hash << 32);
+  for (; candidate != m_entries.end() && (*candidate >> 32) == hash; ++candidate) {
+    const auto lineBreak = static_cast<std::size_t>(*candidate & 0xFFFFFFFFu);
+    // lineBreak is the 1-based position of the CR, so the line starts at lineBreak + 1.
+    if (text.substr(lineBreak + 1, target.size()) == target) {
+      return static_cast<std::int32_t>(lineBreak);
+    }
+  }
+  return 0;
+}
+
+}  // namespace engine
