@@ -1,6 +1,7 @@
 #include "engine/label_index.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <limits>
 
@@ -24,6 +25,8 @@ View LabelAt(View text, std::size_t from) {
 // How many labelled lines go by between two looks at the stop flag.
 constexpr std::size_t kLinesBetweenLooks = std::size_t{1} << 14;
 
+constexpr std::size_t kEntriesARun = 4;
+
 }  // namespace
 
 std::uint32_t LabelIndex::HashLabel(View label) noexcept {
@@ -37,8 +40,7 @@ std::uint32_t LabelIndex::HashLabel(View label) noexcept {
   return hash;
 }
 
-std::optional<LabelIndex> LabelIndex::Build(View text, const std::atomic<bool>* stop,
-                                            Hasher hash) {
+std::optional<LabelIndex> LabelIndex::Build(View text, const std::atomic<bool>* stop, Hasher hash) {
   if (text.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
     return std::nullopt;
   }
@@ -58,15 +60,32 @@ std::optional<LabelIndex> LabelIndex::Build(View text, const std::atomic<bool>* 
   // Pushed in the order of the script, so equal hashes keep it once sorted by the whole entry.
   std::sort(index.m_entries.begin(), index.m_entries.end());
   index.m_entries.shrink_to_fit();
+  if (index.m_entries.empty()) return index;
+  // About four entries a run: half a cache line of entries to read after the directory.
+  const std::size_t runs = index.m_entries.size() / kEntriesARun;
+  index.m_topBits = std::min(runs == 0 ? 0 : static_cast<int>(std::bit_width(runs)) - 1, 24);
+  index.m_runs.resize((std::size_t{1} << index.m_topBits) + 1);
+  std::size_t entry = 0;
+  for (std::size_t run = 0; run + 1 < index.m_runs.size(); ++run) {
+    index.m_runs[run] = static_cast<std::uint32_t>(entry);
+    while (entry < index.m_entries.size() &&
+           index.RunOf(static_cast<std::uint32_t>(index.m_entries[entry] >> 32)) == run) {
+      ++entry;
+    }
+  }
+  index.m_runs.back() = static_cast<std::uint32_t>(index.m_entries.size());
   return index;
 }
 
 std::optional<std::int32_t> LabelIndex::Find(View text, View target) const {
   const View label = LabelAt(target, 0);
   if (label.empty()) return std::nullopt;
-  const Entry hash = m_hash(label);
-  auto candidate = std::lower_bound(m_entries.begin(), m_entries.end(), hash << 32);
-  for (; candidate != m_entries.end() && (*candidate >> 32) == hash; ++candidate) {
+  if (m_entries.empty()) return 0;
+  const std::uint32_t hash = m_hash(label);
+  const std::size_t run = RunOf(hash);
+  const auto runEnd = m_entries.begin() + m_runs[run + 1];
+  auto candidate = std::lower_bound(m_entries.begin() + m_runs[run], runEnd, Entry{hash} << 32);
+  for (; candidate != runEnd && (*candidate >> 32) == hash; ++candidate) {
     const auto lineBreak = static_cast<std::size_t>(*candidate & 0xFFFFFFFFu);
     // lineBreak is the 1-based position of the CR, so the line starts at lineBreak + 1.
     if (text.substr(lineBreak + 1, target.size()) == target) {

@@ -3,9 +3,11 @@
 // without reading the script up to it. A line that begins with `[` has the label that runs to its
 // first `]`; a target that begins with a label can only start a line with that same label, so
 // the index keeps, for every such line, a hash of its label and the position of the line break
-// in front of it: eight bytes a labelled line, whatever the labels' length. The first of the
-// lines with the target's label hash that the target begins is the jump's line, as a scan of
-// the whole script would find.
+// in front of it: eight bytes a labelled line, whatever the labels' length, and a directory of
+// where each run of hashes with the same top bits begins (a byte a line), so that a look-up
+// reads two or three places of memory however many labels the story has. The first of the lines
+// with the target's label hash that the target begins is the jump's line, as a scan of the whole
+// script would find.
 
 #include <atomic>
 #include <cstdint>
@@ -34,7 +36,9 @@ class LabelIndex {
   std::optional<std::int32_t> Find(std::u16string_view text, std::u16string_view target) const;
 
   std::size_t LabelledLines() const noexcept { return m_entries.size(); }
-  std::size_t BytesKept() const noexcept { return m_entries.capacity() * sizeof(Entry); }
+  std::size_t BytesKept() const noexcept {
+    return m_entries.capacity() * sizeof(Entry) + m_runs.capacity() * sizeof(std::uint32_t);
+  }
 
  private:
   // The label's hash in the high half, the line break's 1-based position in the low half:
@@ -43,7 +47,15 @@ class LabelIndex {
 
   explicit LabelIndex(Hasher hash) : m_hash(hash) {}
 
+  // The run of entries whose hashes begin with the top m_topBits bits of `hash`.
+  std::size_t RunOf(std::uint32_t hash) const noexcept {
+    return m_topBits == 0 ? 0 : hash >> (32 - m_topBits);
+  }
+
   std::vector<Entry> m_entries;
+  // For each run, the first entry in it; one more, the end, closes the last.
+  std::vector<std::uint32_t> m_runs;
+  int m_topBits = 0;
   Hasher m_hash;
 };
 

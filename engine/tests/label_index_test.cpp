@@ -47,7 +47,8 @@ bool BeginsWithLabel(std::u16string_view target) {
 
 // The index answers as a scan of the script does, for every target that begins with a label,
 // with any hash; other targets it leaves to the scan.
-void ExpectAnswersAsTheScan(std::u16string_view script, const std::vector<std::u16string>& targets) {
+void ExpectAnswersAsTheScan(std::u16string_view script,
+                            const std::vector<std::u16string>& targets) {
   for (const LabelIndex::Hasher hash : kHashers) {
     const std::optional<LabelIndex> index = LabelIndex::Build(script, nullptr, hash);
     ASSERT_TRUE(index.has_value());
@@ -78,11 +79,32 @@ TEST(LabelIndex, FindsTheFirstLineThatBeginsWithTheTarget) {
       u"",
       u"\r\n[a]\r\n",
   };
-  const std::vector<std::u16string> targets = {
-      u"[none]", u"[a]",     u"[a]A",        u"[a]again", u"[a",      u"[ab]",    u"[b]",
-      u"[x]",    u"[x]rest", u"[x]rest and", u"[x]restx", u"[a]]",    u"[a]]two", u"[a]x]y",
-      u"[a]x]",  u"[a]]]",   u"[a\r\n]b",    u"[]",       u"[]empty", u"[",       u"[last]",
-      u"[last]\r", u"[only at the start]", u"", u"a]", u"top"};
+  const std::vector<std::u16string> targets = {u"[none]",
+                                               u"[a]",
+                                               u"[a]A",
+                                               u"[a]again",
+                                               u"[a",
+                                               u"[ab]",
+                                               u"[b]",
+                                               u"[x]",
+                                               u"[x]rest",
+                                               u"[x]rest and",
+                                               u"[x]restx",
+                                               u"[a]]",
+                                               u"[a]]two",
+                                               u"[a]x]y",
+                                               u"[a]x]",
+                                               u"[a]]]",
+                                               u"[a\r\n]b",
+                                               u"[]",
+                                               u"[]empty",
+                                               u"[",
+                                               u"[last]",
+                                               u"[last]\r",
+                                               u"[only at the start]",
+                                               u"",
+                                               u"a]",
+                                               u"top"};
   for (const std::u16string& script : scripts) ExpectAnswersAsTheScan(script, targets);
 
   // Many lines of one label, told apart by what follows it: the first that the target begins
@@ -94,6 +116,18 @@ TEST(LabelIndex, FindsTheFirstLineThatBeginsWithTheTarget) {
     many += u"\r\n";
   }
   ExpectAnswersAsTheScan(many, {u"[a]", u"[a]3", u"[b]5", u"[ab]6", u"[ab]", u"[b]7", u"[a]0"});
+
+  // Enough labels that their hashes fill many runs of the index's directory, each label thrice.
+  std::u16string labels;
+  std::vector<std::u16string> named = {u"[none]", u"[1000]"};
+  for (int line = 0; line < 900; ++line) {
+    const std::u16string label = u"[" + std::u16string(1, static_cast<char16_t>(u'0' + line % 10)) +
+                                 static_cast<char16_t>(u'0' + line / 10 % 30) + u"]";
+    labels += label + static_cast<char16_t>(u'a' + line / 300) + u"\r\n";
+    if (line % 7 == 0) named.push_back(label + static_cast<char16_t>(u'a' + line % 3));
+    if (line % 5 == 0) named.push_back(label);
+  }
+  ExpectAnswersAsTheScan(labels, named);
 }
 
 // Scripts of few characters, so that labels, line breaks and brackets meet in every way, and
@@ -104,12 +138,14 @@ TEST(LabelIndex, AnswersAsTheScanOnRandomScripts) {
   std::uniform_int_distribution<std::size_t> unit(0, std::size(alphabet) - 1);
   for (int round = 0; round < 300; ++round) {
     std::u16string script;
-    const std::size_t length = std::uniform_int_distribution<std::size_t>(0, round % 2 == 0 ? 40 : 400)(random);
+    const std::size_t length =
+        std::uniform_int_distribution<std::size_t>(0, round % 2 == 0 ? 40 : 400)(random);
     for (std::size_t at = 0; at < length; ++at) script += alphabet[unit(random)];
     std::vector<std::u16string> targets;
     for (std::size_t at = script.find(u'['); at != std::u16string::npos;
          at = script.find(u'[', at + 1)) {
-      targets.push_back(script.substr(at, std::uniform_int_distribution<std::size_t>(1, 8)(random)));
+      targets.push_back(
+          script.substr(at, std::uniform_int_distribution<std::size_t>(1, 8)(random)));
     }
     for (int made = 0; made < 10; ++made) {
       std::u16string target = u"[";
