@@ -77,15 +77,18 @@ std::optional<LabelIndex> LabelIndex::Build(View text, const std::atomic<bool>* 
   return index;
 }
 
-std::optional<std::int32_t> LabelIndex::Find(View text, View target) const {
+std::optional<std::int32_t> LabelIndex::Find(View text, View target, std::size_t* compared) const {
   const View label = LabelAt(target, 0);
   if (label.empty()) return std::nullopt;
+  std::size_t lines = 0;
+  if (compared == nullptr) compared = &lines;
+  *compared = 0;
   if (m_entries.empty()) return 0;
   const std::uint32_t hash = m_hash(label);
   const std::size_t run = RunOf(hash);
   const auto runEnd = m_entries.begin() + m_runs[run + 1];
   auto candidate = std::lower_bound(m_entries.begin() + m_runs[run], runEnd, Entry{hash} << 32);
-  for (; candidate != runEnd && (*candidate >> 32) == hash; ++candidate) {
+  for (; candidate != runEnd && (*candidate >> 32) == hash; ++candidate, ++*compared) {
     const auto lineBreak = static_cast<std::size_t>(*candidate & 0xFFFFFFFFu);
     // lineBreak is the 1-based position of the CR, so the line starts at lineBreak + 1.
     if (text.substr(lineBreak + 1, target.size()) == target) {

@@ -33,7 +33,10 @@ class LabelIndex {
 
   // FindTarget(text, target) when `text` is the text the index was built from and `target`
   // begins with a label that holds no CR; nothing for any other target, which only a scan finds.
-  std::optional<std::int32_t> Find(std::u16string_view text, std::u16string_view target) const;
+  // `compared`, when given, is set to how many lines of the label's hash were compared with the
+  // target: one or two in a story, all lines of one label in a story that repeats it.
+  std::optional<std::int32_t> Find(std::u16string_view text, std::u16string_view target,
+                                   std::size_t* compared = nullptr) const;
 
   std::size_t LabelledLines() const noexcept { return m_entries.size(); }
   std::size_t BytesKept() const noexcept {

@@ -137,7 +137,14 @@ std::int32_t Script::Find(std::u16string_view target) const {
   if (const auto known = m_found.find(target); known != m_found.end()) return known->second;
   if (m_found.size() >= kMostKept) m_found.clear();
   std::optional<std::int32_t> found;
-  if (const LabelIndex* index = Index(); index != nullptr) found = index->Find(m_text, target);
+  std::size_t compared = 0;
+  if (const LabelIndex* index = Index(); index != nullptr) {
+    found = index->Find(m_text, target, &compared);
+    // An answer that took a few comparisons is as quick to find again as to look up among the
+    // kept ones, and keeping it would cost the first jump a copy of its target; one that took
+    // many (a label that begins line after line) is kept.
+    if (found.has_value() && compared <= kComparedUnkept) return *found;
+  }
   if (!found.has_value()) found = FindTarget(m_text, target);
   m_found.emplace(target, *found);
   return *found;

@@ -8,9 +8,10 @@
 // The first look-up of a target that begins with a label does not read the script either: a
 // text of kIndexedFrom characters or more has its labelled lines indexed (engine/label_index.h)
 // by a thread of its own, begun when the text is set, so that the window shows the story's first
-// line meanwhile. Until that index is built, a look-up scans as before. The thread reads only
-// the text, which nothing changes while it runs: whatever replaces, clears or moves the text
-// first stops it and waits for it.
+// line meanwhile. Until that index is built, a look-up scans as before; the index's answers are
+// not kept unless finding them compared many lines. The thread reads only the text, which
+// nothing changes while it runs: whatever replaces, clears or moves the text first stops it and
+// waits for it.
 
 #include <concepts>
 #include <cstddef>
@@ -90,6 +91,8 @@ class Script {
   // Target text to FindTarget's answer. A story names a few targets a chapter, but a text made to
   // name a new one at every step stops filling it at kMostKept: it is then emptied and begun again.
   static constexpr std::size_t kMostKept = std::size_t{1} << 16;
+  // An index's answer is kept only when it compared more lines than this.
+  static constexpr std::size_t kComparedUnkept = 8;
   mutable std::unordered_map<std::u16string, std::int32_t, Hash, std::equal_to<>> m_found;
 };
 

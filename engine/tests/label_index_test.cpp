@@ -171,8 +171,9 @@ std::u16string LongScript(std::u16string_view lines) {
 }
 
 const std::vector<std::u16string> kLookups = {
-    u"[none]", u"[a]",  u"[a]", u"[b]", u"[a",  u"[none]", u"[ab]", u"[c",
-    u"[c]",    u"[a]A", u"[x]", u"\n",  u"[a]", u"[tail]", u"[c]",  u"..."};
+    u"[none]", u"[a]", u"[a]",  u"[b]", u"[a",   u"[none]", u"[ab]",
+    u"[c",     u"[c]", u"[a]A", u"[x]", u"\n",   u"[a]",    u"[tail]",
+    u"[c]",    u"...", u"[r]y", u"[r]", u"[r]y", u"[r]z",   u"[r]z"};
 
 void ExpectFindsAsTheScan(const engine::Script& script, std::u16string_view text,
                           const char* what) {
@@ -185,8 +186,10 @@ void ExpectFindsAsTheScan(const engine::Script& script, std::u16string_view text
 // copies and what it is moved into; a text that replaces it, while its index is still built or
 // after, is answered from its own lines.
 TEST(ScriptIndex, AnswersAsTheScanThroughCopiesMovesAndNewTexts) {
-  const std::u16string first =
-      LongScript(u"[a]A\r\n[ab]AB\r\n[a]again\r\n[b]B\r\n[c\r\n[x]X\r\n[tail]");
+  std::u16string repeated;  // a label that begins many lines, which the index compares in turn
+  for (int line = 0; line < 20; ++line) repeated += u"[r]x\r\n";
+  const std::u16string first = LongScript(u"[a]A\r\n[ab]AB\r\n[a]again\r\n[b]B\r\n[c\r\n" +
+                                          repeated + u"[r]y\r\n[x]X\r\n[tail]");
   const std::u16string second = LongScript(u"[b]B\r\n[none]now\r\n[a]\r\n[c]C\r\n");
 
   engine::Script script(first);
