@@ -22,8 +22,13 @@ View LabelAt(View text, std::size_t from) {
   return {};
 }
 
-// How many labelled lines go by between two looks at the stop flag.
-constexpr std::size_t kLinesBetweenLooks = std::size_t{1} << 14;
+// How many characters of the pass, and how many comparisons of the sort, go by between two looks
+// at the stop flag: a few milliseconds' work at most.
+constexpr std::size_t kCharactersBetweenLooks = std::size_t{1} << 20;
+constexpr std::size_t kComparisonsBetweenLooks = std::size_t{1} << 16;
+
+// Thrown out of the sort's comparison to end it when the build is to stop.
+struct Stopped {};
 
 constexpr std::size_t kEntriesARun = 4;
 
@@ -44,21 +49,34 @@ std::optional<LabelIndex> LabelIndex::Build(View text, const std::atomic<bool>* 
   if (text.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
     return std::nullopt;
   }
+  const auto stopped = [stop] { return stop != nullptr && stop->load(std::memory_order_relaxed); };
   LabelIndex index(hash);
-  std::size_t sinceLook = 0;
+  std::size_t nextLook = kCharactersBetweenLooks;
   for (std::size_t cr = text.find(u'\r'); cr != npos; cr = text.find(u'\r', cr + 1)) {
+    if (cr >= nextLook) {
+      if (stopped()) return std::nullopt;
+      nextLook = cr + kCharactersBetweenLooks;
+    }
     if (cr + 2 >= text.size() || text[cr + 1] != u'\n') continue;
     const View label = LabelAt(text, cr + 2);
     if (label.empty()) continue;
     index.m_entries.push_back((Entry{hash(label)} << 32) | Entry{cr + 1});
-    if (++sinceLook == kLinesBetweenLooks) {
-      sinceLook = 0;
-      if (stop != nullptr && stop->load(std::memory_order_relaxed)) return std::nullopt;
-    }
   }
-  if (stop != nullptr && stop->load(std::memory_order_relaxed)) return std::nullopt;
+  if (stopped()) return std::nullopt;
   // Pushed in the order of the script, so equal hashes keep it once sorted by the whole entry.
-  std::sort(index.m_entries.begin(), index.m_entries.end());
+  // Ten million labels take the sort a second, which a text replaced meanwhile need not wait for.
+  std::size_t sinceLook = 0;
+  try {
+    std::sort(index.m_entries.begin(), index.m_entries.end(), [&](Entry a, Entry b) {
+      if (++sinceLook == kComparisonsBetweenLooks) {
+        sinceLook = 0;
+        if (stopped()) throw Stopped{};
+      }
+      return a < b;
+    });
+  } catch (const Stopped&) {
+    return std::nullopt;
+  }
   index.m_entries.shrink_to_fit();
   if (index.m_entries.empty()) return index;
   // About four entries a run: half a cache line of entries to read after the directory.
