@@ -13,6 +13,9 @@ namespace bench {
 
 inline constexpr std::int64_t kSmallStory = 1 << 10;
 inline constexpr std::int64_t kHugeStory = 15'000'000;
+// For the few benchmarks that must show a cost does not grow with the story: about 400 MB as a
+// .tvn, 120 MB as the script text.
+inline constexpr std::int64_t kLargestStory = 60'000'000;
 
 // Registers a benchmark for both sizes; the argument is the story's size in characters.
 inline void BothSizes(benchmark::internal::Benchmark* b) {

@@ -4,8 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
+#include <optional>
 
 #include "bench/bench_stories.h"
+#include "engine/label_index.h"
 #include "engine/reading.h"
 #include "engine/stepping.h"
 
@@ -48,6 +50,63 @@ void BM_StepFarthestJump(benchmark::State& state) {
   if (story.ScriptPos == 0) state.SkipWithError("the jump found no target");
 }
 BENCHMARK(BM_StepFarthestJump)->Apply(bench::BothSizes);
+
+// One step from `line` of a fresh copy of the story each time, whose labelled lines its thread
+// has indexed (as it has by the time a reader gets far into a long story), and no jump's answer
+// kept yet: the copy's cost and its wait for the index are left out of the time.
+void TimeFreshStep(benchmark::State& state, std::int32_t bench::Story::*line) {
+  const bench::Story& made = bench::StoryOf(state.range(0));
+  engine::StoryState story;
+  DiscardedTitle title;
+  for (auto _ : state) {
+    state.PauseTiming();
+    story.ScriptText = made.text;
+    if (!story.ScriptText.WaitForIndex()) state.SkipWithError("the script has no index");
+    story.ScriptPos = made.*line;
+    state.ResumeTiming();
+    story.ScriptPos = engine::StepScript(story, title);
+    benchmark::DoNotOptimize(story.ScriptPos);
+  }
+  if (story.ScriptPos == 0) state.SkipWithError("the step found no next line");
+}
+
+// The farthest jump the first time a script reads it, on the huge story and the largest (about
+// 400 MB as a .tvn).
+void BM_StepFirstFarthestJump(benchmark::State& state) {
+  TimeFreshStep(state, &bench::Story::lastJumpLine);
+}
+// A plain step on a fresh copy, to set beside it: the same pause of the clock around the copy,
+// the same cold caches.
+void BM_StepFirstPlainLine(benchmark::State& state) {
+  TimeFreshStep(state, &bench::Story::plainLine);
+}
+BENCHMARK(BM_StepFirstFarthestJump)
+    ->Arg(bench::kHugeStory)
+    ->Arg(bench::kLargestStory)
+    ->Iterations(20)
+    ->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_StepFirstPlainLine)
+    ->Arg(bench::kHugeStory)
+    ->Arg(bench::kLargestStory)
+    ->Iterations(20)
+    ->Unit(benchmark::kNanosecond);
+
+// What the thread does before the first jump can use the index: one pass over the script, then
+// the labelled lines sorted.
+void BM_IndexLabelledLines(benchmark::State& state) {
+  const bench::Story& made = bench::StoryOf(state.range(0));
+  std::size_t lines = 0;
+  for (auto _ : state) {
+    const std::optional<engine::LabelIndex> index = engine::LabelIndex::Build(made.text);
+    lines = index ? index->LabelledLines() : 0;
+    benchmark::DoNotOptimize(lines);
+  }
+  state.counters["labelled_lines"] = static_cast<double>(lines);
+}
+BENCHMARK(BM_IndexLabelledLines)
+    ->Arg(bench::kHugeStory)
+    ->Arg(bench::kLargestStory)
+    ->Unit(benchmark::kMillisecond);
 
 // One PageDown through a story of a million plain lines and no label: every line a recorded
 // step, one title shown at the end. This is what the window waits for.

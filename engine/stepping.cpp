@@ -46,14 +46,6 @@ std::int32_t FindTarget(View text, View target) {
   return 0;
 }
 
-std::int32_t Script::Find(View target) const {
-  if (const auto known = m_found.find(target); known != m_found.end()) return known->second;
-  if (m_found.size() >= kMostKept) m_found.clear();
-  const std::int32_t found = FindTarget(m_text, target);
-  m_found.emplace(target, found);
-  return found;
-}
-
 std::int32_t StepScript(StoryState& state, TitleSink& title) {
   if (state.ScriptPos <= 0) return 0;
   const View script = state.ScriptText;

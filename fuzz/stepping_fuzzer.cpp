@@ -4,7 +4,8 @@
 // choice and the title taken from one line of the story; and a stopped story stays as it is.
 // Beside it a twin is driven by the same keys with every target looked for by a plain scan of
 // the script (its text put in anew before each key, so nothing found before is kept): both must
-// end each key alike.
+// end each key alike. And the index of the story's labelled lines, that a long script looks its
+// jumps up in, must answer every target cut from the story where a '[' stands as the scan does.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <array>
@@ -12,10 +13,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/label_index.h"
 #include "engine/list_item.h"
 #include "engine/stepping.h"
 #include "engine/story_state.h"
@@ -100,6 +103,25 @@ void Open(StoryState& state, RecordedTitle& title) {
   if (state.IsStoryLoaded()) Step(state, title);
 }
 
+// Every target that begins at a '[' of the story, of up to 12 characters, and the index's answer
+// for it against the scan's; a target the index leaves to the scan must be one without a label.
+void CheckLabelIndex(std::u16string_view story) {
+  const std::optional<engine::LabelIndex> index = engine::LabelIndex::Build(story);
+  CHECK(index.has_value());
+  for (std::size_t at = story.find(u'['); at != std::u16string_view::npos;
+       at = story.find(u'[', at + 1)) {
+    for (std::size_t size = 1; size <= 12 && at + size <= story.size(); ++size) {
+      const std::u16string_view target = story.substr(at, size);
+      const std::optional<std::int32_t> found = index->Find(story, target);
+      const std::size_t close = target.find(u']');
+      const bool labelled = close != std::u16string_view::npos &&
+                            target.substr(0, close).find(u'\r') == std::u16string_view::npos;
+      CHECK(found.has_value() == labelled);
+      if (found.has_value()) CHECK(*found == engine::FindTarget(story, target));
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -112,6 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   StoryState state;
   state.ScriptText = StoryOf(input, rawUnits);
   RecordedTitle title(state.ScriptText.Text());
+  CheckLabelIndex(state.ScriptText);
   StoryState twin;
   twin.ScriptText = state.ScriptText.Text();
   RecordedTitle twinTitle(state.ScriptText.Text());
