@@ -169,7 +169,8 @@ std::vector<std::size_t> BreakOpportunities(View text) {
 
 std::vector<std::size_t> WrapToColumns(View text, int columns) {
   std::vector<std::size_t> starts;
-  LineBreaker breaker;
+  // One iterator a thread: opening ICU's Japanese rules costs more than wrapping a map's label.
+  thread_local LineBreaker breaker;
   breaker.SetText(text);
   std::size_t start = 0;
   while (start < text.size()) {

@@ -39,7 +39,8 @@ std::string MapHelp() {
           "                       output tells (.dot or .gv, .svg, .png; any other extension\n"
           "                       is refused), else dot\n"
           "      --layout=ENGINE  Graphviz layout for svg and png: dot, sfdp, neato, fdp, twopi\n"
-          "                       or circo; by default dot, and sfdp for more than 300 nodes;\n"
+          "                       or circo; by default dot, and for more than 300 nodes sfdp\n"
+          "                       unless the map reads nearly straight on (an SVG);\n"
           "                       a map of more than 20000 nodes is drawn only when asked\n"
           "  -h, --help           show this help and exit\n"),
        Tr("Exit status: 0 the map written, 1 the story unreadable or the map not written, 2 wrong\n"
