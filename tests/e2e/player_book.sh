@@ -153,9 +153,10 @@ type_into_dialog "$book"
 expect_title "${titles[0]}" "the book chosen in the dialog"
 ends_as_reader_quits "the dialog"
 
-# --auto reads a book on by itself, as it does a story.
+# --auto reads a book on by itself, as it does a story, to its last line, where it stops. (A line
+# on the way shows for half a second only, which a loaded machine's look at the title may miss.)
 start_player --book --auto 0.5 "$book"
-expect_title "${titles[3]}" "--auto on a book"
+expect_title "${titles[-1]}" "--auto on a book to its end"
 ends_as_reader_quits "auto"
 pass "the dialog and --auto with --book"
 

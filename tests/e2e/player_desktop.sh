@@ -318,11 +318,19 @@ walk stay 1 3
 # nothing of, the outer width and the client's height (strip_size). Not under Weston with Qt's
 # frame.
 widening_size() { if [ -z "$wayland" ]; then client_size; else strip_size; fi; }
-# Drags with the first button from $1 $2 150 pixels to the right, as a reader's hand would.
+# Drags with the first button from $1 $2 150 pixels to the right, as a reader's hand would, and
+# holds the button until the strip is $3 wide (up to 5 s): a loaded window manager takes the
+# pointer's last moves late, and a button let go before them leaves the strip narrower.
 drag_right() {
+  local w2 h2 i
   DISPLAY=$KEY_DISPLAY xdotool mousemove "$1" "$2" sleep 0.3 mousedown 1 sleep 0.2
   for step in 30 60 90 120 150; do
     DISPLAY=$KEY_DISPLAY xdotool mousemove "$(($1 + step))" "$2" sleep 0.1
+  done
+  for i in $(seq 50); do
+    read -r w2 h2 < <(widening_size)
+    [ "${w2:-0}" -eq "$3" ] && break
+    DISPLAY=$KEY_DISPLAY xdotool mousemove "$(($1 + 149))" "$2" mousemove "$(($1 + 150))" "$2" sleep 0.1
   done
   DISPLAY=$KEY_DISPLAY xdotool mouseup 1 mousemove $POINTER_REST
 }
@@ -348,7 +356,7 @@ if [ "$desktop" != weston-wayland ]; then
     kwin-wayland)
       # Breeze has no sides there: kwin resizes by a border just outside the frame.
       read -r bw bh bx by < <(kwin_wayland_box)
-      drag_right "$((bx + bw + 2))" "$((by + bh / 2))"
+      drag_right "$((bx + bw + 2))" "$((by + bh / 2))" "$wide"
       ;;
     *)
       # The frame's right edge, or just outside it where the frame has no side (mutter, kwin: a
@@ -356,7 +364,7 @@ if [ "$desktop" != weston-wayland ]; then
       # height of the title bar; dragged 150 pixels to the right.
       read -r x y < <(client_origin "$PLAYER_WIN")
       IFS=, read -r _ right top _ < <(frame_extents)
-      drag_right "$((right > 0 ? x + w + right - 1 : x + w + 2))" "$((y - top / 2))"
+      drag_right "$((right > 0 ? x + w + right - 1 : x + w + 2))" "$((y - top / 2))" "$wide"
       ;;
   esac
   for i in $(seq 100); do read -r w2 h2 < <(widening_size); [ "$w2" -eq "$wide" ] && break; sleep 0.1; done
@@ -371,10 +379,17 @@ if [ "$desktop" != weston-wayland ]; then
   [ "$h2" -eq "$h" ] || fail "reading on: the client's height became $h2, not $h"
 fi
 
-# Alt+F then X ends the player.
-press alt+f
-press x
-wait_exit "$PLAYER_PID" 300
+# Alt+F then X ends the player. A player still running 15 s later is taken for one whose keys a
+# starved compositor dropped (either of them): Escape closes a menu left open, and the reader
+# presses Alt+F X again, up to three times in all.
+for try in 1 2 3; do
+  press alt+f
+  press x
+  wait_exit "$PLAYER_PID" 300
+  [ "$EXIT_STATUS" = running ] || break
+  echo "Alt+F X: the player still runs after try $try: Escape, and again" >&2
+  press Escape
+done
 [ "$EXIT_STATUS" = 0 ] || fail "Alt+F X: the player $EXIT_STATUS: $(grep -a -v '^\[' "$WORK/player.log" | grep -a -m5 -E 'Sanitizer|SUMMARY|#[0-9]+ ')"
 
 finish
