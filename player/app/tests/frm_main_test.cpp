@@ -441,11 +441,14 @@ void FrmMainTest::exitEndsTheEventLoop() {
   frmMain window(state, std::nullopt);
   window.show();
   bool ranAfterwards = false;
+  // The timers end with the test, run or not: one left pending would fire in a later test's event
+  // loop, on this frame's variables gone by then, or end that test's loop.
+  const QObject scope;
   QTimer::singleShot(0, &window, [&] {
     window.mnuFileClose()->trigger();
-    QTimer::singleShot(0, [&] { ranAfterwards = true; });
+    QTimer::singleShot(0, &scope, [&] { ranAfterwards = true; });
   });
-  QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });  // a guard, not the result
+  QTimer::singleShot(5000, &scope, [] { QCoreApplication::exit(1); });  // a guard, not the result
   QCOMPARE(QCoreApplication::exec(), 0);
   QVERIFY(!ranAfterwards);
 }
