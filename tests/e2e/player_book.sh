@@ -155,7 +155,9 @@ ends_as_reader_quits "the dialog"
 
 # --auto reads a book on by itself, as it does a story, to its last line, where it stops. (A line
 # on the way shows for half a second only, which a loaded machine's look at the title may miss.)
+# Each line shows for half a second: the last one is looked for up to half a minute.
 start_player --book --auto 0.5 "$book"
+for i in 1 2 3 4 5; do wait_title "$PLAYER_WIN" "${titles[-1]}" 2>/dev/null && break; done
 expect_title "${titles[-1]}" "--auto on a book to its end"
 ends_as_reader_quits "auto"
 pass "the dialog and --auto with --book"
